@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the project needs, when any is missing.
+#   cmake ninja-build g++ pkg-config        build
+#   libsqlite3-dev                          both databases
+#   libpugixml-dev                          table files
+#   libcurl4-openssl-dev                    update feed and pictures
+#   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev   window, text, pictures
+#   libcpp-httplib-dev                      the development feed server
+#   googletest libgtest-dev libgmock-dev libbenchmark-dev   tests and benchmarks
+#   fonts-dejavu-core                       the app's font
+#   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server)
+set -euo pipefail
+packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
+  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache)
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "installing: ${missing[*]}"
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  $sudo apt-get update
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y "${missing[@]}"
+fi

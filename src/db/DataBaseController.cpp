@@ -1,0 +1,373 @@
+#include "db/DataBaseController.h"
+
+#include <chrono>
+#include <sqlite3.h>
+
+#include "shell/App.h"
+
+namespace quellon {
+
+namespace {
+
+struct TableDefinition {
+    const char* name;
+    const char* sql;
+};
+
+// The catalogue tables, in the order they are created.
+const TableDefinition kProductTables[] = {
+    {"AppInformation",
+     R"(CREATE TABLE "AppInformation" ("appVersion" TEXT, "databaseVersion" TEXT, "releaseDate" TEXT))"},
+    {"Attribute",
+     R"(CREATE TABLE "Attribute" ("AttributeID" INTEGER NOT NULL, "AttributeName" TEXT(256) NOT NULL,
+ "AttributeType" TEXT(50) NOT NULL, "UpLevel" INTEGER NOT NULL, "Sort" INTEGER NOT NULL,
+ "ProductClassID" INTEGER NOT NULL, "GroupName" TEXT(256), "ResolutionWidth" INTEGER,
+ "ResolutionHeight" INTEGER, PRIMARY KEY ("AttributeID")))"},
+    {"Label",
+     R"(CREATE TABLE "Label" ("LabelID" INTEGER NOT NULL, "LabelName" TEXT(256) NOT NULL,
+ "UpLevel" INTEGER NOT NULL, "LabelType" TEXT(50) NOT NULL, "ProductClassID" INTEGER,
+ "IsCompare" INTEGER NOT NULL, "LabelGroup" TEXT(20), "Sort" INTEGER NOT NULL,
+ "ListSort" INTEGER NOT NULL, PRIMARY KEY ("LabelID"));
+CREATE UNIQUE INDEX "Label_1" ON "Label" ("LabelID"))"},
+    {"Product",
+     R"(CREATE TABLE "Product" ("ModelNO" TEXT(20) NOT NULL, "CreateDate" TEXT NOT NULL,
+ "ModifyDate" TEXT NOT NULL, "ProductClassID" INTEGER NOT NULL, "ProductName" TEXT(256) NOT NULL,
+ "PartNumber" TEXT(50), "Thumbnail" TEXT(256), "Pic" TEXT(256), "Status" INTEGER NOT NULL,
+ "Memo" TEXT(500), "Sort" INTEGER NOT NULL, "SpecType" INTEGER NOT NULL,
+ "RowNumber" INTEGER NOT NULL, "QuellonStatus" TEXT(20), "MountingType" TEXT(256),
+ PRIMARY KEY ("ModelNO" ASC)))"},
+    {"ProductAndAccessory",
+     R"(CREATE TABLE "ProductAndAccessory" ("ProductModelNO" TEXT NOT NULL, "AccessoryModelNO" TEXT NOT NULL))"},
+    {"ProductAttribute",
+     R"(CREATE TABLE "ProductAttribute" ("ModelNO" TEXT(20) NOT NULL, "AttributeID" INTEGER NOT NULL,
+ "Value" TEXT(20) NOT NULL, "XMLValue" TEXT(256), "Status" INTEGER NOT NULL,
+ PRIMARY KEY ("ModelNO", "AttributeID")))"},
+    {"ProductClass",
+     R"(CREATE TABLE "ProductClass" ("ProductClassID" INTEGER NOT NULL, "ClassName" TEXT(256) NOT NULL,
+ "UpperLayerID" INTEGER, "ClassType" TEXT(10), "LanguageID" TEXT(10) NOT NULL, "Description" TEXT,
+ "Advantages" TEXT, "LabelName" TEXT(256), "Pic" TEXT(256), "Sort" INTEGER NOT NULL))"},
+    {"ProductCompression",
+     R"(CREATE TABLE "ProductCompression" ("ModelNO" TEXT(20) NOT NULL, "Compression" INTEGER NOT NULL,
+ PRIMARY KEY ("ModelNO", "Compression")))"},
+    {"ProductDescription",
+     R"(CREATE TABLE "ProductDescription" ("ModelNO" TEXT(20) NOT NULL, "CreateDate" TEXT NOT NULL,
+ "ModifyDate" TEXT NOT NULL, "LanguageID" TEXT(10) NOT NULL, "Topic" TEXT(500), "Contents" TEXT,
+ PRIMARY KEY ("ModelNO" ASC, "LanguageID" ASC)))"},
+    {"ProductFPS",
+     R"(CREATE TABLE "ProductFPS" ("ModelNO" TEXT(20) NOT NULL, "Compression" INTEGER NOT NULL,
+ "Resolution" INTEGER NOT NULL, "FPS" INTEGER NOT NULL,
+ PRIMARY KEY ("ModelNO", "Compression", "Resolution", "FPS")))"},
+    {"ProductLens",
+     R"(CREATE TABLE "ProductLens" ("ModelNO" TEXT(20) NOT NULL, "FocalLengthMin" REAL(53) NOT NULL,
+ "FocalLengthMax" REAL(53) NOT NULL, "SensorSize" REAL(53) NOT NULL, PRIMARY KEY ("ModelNO")))"},
+    {"ProductPower",
+     R"(CREATE TABLE "ProductPower" ("ModelNO" TEXT(20) NOT NULL, "DC" REAL(53) NOT NULL,
+ "AC" REAL(53) NOT NULL, "PoE" INTEGER NOT NULL, "MaxW" REAL(53) NOT NULL, "XMLDC" TEXT(50),
+ "XMLAC" TEXT(50), "XMLPoE" TEXT(50), "XMLMaxW" TEXT(50), PRIMARY KEY ("ModelNO" ASC)))"},
+    {"ProductRecommend",
+     R"(CREATE TABLE "ProductRecommend" ("ModelNO" TEXT(20) NOT NULL, "Sort" INTEGER NOT NULL,
+ PRIMARY KEY ("ModelNO")))"},
+    {"ProductResolution",
+     R"(CREATE TABLE "ProductResolution" ("ModelNO" TEXT(20) NOT NULL, "Compression" INTEGER NOT NULL,
+ "Resolution" INTEGER NOT NULL, PRIMARY KEY ("ModelNO", "Compression", "Resolution")))"},
+    {"ProductSpec",
+     R"(CREATE TABLE "ProductSpec" ("ModelNO" TEXT(20) NOT NULL, "LabelID" INTEGER NOT NULL,
+ "LanguageID" TEXT(10) NOT NULL, "Contents" TEXT,
+ PRIMARY KEY ("ModelNO" ASC, "LabelID" ASC, "LanguageID" ASC)))"},
+    {"RecordingMode",
+     R"(CREATE TABLE "RecordingMode" ("RecordingID" INTEGER NOT NULL, "MaxBitRate" INTEGER,
+ "Operating" TEXT(256), "Processor" TEXT(256), "RAM" TEXT(256), "HardDrive" TEXT(256),
+ "Storage" TEXT(256), "NIC" TEXT(256), PRIMARY KEY ("RecordingID")))"},
+    {"SystemSelector",
+     R"(CREATE TABLE "SystemSelector" ("SystemID" INTEGER NOT NULL, "SystemMode" TEXT(50) NOT NULL,
+ "Codec" TEXT(256) NOT NULL, "ResolutionW" INTEGER NOT NULL, "ResolutionH" INTEGER NOT NULL,
+ "FrameRate" INTEGER NOT NULL, "BitRate" INTEGER NOT NULL, "Channel" INTEGER NOT NULL,
+ "Operating" TEXT(256), "Processor" TEXT(256), "RAM" TEXT(256), "GraphicsCard" TEXT(256),
+ "HardDrive" TEXT(256), "Storage" TEXT(256), "NIC" TEXT(256), "Quantity" INTEGER NOT NULL,
+ PRIMARY KEY ("SystemID")))"},
+};
+
+// The history tables, in the order they are created. Foreign keys are declared but not
+// enforced on the connection; the history store deletes dependent rows itself.
+const TableDefinition kHistoryTables[] = {
+    {"BSHistory",
+     R"(CREATE TABLE "BSHistory" ("_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "Model" TEXT NOT NULL,
+ "ProductName" TEXT NOT NULL, "Quantity" TEXT NOT NULL, "RecordMode" TEXT, "Codec" TEXT,
+ "Resolution" TEXT, "FPS" TEXT, "VideoQuality" TEXT, "Hours" TEXT, "Bandwidth" TEXT, "Storage" TEXT))"},
+    {"LensHistory",
+     R"(CREATE TABLE "LensHistory" ("_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "Model" TEXT NOT NULL,
+ "ProductName" TEXT NOT NULL, "PNNo" TEXT, "ObjectRealDistance" TEXT, "ObjectRealHeight" TEXT,
+ "ObjectRealWidth" TEXT, "FocalLength" TEXT, "ViewAngleH" TEXT, "ViewAngleV" TEXT,
+ "ObjectWidthInVideo" TEXT, "ObjectHeightInVideo" TEXT, "PPF" TEXT))"},
+    {"LiveView",
+     R"(CREATE TABLE "LiveView" ("_id" INTEGER NOT NULL, "Operating" TEXT, "Processor" TEXT, "RAM" TEXT,
+ "GraphicCard" TEXT, "NIC" TEXT, "Quantity" TEXT,
+ CONSTRAINT "LiveViewHistory_id_SystemSelectorHistory" FOREIGN KEY ("_id")
+ REFERENCES "SystemSelectorHistory" ("result_id") ON DELETE CASCADE ON UPDATE CASCADE))"},
+    {"MatrixView",
+     R"(CREATE TABLE "MatrixView" ("_id" INTEGER NOT NULL, "Operating" TEXT, "Processor" TEXT, "RAM" TEXT,
+ "GraphicCard" TEXT, "NIC" TEXT, "Quantity" TEXT,
+ CONSTRAINT "MatrixView_id_SystemSelectorHistory" FOREIGN KEY ("_id")
+ REFERENCES "SystemSelectorHistory" ("result_id") ON DELETE CASCADE ON UPDATE CASCADE))"},
+    {"PowerHistory",
+     R"(CREATE TABLE "PowerHistory" ("_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "ModelNO" TEXT NOT NULL,
+ "ProductName" TEXT NOT NULL, "DC" REAL, "AC" REAL, "PoE" TEXT, "MAX" REAL, "Quantity" INTEGER,
+ "Sum" REAL))"},
+    {"Recording",
+     R"(CREATE TABLE "Recording" ("_id" INTEGER NOT NULL, "Operating" TEXT, "Processor" TEXT, "RAM" TEXT,
+ "HardDrive" TEXT, "Storage" TEXT, "NIC" TEXT, "Quantity" TEXT,
+ CONSTRAINT "Recording_id_SystemSelectorHistory" FOREIGN KEY ("_id")
+ REFERENCES "SystemSelectorHistory" ("result_id") ON DELETE CASCADE ON UPDATE CASCADE))"},
+    {"SystemSelectorHistory",
+     R"(CREATE TABLE "SystemSelectorHistory" ("result_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
+ "ModelNO" TEXT NOT NULL, "ProductName" TEXT NOT NULL);
+CREATE UNIQUE INDEX "SystemSelectorHistory_1" ON "SystemSelectorHistory" ("result_id" ASC))"},
+};
+
+}  // namespace
+
+DataBaseController::DataBaseController(App& app) : app_(app) {}
+
+DataBaseController::~DataBaseController() {
+    if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
+}
+
+void DataBaseController::callLoadingHook(const std::string& step) {
+    if (loadingHook_) loadingHook_(step);
+}
+
+bool DataBaseController::initDB() {
+    bool productReady = openProductDB();
+    bool historyReady = openHistoryDB();
+    return productReady && historyReady;
+}
+
+void DataBaseController::closeDB() {
+    product_.close();
+    history_.close();
+}
+
+bool DataBaseController::openProductDB() {
+    const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
+    if (app_.files.isReadable(kProductDB, BaseDir::Documents)) {
+        if (product_.open(path, Database::OpenMode::ReadWrite) == SQLITE_OK && product_.isUsable()) return true;
+        // The catalogue is only a cache of the table files, so a torn or foreign file is rebuilt.
+        product_.close();
+        app_.console.print(std::string(kProductDB) + " is not a readable database; building it again");
+        removeWithLine(kProductDB);
+    }
+    int rc = product_.open(path);
+    if (rc != SQLITE_OK) {
+        app_.console.print(std::string("cannot create ") + kProductDB + ": " + sqlite3_errstr(rc));
+        return false;
+    }
+    callLoadingHook("start");
+    createProductTables();
+    loadShippedTables();
+    return createInitFile();
+}
+
+bool DataBaseController::openHistoryDB() {
+    const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
+    if (app_.files.isReadable(kHistoryDB, BaseDir::Documents)) {
+        if (history_.open(path, Database::OpenMode::ReadWrite) == SQLITE_OK && history_.isUsable()) return true;
+        history_.close();
+        // Saved work is never deleted: the unreadable file is kept under another name.
+        if (!moveAsideBrokenHistory()) return false;
+    }
+    int rc = history_.open(path);
+    if (rc != SQLITE_OK) {
+        app_.console.print(std::string("cannot create ") + kHistoryDB + ": " + sqlite3_errstr(rc));
+        return false;
+    }
+    createHistoryTables();
+    return createInitFile();
+}
+
+bool DataBaseController::moveAsideBrokenHistory() {
+    auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
+                       std::chrono::system_clock::now().time_since_epoch()).count();
+    std::string aside = "history-unreadable-" + std::to_string(seconds) + ".db";
+    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n)
+        aside = "history-unreadable-" + std::to_string(seconds) + "-" + std::to_string(n) + ".db";
+    std::string reason;
+    if (!app_.files.move(kHistoryDB, BaseDir::Documents, aside, BaseDir::Documents, &reason)) {
+        app_.console.print(std::string(kHistoryDB) + " is not a readable database and could not be moved aside: " +
+                           reason);
+        return false;
+    }
+    app_.console.print(std::string(kHistoryDB) + " is not a readable database; it was moved to " +
+                       app_.files.path(aside, BaseDir::Documents).string() + " and a new one is created");
+    return true;
+}
+
+void DataBaseController::createProductTables() {
+    for (const auto& table : kProductTables) {
+        int rc = execOnProductDB(table.sql);
+        app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
+    }
+}
+
+void DataBaseController::createHistoryTables() {
+    for (const auto& table : kHistoryTables) {
+        int rc = execOnHistoryDB(table.sql);
+        app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
+    }
+}
+
+bool DataBaseController::createInitFile() {
+    std::string reason;
+    if (app_.files.write(kInitFile, BaseDir::Documents, "", &reason)) return true;
+    app_.console.print(std::string("cannot write ") + kInitFile + ": " + reason);
+    return false;
+}
+
+bool DataBaseController::removeWithLine(const std::string& name) {
+    std::string reason;
+    if (app_.files.remove(name, BaseDir::Documents, &reason)) {
+        app_.console.print("file:" + name + " removed");
+        return true;
+    }
+    app_.console.print("file:" + name + " does not exist: " + reason);
+    return false;
+}
+
+bool DataBaseController::verifyInitFile() {
+    if (app_.files.exists(kInitFile, BaseDir::Documents)) return true;
+    product_.close();
+    return removeWithLine(kProductDB);
+}
+
+bool DataBaseController::copyFile(const std::string& sourceName, BaseDir sourceDir, const std::string& targetName,
+                                  BaseDir targetDir) {
+    auto sourcePath = app_.files.resolve(sourceName, sourceDir);
+    auto targetPath = app_.files.resolve(targetName, targetDir);
+    if (!sourcePath || !targetPath) {
+        app_.console.print("read error!");
+        return false;
+    }
+    auto bytes = readFile(*sourcePath);
+    std::FILE* target = std::fopen(targetPath->c_str(), "wb");
+    if (!target) {
+        app_.console.print("writeFileName open error!");
+        return false;
+    }
+    if (!bytes) {
+        std::fclose(target);
+        app_.console.print("read error!");
+        return false;
+    }
+    bool written = std::fwrite(bytes->data(), 1, bytes->size(), target) == bytes->size();
+    written = (std::fclose(target) == 0) && written;
+    if (!written) {
+        app_.console.print("write error!");
+        return false;
+    }
+    return true;
+}
+
+bool DataBaseController::dbCopyBeforeInsert() {
+    return copyFile(kProductDB, BaseDir::Documents, kBackupDB, BaseDir::Documents);
+}
+
+std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
+    if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return std::nullopt;
+    if (restore) {
+        product_.close();
+        removeWithLine(kProductDB);
+        if (!copyFile(kBackupDB, BaseDir::Documents, kProductDB, BaseDir::Documents)) {
+            // The backup is now the only good catalogue: keep it for the next start and read
+            // from whichever file is usable meanwhile.
+            app_.console.print(std::string("restoring ") + kProductDB + " from " + kBackupDB +
+                               " failed; the backup is kept and restored on the next start");
+            openUsableCatalogue();
+            return false;
+        }
+        int rc = product_.open(app_.files.path(kProductDB, BaseDir::Documents).string(), Database::OpenMode::ReadWrite);
+        if (rc != SQLITE_OK) app_.console.print(std::string("cannot open ") + kProductDB + ": " + sqlite3_errstr(rc));
+    }
+    return removeWithLine(kBackupDB);
+}
+
+void DataBaseController::openUsableCatalogue() {
+    for (const char* name : {kProductDB, kBackupDB}) {
+        if (!app_.files.isReadable(name, BaseDir::Documents)) continue;
+        auto mode = name == kProductDB ? Database::OpenMode::ReadWrite : Database::OpenMode::ReadOnly;
+        if (product_.open(app_.files.path(name, BaseDir::Documents).string(), mode) == SQLITE_OK &&
+            product_.isUsable())
+            return;
+        product_.close();
+    }
+}
+
+bool DataBaseController::verifyCopyDBProductFile() {
+    if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return false;
+    app_.native.showAlert("System", "Last update has been canceled.", {"OK"});
+    dbControlAfterInsert(true);
+    return true;
+}
+
+int DataBaseController::runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params) {
+    app_.native.setActivityIndicator(true);
+    int rc = db.exec(sql, params);
+    if (rc != SQLITE_OK)
+        app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
+    if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
+    indicatorTimer_ = app_.clock().performWithDelay(100, [this] {
+        indicatorTimer_ = 0;
+        app_.native.setActivityIndicator(false);
+    });
+    return rc;
+}
+
+int DataBaseController::execOnProductDB(const std::string& sql, const std::vector<Value>& params) {
+    return runWithIndicator(product_, sql, params);
+}
+
+int DataBaseController::execOnHistoryDB(const std::string& sql, const std::vector<Value>& params) {
+    return runWithIndicator(history_, sql, params);
+}
+
+Rows DataBaseController::queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params) {
+    int rc = SQLITE_OK;
+    Rows rows = db.query(sql, params, &rc);
+    if (rc != SQLITE_OK)
+        app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
+    return rows;
+}
+
+Rows DataBaseController::queryDBWithCommand(const std::string& sql, const std::vector<Value>& params) {
+    return queryReporting(product_, sql, params);
+}
+
+Rows DataBaseController::queryHistoryDBWithCommand(const std::string& sql, const std::vector<Value>& params) {
+    return queryReporting(history_, sql, params);
+}
+
+std::string DataBaseController::getAttributeName(const Value& attributeId) {
+    Rows rows = queryDBWithCommand("SELECT AttributeName FROM Attribute WHERE AttributeID = ?", {attributeId});
+    if (rows.empty() || rows.front().get("AttributeName").isNull()) return "nil";
+    return rows.front().text("AttributeName");
+}
+
+long long DataBaseController::getAttributeID(const std::string& attributeName) {
+    Rows rows = queryDBWithCommand("SELECT AttributeID FROM Attribute WHERE AttributeName = ?", {Value(attributeName)});
+    if (rows.empty()) return 0;
+    return rows.front().get("AttributeID").toInteger();
+}
+
+std::string DataBaseController::getLabelName(const Value& labelId) {
+    Rows rows = queryDBWithCommand("SELECT LabelName FROM Label WHERE LabelID = ?", {labelId});
+    if (rows.empty() || rows.front().get("LabelName").isNull()) return "nil";
+    return rows.front().text("LabelName");
+}
+
+std::optional<Choices> DataBaseController::toAttributeChoices(const Rows& rows) {
+    if (rows.empty()) return std::nullopt;
+    Choices choices;
+    for (const Row& row : rows)
+        for (const auto& [column, value] : row) choices.push_back(Choice{getAttributeName(value), value});
+    return choices;
+}
+
+}  // namespace quellon

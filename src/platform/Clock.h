@@ -1,0 +1,80 @@
+#pragma once
+// Millisecond clock with one-shot timers and per-frame listeners, at 30 frames per second.
+// RealClock follows the wall clock (desktop); VirtualClock only moves when told (headless runs
+// and tests), so seconds of animation can be checked exactly in microseconds.
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <vector>
+
+namespace quellon {
+
+class Clock {
+public:
+    using TimerId = int;
+    using ListenerId = int;
+    using FrameListener = std::function<void(int64_t nowMs)>;
+
+    static constexpr int kFramesPerSecond = 30;
+
+    virtual ~Clock() = default;
+
+    // Milliseconds since the clock started.
+    virtual int64_t nowMs() const = 0;
+
+    // Calls `fn` once, on the first frame at or after `delayMs` from now. Returns its id (> 0).
+    TimerId performWithDelay(int64_t delayMs, std::function<void()> fn);
+    // Cancelling an unknown or already fired timer does nothing.
+    void cancelTimer(TimerId id);
+    bool hasTimer(TimerId id) const { return timers_.count(id) != 0; }
+    size_t pendingTimers() const { return timers_.size(); }
+
+    ListenerId addFrameListener(FrameListener listener);
+    void removeFrameListener(ListenerId id);
+    size_t frameListeners() const { return listeners_.size(); }
+
+    // Runs one frame at the current time: due timers in order of due time, then every listener.
+    void runFrame();
+
+protected:
+    struct Timer {
+        int64_t dueMs;
+        TimerId id;
+        std::function<void()> fn;
+    };
+
+private:
+    void fireDueTimers(int64_t now);
+
+    TimerId nextTimerId_ = 1;
+    ListenerId nextListenerId_ = 1;
+    std::map<TimerId, Timer> timers_;
+    std::vector<std::pair<ListenerId, FrameListener>> listeners_;
+};
+
+class VirtualClock : public Clock {
+public:
+    int64_t nowMs() const override { return now_; }
+    // Moves time forward by `ms`, running every frame that falls into the interval
+    // (frame k lies at k * 1000 / 30 ms, rounded down).
+    void advance(int64_t ms);
+    // Advances frame by frame until no timer is pending or `limitMs` has passed.
+    void advanceUntilIdle(int64_t limitMs = 60000);
+    int64_t frameCount() const { return frame_; }
+
+private:
+    int64_t now_ = 0;
+    int64_t frame_ = 0;
+};
+
+class RealClock : public Clock {
+public:
+    RealClock();
+    int64_t nowMs() const override;
+
+private:
+    int64_t startNs_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,114 @@
+#pragma once
+// A thin RAII wrapper over SQLite. Values always travel as bound parameters; statement text is
+// fixed by the caller and never assembled from outside input.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/Value.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+namespace quellon {
+
+// A prepared statement. Reset and cleared before each use, so one can be reused freely.
+class Statement {
+public:
+    Statement(sqlite3* db, sqlite3_stmt* stmt) : db_(db), stmt_(stmt) {}
+    ~Statement();
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    // Resets the statement and binds `params` to its parameters 1..n. Returns the result code.
+    int bind(const std::vector<Value>& params);
+    int bindAt(int index, const Value& value);  // index from 1
+    int parameterCount() const;
+    // Steps once: SQLITE_ROW (100), SQLITE_DONE (101) or an error code.
+    int step();
+    // The current result row, keyed by column name in result order.
+    Row row() const;
+    // Runs to the end; the result code (0 for success).
+    int run();
+    void reset();
+
+private:
+    sqlite3* db_;
+    sqlite3_stmt* stmt_;
+};
+
+class Database {
+public:
+    enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
+
+    Database() = default;
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    Database(Database&& other) noexcept;
+    Database& operator=(Database&& other) noexcept;
+
+    // Opens `path`; returns the result code (0 for success). A failed open leaves it closed.
+    int open(const std::string& path, OpenMode mode = OpenMode::ReadWriteCreate);
+    void close();
+    bool isOpen() const { return db_ != nullptr; }
+
+    // Runs statement text that may hold several statements, in order; the parameters are bound
+    // across them in order (each statement takes as many as it has). The first failure stops
+    // the rest. Returns the result code: 0 for success.
+    int exec(std::string_view sql, const std::vector<Value>& params = {});
+
+    // Runs one statement and returns every result row. `rc` receives the result code.
+    Rows query(std::string_view sql, const std::vector<Value>& params = {}, int* rc = nullptr);
+
+    // A prepared statement kept for reuse, keyed by its text. Null when the text is rejected
+    // (see errorMessage()). Valid until close() or clearStatementCache().
+    Statement* prepare(std::string_view sql, int* rc = nullptr);
+    void clearStatementCache();
+
+    int begin() { return exec("BEGIN"); }
+    int commit() { return exec("COMMIT"); }
+    int rollback() { return exec("ROLLBACK"); }
+    bool inTransaction() const;
+
+    // SQLite's message for the last failure on this connection.
+    std::string errorMessage() const;
+    long long lastInsertRowId() const;
+    int changes() const;
+    // Reads the whole file as an SQLite database (the header and a schema read succeed).
+    bool isUsable();
+
+    sqlite3* handle() const { return db_; }
+
+private:
+    sqlite3* db_ = nullptr;
+    std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
+};
+
+// Undoes the transaction unless commit() was called.
+class Transaction {
+public:
+    explicit Transaction(Database& db) : db_(db), rc_(db.begin()) {}
+    ~Transaction() {
+        if (rc_ == 0 && !done_) db_.rollback();
+    }
+    int beginResult() const { return rc_; }
+    int commit() {
+        done_ = true;
+        return db_.commit();
+    }
+    int rollback() {
+        done_ = true;
+        return db_.rollback();
+    }
+
+private:
+    Database& db_;
+    int rc_;
+    bool done_ = false;
+};
+
+}  // namespace quellon

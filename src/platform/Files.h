@@ -1,0 +1,59 @@
+#pragma once
+// The three directories the app works in, and whole-file reads and writes by name.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace quellon {
+
+enum class BaseDir { Resource, Documents, Temporary };
+
+struct Directories {
+    std::filesystem::path resource;   // read-only: update_url/, image/, sound/, fonts/
+    std::filesystem::path documents;  // persistent: product.db, history.db, cached pictures
+    std::filesystem::path temporary;  // downloads in progress
+
+    // Defaults: the built-in resource folder, $XDG_DATA_HOME/quellon (or ~/.local/share/quellon,
+    // when XDG_DATA_HOME is unset or empty) and a quellon folder in the system's temp directory.
+    static Directories defaults();
+};
+
+class FileSystem {
+public:
+    explicit FileSystem(Directories dirs);
+
+    const Directories& directories() const { return dirs_; }
+    const std::filesystem::path& root(BaseDir dir) const;
+
+    // The path of `name` in `dir`. `name` may hold sub-folders ("update_url/Product.xml") but is
+    // refused (nothing returned) when it is empty, absolute, or steps out with "..", so a name
+    // that came from outside can never reach another folder.
+    std::optional<std::filesystem::path> resolve(std::string_view name, BaseDir dir) const;
+    // resolve() that the caller knows to succeed (names built into the app); throws otherwise.
+    std::filesystem::path path(std::string_view name, BaseDir dir) const;
+
+    bool exists(std::string_view name, BaseDir dir) const;
+    // A file that can be opened for reading.
+    bool isReadable(std::string_view name, BaseDir dir) const;
+    std::optional<std::string> read(std::string_view name, BaseDir dir, std::string* reason = nullptr) const;
+    bool write(std::string_view name, BaseDir dir, std::string_view bytes, std::string* reason = nullptr) const;
+    // Deletes a file; on failure `reason` gets the system's explanation.
+    bool remove(std::string_view name, BaseDir dir, std::string* reason = nullptr) const;
+    // Moves a file within or across folders (rename, or copy and delete across devices).
+    bool move(std::string_view from, BaseDir fromDir, std::string_view to, BaseDir toDir,
+              std::string* reason = nullptr) const;
+
+    // Creates the documents and temporary folders when missing.
+    bool ensureWritableDirs(std::string* reason = nullptr) const;
+
+private:
+    Directories dirs_;
+};
+
+// Reads and writes by full path, for the tools and tests.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);
+bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
+
+}  // namespace quellon

@@ -1,0 +1,48 @@
+#include "platform/NativeServices.h"
+
+#include <algorithm>
+
+namespace quellon {
+
+int NativeServices::showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                              std::function<void(int)> listener) {
+    Alert alert{nextAlertId_++, std::move(title), std::move(message), std::move(buttons), std::move(listener)};
+    history_.push_back(alert);
+    alerts_.push_back(std::move(alert));
+    return history_.back().id;
+}
+
+void NativeServices::cancelAlert(int id) {
+    alerts_.erase(std::remove_if(alerts_.begin(), alerts_.end(), [id](const Alert& a) { return a.id == id; }),
+                  alerts_.end());
+}
+
+bool NativeServices::pressAlertButton(int number) {
+    if (alerts_.empty()) return false;
+    const Alert& current = alerts_.front();
+    if (number < 1 || number > static_cast<int>(current.buttons.size())) return false;
+    auto listener = current.listener;
+    alerts_.pop_front();
+    if (listener) listener(number);
+    return true;
+}
+
+bool NativeServices::pressAlertButton(const std::string& label) {
+    if (alerts_.empty()) return false;
+    const auto& buttons = alerts_.front().buttons;
+    auto it = std::find(buttons.begin(), buttons.end(), label);
+    if (it == buttons.end()) return false;
+    return pressAlertButton(static_cast<int>(it - buttons.begin()) + 1);
+}
+
+void NativeServices::setActivityIndicator(bool visible) {
+    if (visible && !activityIndicator_) ++activityIndicatorShows_;
+    activityIndicator_ = visible;
+}
+
+void NativeServices::openURL(const std::string& url) {
+    openedUrls_.push_back(url);
+    if (urlOpener_) urlOpener_(url);
+}
+
+}  // namespace quellon

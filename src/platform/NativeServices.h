@@ -1,0 +1,68 @@
+#pragma once
+// Services the platform offers the app: alerts, the activity indicator, the status bar, the
+// platform name and opening addresses. The state lives here, in one place, for every backend:
+// the desktop and headless renderers draw the open alert from it, and tests read and answer it.
+
+#include <deque>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace quellon {
+
+struct Alert {
+    int id = 0;
+    std::string title;
+    std::string message;
+    std::vector<std::string> buttons;
+    // Called with the pressed button's number, counting from 1.
+    std::function<void(int button)> listener;
+};
+
+class NativeServices {
+public:
+    explicit NativeServices(std::string platformName = "Linux") : platformName_(std::move(platformName)) {}
+
+    // Queues an alert; alerts are shown one at a time, in order. Returns its id.
+    int showAlert(std::string title, std::string message, std::vector<std::string> buttons,
+                  std::function<void(int)> listener = nullptr);
+    // Removes an alert without calling its listener.
+    void cancelAlert(int id);
+    // The alert shown now, or null.
+    const Alert* currentAlert() const { return alerts_.empty() ? nullptr : &alerts_.front(); }
+    const std::deque<Alert>& openAlerts() const { return alerts_; }
+    // Every alert ever shown, oldest first (what tests check).
+    const std::vector<Alert>& alertHistory() const { return history_; }
+    // Presses button `number` (from 1) of the current alert: closes it, then calls its listener.
+    bool pressAlertButton(int number);
+    // Presses the button whose label is `label`.
+    bool pressAlertButton(const std::string& label);
+
+    void setActivityIndicator(bool visible);
+    bool activityIndicatorVisible() const { return activityIndicator_; }
+    int activityIndicatorShows() const { return activityIndicatorShows_; }
+
+    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    bool statusBarHidden() const { return statusBarHidden_; }
+
+    const std::string& platformName() const { return platformName_; }
+
+    // Opens an address in the system browser through the installed opener (none when headless);
+    // every address is recorded.
+    void setUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
+    void openURL(const std::string& url);
+    const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+private:
+    std::string platformName_;
+    std::deque<Alert> alerts_;
+    std::vector<Alert> history_;
+    int nextAlertId_ = 1;
+    bool activityIndicator_ = false;
+    int activityIndicatorShows_ = 0;
+    bool statusBarHidden_ = false;
+    std::function<void(const std::string&)> urlOpener_;
+    std::vector<std::string> openedUrls_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,84 @@
+#include "shell/App.h"
+
+#include <string>
+
+#include "calculators/CalculatorDataController.h"
+#include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
+#include "shell/SceneNavigation.h"
+#include "update/ImageController.h"
+#include "update/UpdateDataController.h"
+
+namespace quellon {
+
+AppOptions AppOptions::forTest(const Directories& dirs) {
+    AppOptions options;
+    options.dirs = dirs;
+    options.headless = true;
+    options.echoConsole = false;
+    return options;
+}
+
+namespace {
+std::unique_ptr<Clock> makeClock(bool headless) {
+    if (headless) return std::make_unique<VirtualClock>();
+    return std::make_unique<RealClock>();
+}
+}  // namespace
+
+App::App(AppOptions options)
+    : options_(std::move(options)),
+      clock_(makeClock(options_.headless)),
+      console(options_.echoConsole),
+      files(options_.dirs) {
+    std::string reason;
+    if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
+
+    DBController = std::make_unique<DataBaseController>(*this);
+    DataController = std::make_unique<ProductDataController>(*this);
+    CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
+    ImageController = std::make_unique<quellon::ImageController>(*this);
+    UpdateController = std::make_unique<UpdateDataController>(*this);
+}
+
+App::~App() {
+    if (!exited_) onSystemEvent("applicationExit");
+}
+
+void App::start() {
+    native.setStatusBarHidden(true);
+    testMode = false;
+    _W = 480;
+    _H = 800;
+    navigationBarHeight = 0;
+    APPFont = "DejaVu Sans";
+    Device = native.platformName();
+    // Until the start screen drives the start, prepare the databases directly.
+    DBController->verifyInitFile();
+    DBController->initDB();
+}
+
+void App::onSystemEvent(const std::string& type) {
+    console.print(std::string(40, '~'));
+    console.print("onSystemEvent event.type: " + type);
+    if (type == "applicationStart") {
+        console.print("~~~~~~~~~~~~~ applicationStart ~~~~~~~~~~~~~");
+        DBController->verifyCopyDBProductFile();
+    } else if (type == "applicationResume") {
+        console.print("~~~~~~~~~~~~~ applicationResume ~~~~~~~~~~~~~");
+        if (!DBController->verifyCopyDBProductFile()) UpdateController->startCheckUpdate(true);
+    } else if (type == "applicationExit") {
+        DBController->closeDB();
+        exited_ = true;
+    }
+}
+
+bool App::onKey(const std::string& phase, const std::string& keyName) {
+    if (phase != "up" || keyName != "back") return false;
+    if (!sceneNavigation_ || sceneNavigation_->sceneStackDepth() == 0) return false;
+    Row params = sceneNavigation_->takeBackParams().value_or(Row{});
+    sceneNavigation_->toUpperScene(params);
+    return true;
+}
+
+}  // namespace quellon

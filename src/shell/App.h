@@ -1,0 +1,87 @@
+#pragma once
+// The App owns every module, created in the fixed start-up order, and the platform services
+// they share. Nothing is process-wide: a test can build several Apps over separate folders.
+
+#include <memory>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/NativeServices.h"
+
+namespace quellon {
+
+class DataBaseController;
+class ProductDataController;
+class CalculatorDataController;
+class ImageController;
+class UpdateDataController;
+class SceneNavigation;
+
+struct AppOptions {
+    Directories dirs = Directories::defaults();
+    bool headless = false;        // virtual clock, offscreen drawing
+    bool echoConsole = true;      // console lines also go to stdout
+    std::string serverUrl;        // the maker's web server (empty: the built-in default)
+    std::string probeUrl;         // the connectivity probe (empty: the built-in default)
+    std::string storeUrl;         // the app's store page (empty: the built-in default)
+
+    // Headless, quiet, over the given folders: what tests use.
+    static AppOptions forTest(const Directories& dirs);
+};
+
+class App {
+public:
+    explicit App(AppOptions options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // --- Platform ---------------------------------------------------------------------------
+    // Declared first: constructed before the modules and destroyed after them.
+private:
+    AppOptions options_;
+    std::unique_ptr<Clock> clock_;
+
+public:
+    const AppOptions& options() const { return options_; }
+    Console console;
+    FileSystem files;
+    NativeServices native;
+    Clock& clock() { return *clock_; }
+    // The virtual clock of a headless App; null on the desktop.
+    VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }
+
+    // --- Globals ----------------------------------------------------------------------------
+    bool testMode = false;
+    int _W = 480;
+    int _H = 800;
+    int navigationBarHeight = 0;
+    std::string APPFont;
+    std::string Device;
+
+    // --- Modules, in start-up order -----------------------------------------------------------
+    std::unique_ptr<DataBaseController> DBController;
+    std::unique_ptr<ProductDataController> DataController;
+    std::unique_ptr<quellon::CalculatorDataController> CalculatorDataController;
+    std::unique_ptr<quellon::ImageController> ImageController;
+    std::unique_ptr<UpdateDataController> UpdateController;
+
+    // --- Lifecycle ----------------------------------------------------------------------------
+    // Hides the status bar, sets the globals, builds what the shell has and starts the app.
+    void start();
+    // "applicationStart", "applicationSuspend", "applicationResume" or "applicationExit".
+    void onSystemEvent(const std::string& type);
+    // True when the key was consumed.
+    bool onKey(const std::string& phase, const std::string& keyName);
+    // The scene controller, once there is one; the back key needs it.
+    void setSceneNavigation(SceneNavigation* navigation) { sceneNavigation_ = navigation; }
+    bool exited() const { return exited_; }
+
+private:
+    SceneNavigation* sceneNavigation_ = nullptr;
+    bool exited_ = false;
+};
+
+}  // namespace quellon

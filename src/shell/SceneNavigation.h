@@ -1,0 +1,20 @@
+#pragma once
+// What the hardware back key needs from the scene controller: the depth of the scene stack,
+// the registered back-parameter function and the step back to the screen beneath.
+
+#include <optional>
+
+#include "platform/Value.h"
+
+namespace quellon {
+
+class SceneNavigation {
+public:
+    virtual ~SceneNavigation() = default;
+    virtual size_t sceneStackDepth() const = 0;
+    // Calls and forgets the registered back-parameter function; nothing when none is set.
+    virtual std::optional<Row> takeBackParams() = 0;
+    virtual void toUpperScene(const Row& params) = 0;
+};
+
+}  // namespace quellon

@@ -1,0 +1,60 @@
+#pragma once
+// Shared test helpers: fresh folders per test and Apps built over them.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "shell/App.h"
+
+namespace quellon::test {
+
+// A temporary folder removed at the end of the test.
+class TempDir {
+public:
+    TempDir() {
+        static std::atomic<int> counter{0};
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        std::string name = std::string("quellon-") + (info ? info->name() : "test") + "-" +
+                           std::to_string(::getpid()) + "-" + std::to_string(counter++);
+        for (char& c : name)
+            if (c == '/') c = '_';
+        path_ = std::filesystem::temp_directory_path() / name;
+        std::filesystem::remove_all(path_);
+        std::filesystem::create_directories(path_);
+    }
+    ~TempDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// The project's resource folder (table files, pictures, sound, font).
+inline std::filesystem::path sourceResources() { return std::filesystem::path(QUELLON_SOURCE_DIR) / "resources"; }
+
+// Documents and temporary folders inside `root`; resources from `resources`.
+inline Directories testDirectories(const std::filesystem::path& root,
+                                   const std::filesystem::path& resources = sourceResources()) {
+    Directories dirs;
+    dirs.resource = resources;
+    dirs.documents = root / "documents";
+    dirs.temporary = root / "tmp";
+    return dirs;
+}
+
+// A headless, quiet App over fresh folders.
+inline std::unique_ptr<App> makeApp(const TempDir& root,
+                                    const std::filesystem::path& resources = sourceResources()) {
+    return std::make_unique<App>(AppOptions::forTest(testDirectories(root.path(), resources)));
+}
+
+}  // namespace quellon::test

@@ -1,0 +1,230 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <set>
+
+#include "db/DataBaseController.h"
+#include "TestSupport.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DataBaseControllerTest : public ::testing::Test {
+protected:
+    test::TempDir root;
+    std::unique_ptr<App> app = test::makeApp(root);
+    DataBaseController& db = *app->DBController;
+    fs::path docs() const { return app->files.root(BaseDir::Documents); }
+    std::vector<std::string> tableNames(Database& handle) {
+        std::vector<std::string> names;
+        for (const Row& row : handle.query("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid"))
+            names.push_back(row.text("name"));
+        return names;
+    }
+    bool console(const std::string& line) const { return app->console.contains(line); }
+};
+
+TEST_F(DataBaseControllerTest, FirstStartBuildsBothDatabasesInOrderAndWritesTheMarker) {
+    std::vector<std::string> steps;
+    db.setUpdateLoadingText([&](const std::string& step) { steps.push_back(step); });
+    EXPECT_TRUE(db.initDB());
+    EXPECT_EQ(steps, (std::vector<std::string>{"start", "pause"}));
+    EXPECT_EQ(tableNames(db.productDB()),
+              (std::vector<std::string>{"AppInformation", "Attribute", "Label", "Product", "ProductAndAccessory",
+                                        "ProductAttribute", "ProductClass", "ProductCompression", "ProductDescription",
+                                        "ProductFPS", "ProductLens", "ProductPower", "ProductRecommend",
+                                        "ProductResolution", "ProductSpec", "RecordingMode", "SystemSelector"}));
+    EXPECT_EQ(tableNames(db.historyDB()),
+              (std::vector<std::string>{"BSHistory", "LensHistory", "LiveView", "MatrixView", "PowerHistory",
+                                        "Recording", "SystemSelectorHistory"}));
+    EXPECT_TRUE(fs::exists(docs() / "init.txt"));
+    EXPECT_TRUE(console("createTalbeAttribute, result = 0"));
+    EXPECT_TRUE(console("createTalbeSystemSelectorHistory, result = 0"));
+}
+
+TEST_F(DataBaseControllerTest, SchemaKeepsDeclaredTypesKeysIndexesAndForeignKeyNames) {
+    ASSERT_TRUE(db.initDB());
+    // Declared types and keys, spot-checked on tables of each kind.
+    struct Column {
+        const char* table;
+        const char* column;
+        const char* type;
+        bool notNull;
+        int pk;
+    } columns[] = {
+        {"Attribute", "AttributeName", "TEXT(256)", true, 0}, {"Attribute", "AttributeID", "INTEGER", true, 1},
+        {"Product", "ModelNO", "TEXT(20)", true, 1},         {"Product", "QuellonStatus", "TEXT(20)", false, 0},
+        {"ProductFPS", "FPS", "INTEGER", true, 4},           {"ProductLens", "SensorSize", "REAL(53)", true, 0},
+        {"ProductSpec", "LanguageID", "TEXT(10)", true, 3},  {"SystemSelector", "Quantity", "INTEGER", true, 0},
+    };
+    for (const auto& c : columns) {
+        Rows info = db.productDB().query(std::string("PRAGMA table_info(\"") + c.table + "\")");
+        bool found = false;
+        for (const Row& row : info) {
+            if (row.text("name") != c.column) continue;
+            found = true;
+            EXPECT_EQ(row.text("type"), c.type) << c.table << "." << c.column;
+            EXPECT_EQ(row.get("notnull").toInteger() != 0, c.notNull) << c.table << "." << c.column;
+            EXPECT_EQ(row.get("pk").toInteger(), c.pk) << c.table << "." << c.column;
+        }
+        EXPECT_TRUE(found) << c.table << "." << c.column;
+    }
+    EXPECT_EQ(db.productDB().query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'Label_1'").size(), 1u);
+    EXPECT_EQ(db.historyDB()
+                  .query("SELECT name FROM sqlite_master WHERE type = 'index' AND name = 'SystemSelectorHistory_1'")
+                  .size(),
+              1u);
+    std::string liveView = db.historyDB().query("SELECT sql FROM sqlite_master WHERE name = 'LiveView'")[0].text("sql");
+    EXPECT_NE(liveView.find("\"LiveViewHistory_id_SystemSelectorHistory\""), std::string::npos);
+    std::string recording = db.historyDB().query("SELECT sql FROM sqlite_master WHERE name = 'Recording'")[0].text("sql");
+    EXPECT_NE(recording.find("\"Recording_id_SystemSelectorHistory\""), std::string::npos);
+    EXPECT_NE(recording.find("ON DELETE CASCADE ON UPDATE CASCADE"), std::string::npos);
+    EXPECT_EQ(db.historyDB().query("PRAGMA foreign_keys")[0].get("foreign_keys").toInteger(), 0);
+}
+
+TEST_F(DataBaseControllerTest, VerifyInitFileDeletesACatalogueWithoutItsMarker) {
+    // Neither file: reports that product.db does not exist and answers false.
+    EXPECT_FALSE(db.verifyInitFile());
+    EXPECT_EQ(app->console.lines().back().rfind("file:product.db does not exist", 0), 0u);
+
+    ASSERT_TRUE(db.initDB());
+    EXPECT_TRUE(db.verifyInitFile());  // marker present: nothing touched
+    EXPECT_TRUE(fs::exists(docs() / "product.db"));
+
+    fs::remove(docs() / "init.txt");
+    EXPECT_TRUE(db.verifyInitFile());
+    EXPECT_TRUE(console("file:product.db removed"));
+    EXPECT_FALSE(fs::exists(docs() / "product.db"));
+    EXPECT_TRUE(db.initDB());
+    EXPECT_TRUE(fs::exists(docs() / "product.db"));
+}
+
+TEST_F(DataBaseControllerTest, BackupAndRestoreBringBackTheCatalogueExactly) {
+    ASSERT_TRUE(db.initDB());
+    EXPECT_FALSE(db.dbControlAfterInsert(false).has_value());  // no backup: nothing happens
+    db.execOnProductDB("INSERT INTO ProductRecommend VALUES (?, ?)", {"CAM-1", 1});
+    ASSERT_TRUE(db.dbCopyBeforeInsert());
+    db.execOnProductDB("DELETE FROM ProductRecommend");
+    EXPECT_EQ(db.dbControlAfterInsert(true), std::optional<bool>(true));
+    EXPECT_EQ(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").size(), 1u);
+    EXPECT_FALSE(fs::exists(docs() / "copyproduct.db"));
+    EXPECT_TRUE(console("file:copyproduct.db removed"));
+
+    ASSERT_TRUE(db.dbCopyBeforeInsert());
+    db.execOnProductDB("DELETE FROM ProductRecommend");
+    EXPECT_EQ(db.dbControlAfterInsert(false), std::optional<bool>(true));  // keep the new state
+    EXPECT_TRUE(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").empty());
+}
+
+TEST_F(DataBaseControllerTest, InterruptedUpdateIsReportedAndRestored) {
+    ASSERT_TRUE(db.initDB());
+    EXPECT_FALSE(db.verifyCopyDBProductFile());
+    EXPECT_TRUE(app->native.alertHistory().empty());
+
+    db.execOnProductDB("INSERT INTO ProductRecommend VALUES ('CAM-1', 1)");
+    db.dbCopyBeforeInsert();
+    db.execOnProductDB("DELETE FROM ProductRecommend");
+    EXPECT_TRUE(db.verifyCopyDBProductFile());
+    ASSERT_NE(app->native.currentAlert(), nullptr);
+    EXPECT_EQ(app->native.currentAlert()->title, "System");
+    EXPECT_EQ(app->native.currentAlert()->message, "Last update has been canceled.");
+    EXPECT_EQ(app->native.currentAlert()->buttons, std::vector<std::string>{"OK"});
+    // Restored at once, without waiting for the button.
+    EXPECT_EQ(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").size(), 1u);
+    EXPECT_FALSE(fs::exists(docs() / "copyproduct.db"));
+}
+
+TEST_F(DataBaseControllerTest, FailedRestoreKeepsTheBackupAndReadsFromIt) {
+    ASSERT_TRUE(db.initDB());
+    db.execOnProductDB("INSERT INTO ProductRecommend VALUES ('CAM-1', 1)");
+    ASSERT_TRUE(db.dbCopyBeforeInsert());
+    // A folder where product.db should be makes the copy back fail.
+    db.closeDB();
+    fs::remove(docs() / "product.db");
+    fs::create_directories(docs() / "product.db" / "occupied");
+    EXPECT_EQ(db.dbControlAfterInsert(true), std::optional<bool>(false));
+    EXPECT_TRUE(fs::exists(docs() / "copyproduct.db"));
+    EXPECT_TRUE(console("writeFileName open error!"));
+    EXPECT_EQ(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").size(), 1u);
+}
+
+TEST_F(DataBaseControllerTest, TornCatalogueIsRebuiltAndBrokenHistoryIsMovedAside) {
+    ASSERT_TRUE(db.initDB());
+    db.execOnHistoryDB("INSERT INTO PowerHistory (ModelNO, ProductName) VALUES ('CAM-1', 'Dome')");
+    db.closeDB();
+    writeFile(docs() / "product.db", std::string(8192, '\x7f'));
+    auto saved = readFile(docs() / "history.db");
+    writeFile(docs() / "history.db", "not a database at all, but somebody's file");
+
+    ASSERT_TRUE(db.initDB());
+    EXPECT_EQ(tableNames(db.productDB()).size(), 17u);
+    EXPECT_EQ(tableNames(db.historyDB()).size(), 7u);
+    EXPECT_TRUE(console("product.db is not a readable database; building it again"));
+    int asideFiles = 0;
+    for (const auto& entry : fs::directory_iterator(docs())) {
+        if (entry.path().filename().string().rfind("history-unreadable-", 0) != 0) continue;
+        ++asideFiles;
+        EXPECT_EQ(readFile(entry.path()), std::optional<std::string>("not a database at all, but somebody's file"));
+    }
+    EXPECT_EQ(asideFiles, 1);
+}
+
+TEST_F(DataBaseControllerTest, UnwritableMarkerIsReportedAndTheBuildIsNotFinished) {
+    if (::geteuid() == 0) {
+        // root writes into read-only folders; block the marker's name with a folder instead.
+        fs::create_directories(docs() / "init.txt");
+    } else {
+        fs::permissions(docs(), fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    bool ready = db.initDB();
+    fs::permissions(docs(), fs::perms::owner_all);
+    EXPECT_FALSE(ready);
+    bool reported = false;
+    for (const auto& line : app->console.lines()) reported |= line.rfind("cannot write init.txt", 0) == 0;
+    EXPECT_TRUE(reported);
+}
+
+TEST_F(DataBaseControllerTest, LookupsAndRunnersNeverFail) {
+    ASSERT_TRUE(db.initDB());
+    db.execOnProductDB(
+        "INSERT INTO Attribute (AttributeID, AttributeName, AttributeType, UpLevel, Sort, ProductClassID) "
+        "VALUES (?, ?, 'FPS', 0, 1, 7)",
+        {30, "30"});
+    db.execOnProductDB("INSERT INTO Label (LabelID, LabelName, UpLevel, LabelType, IsCompare, Sort, ListSort) "
+                       "VALUES (68, 'OperatingEnvironments', 0, 'Spec', 1, 1, 1)");
+    EXPECT_EQ(db.getAttributeName(30), "30");
+    EXPECT_EQ(db.getAttributeName(999), "nil");
+    EXPECT_EQ(db.getAttributeID("30"), 30);
+    EXPECT_EQ(db.getAttributeID("O'Neil'; DROP TABLE Attribute;--"), 0);
+    EXPECT_EQ(db.getLabelName(68), "OperatingEnvironments");
+    EXPECT_EQ(db.getLabelName(1), "nil");
+
+    EXPECT_TRUE(db.queryDBWithCommand("SELECT * FROM NoSuchTable").empty());
+    EXPECT_NE(db.execOnHistoryDB("INSERT INTO NoSuchTable VALUES (1)"), 0);
+    bool reported = false;
+    for (const auto& line : app->console.lines()) reported |= line.find("in: SELECT * FROM NoSuchTable") != std::string::npos;
+    EXPECT_TRUE(reported);
+
+    EXPECT_FALSE(db.toAttributeChoices({}).has_value());
+    auto choices = db.toAttributeChoices(db.queryDBWithCommand("SELECT AttributeID FROM Attribute"));
+    ASSERT_TRUE(choices.has_value());
+    EXPECT_EQ(*choices, (Choices{{"30", Value(30)}}));
+}
+
+TEST_F(DataBaseControllerTest, ActivityIndicatorGoesOff100msAfterAStatement) {
+    ASSERT_TRUE(db.initDB());
+    app->virtualClock()->advance(200);
+    db.execOnProductDB("SELECT 1");
+    EXPECT_TRUE(app->native.activityIndicatorVisible());
+    app->virtualClock()->advance(90);
+    EXPECT_TRUE(app->native.activityIndicatorVisible());
+    app->virtualClock()->advance(20);
+    EXPECT_FALSE(app->native.activityIndicatorVisible());
+}
+
+}  // namespace
+}  // namespace quellon
