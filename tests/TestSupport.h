@@ -38,8 +38,12 @@ private:
     std::filesystem::path path_;
 };
 
+// The checkout and its build folder.
+std::filesystem::path sourceDir();
+std::filesystem::path binaryDir();
+
 // The project's resource folder (table files, pictures, sound, font).
-inline std::filesystem::path sourceResources() { return std::filesystem::path(QUELLON_SOURCE_DIR) / "resources"; }
+inline std::filesystem::path sourceResources() { return sourceDir() / "resources"; }
 
 // Documents and temporary folders inside `root`; resources from `resources`.
 inline Directories testDirectories(const std::filesystem::path& root,
