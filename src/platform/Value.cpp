@@ -15,6 +15,11 @@ std::string numberText(double number) {
     return buffer;
 }
 
+double roundHalfUp(double x, int digits) {
+    double scale = std::pow(10.0, digits);
+    return std::floor(x * scale + 0.5) / scale;
+}
+
 std::optional<ParsedNumber> parseDecimal(std::string_view text) {
     size_t begin = 0, end = text.size();
     while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;

@@ -14,6 +14,10 @@ namespace quellon {
 // Shortest form with at most 14 significant digits (printf "%.14g"): 1.5 -> "1.5", 3.0 -> "3".
 std::string numberText(double number);
 
+// Half-up rounding to `digits` decimals: floor(x * 10^digits + 0.5) / 10^digits, in double
+// precision. The calculators and the number pop-up share it.
+double roundHalfUp(double x, int digits);
+
 // Reads a whole text, surrounding blanks aside, as a decimal number. Returns nothing when the
 // text is not a number. `isInteger` tells whether it had neither a decimal point nor an exponent.
 struct ParsedNumber {

@@ -17,6 +17,16 @@ TEST(NumberText, ShortestFormWithFourteenDigits) {
     for (const auto& c : cases) EXPECT_EQ(numberText(c.number), c.text) << c.number;
 }
 
+TEST(RoundHalfUp, RoundsHalvesUpInDoublePrecision) {
+    struct Case {
+        double x;
+        int digits;
+        double expected;
+    } cases[] = {{3.40909090909, 2, 3.41}, {0.1875, 2, 0.19}, {-1.005, 2, -1.0}, {2.5, 0, 3}, {-2.5, 0, -2},
+                 {12.3456, 2, 12.35}, {56.1449, 2, 56.14}};
+    for (const auto& c : cases) EXPECT_DOUBLE_EQ(roundHalfUp(c.x, c.digits), c.expected) << c.x;
+}
+
 TEST(ParseDecimal, AcceptsOnlyWholeDecimalNumbers) {
     struct Case {
         const char* text;
