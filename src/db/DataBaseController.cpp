@@ -1,7 +1,6 @@
 #include "db/DataBaseController.h"
 
 #include <chrono>
-#include <sqlite3.h>
 
 #include "shell/App.h"
 
@@ -150,15 +149,15 @@ void DataBaseController::closeDB() {
 bool DataBaseController::openProductDB() {
     const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
     if (app_.files.isReadable(kProductDB, BaseDir::Documents)) {
-        if (product_.open(path, Database::OpenMode::ReadWrite) == SQLITE_OK && product_.isUsable()) return true;
+        if (product_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && product_.isUsable()) return true;
         // The catalogue is only a cache of the table files, so a torn or foreign file is rebuilt.
         product_.close();
         app_.console.print(std::string(kProductDB) + " is not a readable database; building it again");
         removeWithLine(kProductDB);
     }
     int rc = product_.open(path);
-    if (rc != SQLITE_OK) {
-        app_.console.print(std::string("cannot create ") + kProductDB + ": " + sqlite3_errstr(rc));
+    if (rc != Database::kOk) {
+        app_.console.print(std::string("cannot create ") + kProductDB + ": " + Database::describe(rc));
         return false;
     }
     callLoadingHook("start");
@@ -170,14 +169,14 @@ bool DataBaseController::openProductDB() {
 bool DataBaseController::openHistoryDB() {
     const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
     if (app_.files.isReadable(kHistoryDB, BaseDir::Documents)) {
-        if (history_.open(path, Database::OpenMode::ReadWrite) == SQLITE_OK && history_.isUsable()) return true;
+        if (history_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && history_.isUsable()) return true;
         history_.close();
         // Saved work is never deleted: the unreadable file is kept under another name.
         if (!moveAsideBrokenHistory()) return false;
     }
     int rc = history_.open(path);
-    if (rc != SQLITE_OK) {
-        app_.console.print(std::string("cannot create ") + kHistoryDB + ": " + sqlite3_errstr(rc));
+    if (rc != Database::kOk) {
+        app_.console.print(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
         return false;
     }
     createHistoryTables();
@@ -284,7 +283,7 @@ std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
             return false;
         }
         int rc = product_.open(app_.files.path(kProductDB, BaseDir::Documents).string(), Database::OpenMode::ReadWrite);
-        if (rc != SQLITE_OK) app_.console.print(std::string("cannot open ") + kProductDB + ": " + sqlite3_errstr(rc));
+        if (rc != Database::kOk) app_.console.print(std::string("cannot open ") + kProductDB + ": " + Database::describe(rc));
     }
     return removeWithLine(kBackupDB);
 }
@@ -293,7 +292,7 @@ void DataBaseController::openUsableCatalogue() {
     for (const char* name : {kProductDB, kBackupDB}) {
         if (!app_.files.isReadable(name, BaseDir::Documents)) continue;
         auto mode = name == kProductDB ? Database::OpenMode::ReadWrite : Database::OpenMode::ReadOnly;
-        if (product_.open(app_.files.path(name, BaseDir::Documents).string(), mode) == SQLITE_OK &&
+        if (product_.open(app_.files.path(name, BaseDir::Documents).string(), mode) == Database::kOk &&
             product_.isUsable())
             return;
         product_.close();
@@ -310,7 +309,7 @@ bool DataBaseController::verifyCopyDBProductFile() {
 int DataBaseController::runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params) {
     app_.native.setActivityIndicator(true);
     int rc = db.exec(sql, params);
-    if (rc != SQLITE_OK)
+    if (rc != Database::kOk)
         app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
     if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
     indicatorTimer_ = app_.clock().performWithDelay(100, [this] {
@@ -329,9 +328,9 @@ int DataBaseController::execOnHistoryDB(const std::string& sql, const std::vecto
 }
 
 Rows DataBaseController::queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params) {
-    int rc = SQLITE_OK;
+    int rc = Database::kOk;
     Rows rows = db.query(sql, params, &rc);
-    if (rc != SQLITE_OK)
+    if (rc != Database::kOk)
         app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
     return rows;
 }

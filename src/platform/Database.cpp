@@ -64,6 +64,8 @@ int Statement::run() {
     return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
+std::string Database::describe(int rc) { return sqlite3_errstr(rc); }
+
 Database::~Database() { close(); }
 
 Database::Database(Database&& other) noexcept : db_(other.db_), cache_(std::move(other.cache_)) {

@@ -42,6 +42,13 @@ private:
 
 class Database {
 public:
+    // SQLite result codes the callers test for.
+    static constexpr int kOk = 0;
+    static constexpr int kRow = 100;
+    static constexpr int kDone = 101;
+    // SQLite's English text for a result code.
+    static std::string describe(int rc);
+
     enum class OpenMode { ReadWriteCreate, ReadWrite, ReadOnly };
 
     Database() = default;
