@@ -1,0 +1,85 @@
+#include "ui/ListMotion.h"
+
+#include <cmath>
+
+namespace quellon::listmotion {
+
+bool beyondTapSlop(double pressY, double touchY, double visibleHeight) {
+    return std::fabs(touchY - pressY) > kTapSlopShare * visibleHeight;
+}
+
+double lowerLimit(double contentHeight, double listHeight, double bottom) {
+    return contentHeight - listHeight - bottom;
+}
+
+double dragStep(double listY, double step, double top, double lower) {
+    bool beyondAnEnd = listY > top || listY < lower;
+    return beyondAnEnd ? step * kOverscrollFactor : step;
+}
+
+double sampledVelocity(double y, double previousY, int64_t elapsedMs, double previous) {
+    if (elapsedMs <= 0) return previous;
+    return (y - previousY) / static_cast<double>(elapsedMs);
+}
+
+GlideFrame glideFrame(double y, double velocity, int64_t elapsedMs, double top, double lower) {
+    GlideFrame frame;
+    if (std::fabs(velocity) < kStopSpeed) {
+        velocity = 0;
+        frame.ended = true;
+    }
+    velocity *= kFrictionPerFrame;
+    frame.y = std::floor(y + velocity * static_cast<double>(elapsedMs));
+    frame.velocity = velocity;
+
+    // The ends are checked also on the frame on which the glide stops, so a slow release
+    // beyond an end is brought back by the same bounce.
+    if (frame.y > top) {
+        frame.bounceTarget = top;
+        frame.bounce = true;
+    } else if (frame.y < lower && lower < 0) {
+        frame.bounceTarget = lower;
+        frame.bounce = true;
+    } else if (frame.y < lower) {
+        // The list is no taller than the content area: its start is its only resting place.
+        frame.bounceTarget = top;
+        frame.bounce = true;
+    }
+    if (frame.bounce) {
+        frame.velocity = 0;
+        frame.ended = true;
+    }
+    return frame;
+}
+
+double easeOutQuad(double from, double to, int64_t elapsedMs, int64_t durationMs) {
+    if (durationMs <= 0 || elapsedMs >= durationMs) return to;
+    if (elapsedMs <= 0) return from;
+    double t = static_cast<double>(elapsedMs) / static_cast<double>(durationMs);
+    return from + (to - from) * t * (2.0 - t);
+}
+
+ScrollToFrame scrollToFrame(double y, double target, int64_t elapsedMs) {
+    ScrollToFrame frame{y, false};
+    if (frame.y <= target) frame.y += std::floor(kScrollToSpeed * static_cast<double>(elapsedMs));
+    if (frame.y > target) {
+        frame.y = target;
+        frame.done = true;
+    }
+    return frame;
+}
+
+std::vector<double> stickyHeaderYs(double listY, double top, const std::vector<HeaderPlace>& headers) {
+    std::vector<double> ys;
+    ys.reserve(headers.size());
+    for (const HeaderPlace& header : headers) {
+        bool aboveTopEdge = listY + header.yInit < top;
+        ys.push_back(aboveTopEdge ? top - listY : header.yInit);
+    }
+    for (size_t i = 1; i < headers.size(); ++i) {
+        if (ys[i] < ys[i - 1] + headers[i].height) ys[i - 1] = ys[i] - headers[i].height;
+    }
+    return ys;
+}
+
+}  // namespace quellon::listmotion

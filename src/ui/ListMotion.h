@@ -1,0 +1,73 @@
+#pragma once
+// The motion rules of the scrolling list, as pure functions of the previous frame. Positions
+// are content points (y grows downwards), times milliseconds, velocities points per
+// millisecond. The list view calls them from its touch handler and its frame loops; tests
+// check each frame exactly.
+
+#include <cstdint>
+#include <vector>
+
+namespace quellon::listmotion {
+
+// A touch that moves further than this share of the visible content height away from its
+// press point is a scroll, never a tap: 12 points on the 800-point screen.
+inline constexpr double kTapSlopShare = 0.015;
+// Beyond either end the list follows the finger at a third of its speed.
+inline constexpr double kOverscrollFactor = 1.0 / 3.0;
+// The glide keeps this share of its velocity every frame (at 30 frames per second).
+inline constexpr double kFrictionPerFrame = 0.9;
+// Below this speed (points per millisecond) the glide stops.
+inline constexpr double kStopSpeed = 0.01;
+// The bounce back to an end, with quadratic ease-out.
+inline constexpr int64_t kBounceMs = 400;
+// scrollTo moves down at this speed (points per millisecond).
+inline constexpr double kScrollToSpeed = 2.0;
+
+// True when the touch at `touchY` lies more than the tap slop away from `pressY`.
+bool beyondTapSlop(double pressY, double touchY, double visibleHeight);
+
+// The list's y at which its last element's bottom stands on the lower edge of its area:
+// content height less the list's height less the free height below the area.
+double lowerLimit(double contentHeight, double listHeight, double bottom);
+
+// How far the list moves for a finger step: the whole step inside the ends, a third of it
+// while the list lies beyond either end (y above `top`, or below `lower`).
+double dragStep(double listY, double step, double top, double lower);
+
+// Velocity between two samples; `previous` when no time has passed.
+double sampledVelocity(double y, double previousY, int64_t elapsedMs, double previous);
+
+// One frame of the glide after a release.
+struct GlideFrame {
+    double y = 0;
+    double velocity = 0;
+    bool ended = false;       // the momentum loop stops after this frame
+    bool bounce = false;      // a bounce towards `bounceTarget` starts
+    double bounceTarget = 0;
+};
+// `lower` is lowerLimit(...) of the list. Friction first, then a whole-point step (rounded
+// down), then the ends: above `top` bounces to `top`; below `lower` bounces to `lower` when
+// the list is taller than the content area (lower < 0), otherwise back to `top`.
+GlideFrame glideFrame(double y, double velocity, int64_t elapsedMs, double top, double lower);
+
+// Quadratic ease-out from `from` to `to`: the position `elapsedMs` into a `durationMs` move.
+double easeOutQuad(double from, double to, int64_t elapsedMs, int64_t durationMs);
+
+// One frame of scrollTo: while y is at most the target it grows by 2 points per millisecond
+// (rounded down); the first frame on which it passes the target puts it exactly there.
+struct ScrollToFrame {
+    double y = 0;
+    bool done = false;
+};
+ScrollToFrame scrollToFrame(double y, double target, int64_t elapsedMs);
+
+// Where the category headers stand inside the list. A header whose natural place (list y +
+// its y as built) lies above the area's top edge is held at that edge; an arriving header
+// pushes the one before it up so that they never overlap.
+struct HeaderPlace {
+    double yInit = 0;
+    double height = 0;
+};
+std::vector<double> stickyHeaderYs(double listY, double top, const std::vector<HeaderPlace>& headers);
+
+}  // namespace quellon::listmotion

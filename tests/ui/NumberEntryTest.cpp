@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/TextFieldViewController.h"
+
+namespace quellon {
+namespace {
+
+TEST(NumberEntry, ChecksTheRangeAsTypedThenRoundsToTwoDecimals) {
+    struct Case {
+        std::string text;
+        double lower, upper;
+        std::optional<double> value;
+    };
+    const std::vector<Case> cases = {
+        {"1", 1, 24, 1},
+        {"24", 1, 24, 24},
+        {"0", 1, 24, std::nullopt},
+        {"24.5", 1, 24, std::nullopt},
+        {"abc", 1, 24, std::nullopt},
+        {"", 1, 24, std::nullopt},
+        {"   ", 1, 24, std::nullopt},
+        {"12.3456", 1, 24, 12.35},
+        {"12.344", 1, 24, 12.34},
+        {"  +7.5  ", 1, 24, 7.5},
+        {"1.2e1", 1, 24, 12},
+        {"-3", -5, 5, -3},
+        {"20.004", 1, 20, std::nullopt},  // rounding would give 20, the typed number is out
+        {"12abc", 1, 24, std::nullopt},
+        {"0x10", 1, 24, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        NumberEntry entry = checkNumberEntry(c.text, {c.lower, c.upper});
+        ASSERT_EQ(entry.value.has_value(), c.value.has_value()) << "'" << c.text << "'";
+        if (c.value) {
+            EXPECT_DOUBLE_EQ(*entry.value, *c.value) << c.text;
+            EXPECT_TRUE(entry.message.empty());
+        }
+    }
+}
+
+TEST(NumberEntry, BoundsMessageWritesPlainNumbers) {
+    EXPECT_EQ(checkNumberEntry("0", {1, 24}).message, "Value should be between 1 and 24");
+    EXPECT_EQ(boundsMessage({0.5, 1000.25}), "Value should be between 0.5 and 1000.25");
+}
+
+}  // namespace
+}  // namespace quellon
