@@ -19,6 +19,9 @@ namespace quellon {
 
 class App;
 struct XmlElement;
+struct SystemSelectorData;
+class ResultRecord;
+struct SystemSelectorResult;
 
 class DataBaseController {
 public:
@@ -77,8 +80,54 @@ public:
     // --- Product queries -------------------------------------------------------------------
 
     // --- Calculator lookups ----------------------------------------------------------------
+    // The model's codecs; its resolutions for a codec; its frame rates for codec and resolution.
+    // Attribute Choices in database order; nothing when there are no rows.
+    std::optional<Choices> getAvailableCompressionWithModel(const Value& modelNo);
+    std::optional<Choices> getAvailableResolutionWithModel(const Value& modelNo, const Value& codec);
+    std::optional<Choices> getAvailableFrameRateWithModel(const Value& modelNo, const Value& codec, const Value& resolution);
+    // ResolutionWidth and ResolutionHeight of a resolution attribute; an empty row when none.
+    Row getDataOfResolution(const Value& resolutionId);
+    // DC, AC, PoE and MaxW of the model's ProductPower rows.
+    Rows getProductPowerDataWithModel(const Value& modelNo);
+    // The visible lens accessories of a camera: rows {value = model number, name = product name}.
+    Rows getAvailableLensWithModel(const Value& modelNo);
+    // FocalLengthMin, FocalLengthMax and SensorSize of the model's ProductLens rows.
+    Rows getLensInformationWithModel(const Value& modelNo);
+    Rows getSensorSizeOfLensWithModel(const Value& modelNo);
+    // One row: width and height of the camera's largest resolution (over all codecs) and its
+    // sensor size; a field is missing when the camera has no such data.
+    Row getDataOfLensCalculationWithModel(const Value& modelNo);
+    // Resolution attributes whose size occurs in the system-selector table for channel and codec.
+    std::optional<Choices> getAvailableResolutionOfSystemSelector(const Value& channel, const Value& codec);
+    // Distinct frame rates / bit rates of the system-selector rows of channel, codec and the
+    // resolution attribute's size, ascending.
+    std::vector<Value> getAvailableFrameRateOfSystemSelector(const Value& channel, const Value& codec, const Value& resolution);
+    std::vector<Value> getAvailableBitRateOfSystemSelector(const Value& channel, const Value& codec, const Value& resolution);
+    // Width x height of an attribute; nothing when no attribute has that identifier or size.
+    std::optional<double> getResolutionOfAttributeID(const Value& attributeId);
+    // Live-view and matrix rows that match every setting of the record.
+    Rows getResultOfSystemSelector(const SystemSelectorData& record);
+    // Recording rows of the record's total bit-rate tier (100, 200 or 300).
+    Rows getResultOfRecordingMode(const SystemSelectorData& record);
 
     // --- Saved results ---------------------------------------------------------------------
+    // Each save keeps at most ten records of its calculator, dropping the oldest, and runs as
+    // one transaction: it returns 0 when saved, or the failing statement's result code with the
+    // history left exactly as it was.
+    int saveRecordOfBandwidthAndStorage(const ResultRecord& result);
+    int saveRecordOfPower(const ResultRecord& result);
+    int saveRecordOfLens(const ResultRecord& result);
+    // The parent row and its LiveView, MatrixView and Recording rows, tied by _id = result_id.
+    int saveRecordOfSystemSelector(const SystemSelectorResult& result);
+    // All saved rows, all columns, newest first.
+    Rows getHistoryDataOfBandwidthAndStorage();
+    Rows getHistoryDataOfPower();
+    Rows getHistoryDataOfLens();
+    Rows getHistoryDataOfSystemSelector();
+    // The rows of a part of a saved system-selector result.
+    Rows getHistoryDataOfLiveView(const Value& resultId);
+    Rows getHistoryDataOfMatrixView(const Value& resultId);
+    Rows getHistoryDataOfRecording(const Value& resultId);
 
 private:
     void callLoadingHook(const std::string& step);

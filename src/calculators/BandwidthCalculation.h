@@ -1,0 +1,29 @@
+#pragma once
+// Bandwidth and storage of a group of identical cameras under schedule or motion recording.
+
+#include <string>
+
+#include "calculators/CalculatorRecords.h"
+
+namespace quellon {
+
+class DataBaseController;
+
+// A storage amount after the unit steps: megabytes stepped up by 1024 to GB and then TB, and
+// rounded to two decimals after the steps.
+struct StorageAmount {
+    double amount = 0;
+    std::string unit;
+    std::string text() const { return numberText(amount) + " " + unit; }
+};
+StorageAmount storageWithUnit(double megabytes);
+
+// Bit rate in Mbps of one camera at 704 x 480 and 30 fps for the codec and quality level;
+// 0 for a codec without a fixed-quality table or a level outside 1..5.
+double fixedQualityFactor(const Value& codec, const Value& fixedQuality);
+
+// The result of the three bandwidth records (labels and orders of the bandwidth result).
+ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const BandwidthAndStorageData& data,
+                                          const ScheduleMode& schedule, const MotionMode& motion);
+
+}  // namespace quellon

@@ -1,0 +1,50 @@
+#include "calculators/CalculatorRecords.h"
+
+#include <algorithm>
+
+namespace quellon {
+
+void ResultRecord::set(std::string_view key, std::string label, Value value, int order) {
+    for (auto& [existingKey, row] : rows_) {
+        if (existingKey == key) {
+            row = ResultRow{std::move(label), std::move(value), order};
+            return;
+        }
+    }
+    rows_.emplace_back(std::string(key), ResultRow{std::move(label), std::move(value), order});
+}
+
+const ResultRow* ResultRecord::find(std::string_view key) const {
+    for (const auto& [existingKey, row] : rows_)
+        if (existingKey == key) return &row;
+    return nullptr;
+}
+
+const Value& ResultRecord::value(std::string_view key) const {
+    static const Value kNothing;
+    const ResultRow* row = find(key);
+    return row ? row->value : kNothing;
+}
+
+std::vector<ResultRow> ResultRecord::listed() const {
+    std::vector<ResultRow> listed;
+    for (const auto& [key, row] : rows_)
+        if (key != "ModelNO") listed.push_back(row);
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ResultRow& a, const ResultRow& b) { return a.order < b.order; });
+    return listed;
+}
+
+bool sameValue(const Value& a, const Value& b) {
+    if (a.isNumber() && b.isNumber()) return a.toReal() == b.toReal();
+    if (a.isText() && b.isText()) return *a.textPtr() == *b.textPtr();
+    return a.isNull() && b.isNull();
+}
+
+bool containsValue(const Choices& list, const Value& value) {
+    return std::any_of(list.begin(), list.end(), [&](const Choice& choice) { return sameValue(choice.value, value); });
+}
+
+bool isZero(const Value& value) { return value.isNumber() && value.toReal() == 0; }
+
+}  // namespace quellon

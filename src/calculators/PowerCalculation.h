@@ -1,0 +1,14 @@
+#pragma once
+// Power budget of a number of identical devices.
+
+#include "calculators/CalculatorRecords.h"
+
+namespace quellon {
+
+class DataBaseController;
+
+// The power result of the record's model. A model without power data gives "No data" for the
+// figures and "noData" for PoE, never zeros.
+ResultRecord calculatePower(DataBaseController& db, const PowerData& data);
+
+}  // namespace quellon

@@ -1,0 +1,44 @@
+#pragma once
+// The system selector: the PCs for live view, matrix view and recording of 16 or 32 channels of
+// one model, from the reference tables of the catalogue; and its own choice lists.
+
+#include <optional>
+#include <string>
+
+#include "calculators/CalculatorRecords.h"
+
+namespace quellon {
+
+class DataBaseController;
+
+// Channel x bit rate per channel in Mbps; 0 when either is 0.
+double totalBitRate(const SystemSelectorData& data);
+// The recording tier of a total bit rate: 100, 200 or 300 Mbps.
+int bitRateTier(double totalBitRate);
+
+// Choice lists; a list without entries is no list.
+std::optional<Choices> getSystemSelectorChannels();
+// The model's codecs without MJPEG.
+std::optional<Choices> getSystemSelectorCodecs(DataBaseController& db, const SystemSelectorData& data);
+// Reference sizes for channel and codec that the model can deliver with that codec, smallest first.
+std::optional<Choices> getSystemSelectorResolutions(DataBaseController& db, const SystemSelectorData& data);
+// Frame rates (value: the frame-rate attribute) and bit rates ("2M" / 2) of the reference table.
+std::optional<Choices> getSystemSelectorFrameRates(DataBaseController& db, const SystemSelectorData& data);
+std::optional<Choices> getSystemSelectorBitRates(DataBaseController& db, const SystemSelectorData& data);
+// The reference resolutions by ascending pixel count, up to the largest of the model's.
+std::optional<Choices> limitResolutions(DataBaseController& db, const std::optional<Choices>& reference,
+                                        const std::optional<Choices>& model);
+
+// The bit rate goes to "No data" without a list, or to the lowest when it is not in the list.
+void checkBitRate(DataBaseController& db, SystemSelectorData& data);
+
+// Storage text of the recording PC ("14.06 GB"), "No data" without a picture size.
+std::string calculateRecordingStorage(DataBaseController& db, const SystemSelectorData& data,
+                                      const ScheduleMode& schedule, const MotionMode& motion);
+// Number of recording PCs: the total bit rate over the highest tier, rounded up.
+long long calculateRecordingQuantity(const SystemSelectorData& data);
+
+SystemSelectorResult calculateSystemSelector(DataBaseController& db, const SystemSelectorData& data,
+                                             const ScheduleMode& schedule, const MotionMode& motion);
+
+}  // namespace quellon

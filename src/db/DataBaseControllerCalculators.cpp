@@ -1,0 +1,138 @@
+// The catalogue lookups of the four calculators.
+
+#include "calculators/CalculatorRecords.h"
+#include "calculators/SystemSelectorCalculation.h"
+#include "db/DataBaseController.h"
+
+namespace quellon {
+
+std::optional<Choices> DataBaseController::getAvailableCompressionWithModel(const Value& modelNo) {
+    return toAttributeChoices(
+        queryDBWithCommand("SELECT Compression FROM ProductCompression WHERE ModelNO = ?", {modelNo}));
+}
+
+std::optional<Choices> DataBaseController::getAvailableResolutionWithModel(const Value& modelNo, const Value& codec) {
+    return toAttributeChoices(queryDBWithCommand(
+        "SELECT Resolution FROM ProductResolution WHERE ModelNO = ? AND Compression = ?", {modelNo, codec}));
+}
+
+std::optional<Choices> DataBaseController::getAvailableFrameRateWithModel(const Value& modelNo, const Value& codec,
+                                                                          const Value& resolution) {
+    return toAttributeChoices(queryDBWithCommand(
+        "SELECT FPS FROM ProductFPS WHERE ModelNO = ? AND Compression = ? AND Resolution = ?",
+        {modelNo, codec, resolution}));
+}
+
+Row DataBaseController::getDataOfResolution(const Value& resolutionId) {
+    Rows rows = queryDBWithCommand("SELECT ResolutionWidth, ResolutionHeight FROM Attribute WHERE AttributeID = ?",
+                                   {resolutionId});
+    return rows.empty() ? Row{} : rows.front();
+}
+
+Rows DataBaseController::getProductPowerDataWithModel(const Value& modelNo) {
+    return queryDBWithCommand("SELECT DC, AC, PoE, MaxW FROM ProductPower WHERE ModelNO = ?", {modelNo});
+}
+
+Rows DataBaseController::getAvailableLensWithModel(const Value& modelNo) {
+    return queryDBWithCommand(
+        "SELECT p.ModelNO AS value, p.ProductName AS name FROM ProductAndAccessory a "
+        "JOIN Product p ON p.ModelNO = a.AccessoryModelNO "
+        "WHERE a.ProductModelNO = ? AND p.ProductClassID = 21 AND p.QuellonStatus = 'true'",
+        {modelNo});
+}
+
+Rows DataBaseController::getLensInformationWithModel(const Value& modelNo) {
+    return queryDBWithCommand("SELECT FocalLengthMin, FocalLengthMax, SensorSize FROM ProductLens WHERE ModelNO = ?",
+                              {modelNo});
+}
+
+Rows DataBaseController::getSensorSizeOfLensWithModel(const Value& modelNo) {
+    return queryDBWithCommand("SELECT SensorSize FROM ProductLens WHERE ModelNO = ?", {modelNo});
+}
+
+Row DataBaseController::getDataOfLensCalculationWithModel(const Value& modelNo) {
+    Row data;
+    Rows largest = queryDBWithCommand(
+        "SELECT a.ResolutionWidth, a.ResolutionHeight FROM ProductResolution r "
+        "JOIN Attribute a ON a.AttributeID = r.Resolution WHERE r.ModelNO = ? "
+        "ORDER BY a.ResolutionWidth * a.ResolutionHeight DESC LIMIT 1",
+        {modelNo});
+    if (!largest.empty()) {
+        data.set("ResolutionWidth", largest.front().get("ResolutionWidth"));
+        data.set("ResolutionHeight", largest.front().get("ResolutionHeight"));
+    }
+    Rows lens = getSensorSizeOfLensWithModel(modelNo);
+    if (!lens.empty()) data.set("SensorSize", lens.front().get("SensorSize"));
+    return data;
+}
+
+namespace {
+// The reference table keeps codecs as their identifiers written as text.
+Value codecText(const Value& codec) { return Value(codec.text()); }
+}  // namespace
+
+std::optional<Choices> DataBaseController::getAvailableResolutionOfSystemSelector(const Value& channel,
+                                                                                  const Value& codec) {
+    return toAttributeChoices(queryDBWithCommand(
+        "SELECT a.AttributeID FROM Attribute a WHERE EXISTS (SELECT 1 FROM SystemSelector s "
+        "WHERE s.Channel = ? AND s.Codec = ? AND s.ResolutionW = a.ResolutionWidth "
+        "AND s.ResolutionH = a.ResolutionHeight) ORDER BY a.AttributeID",
+        {channel, codecText(codec)}));
+}
+
+namespace {
+std::vector<Value> firstColumn(const Rows& rows) {
+    std::vector<Value> values;
+    for (const Row& row : rows)
+        if (!row.empty()) values.push_back(row.fields().front().second);
+    return values;
+}
+}  // namespace
+
+std::vector<Value> DataBaseController::getAvailableFrameRateOfSystemSelector(const Value& channel, const Value& codec,
+                                                                             const Value& resolution) {
+    return firstColumn(queryDBWithCommand(
+        "SELECT DISTINCT s.FrameRate FROM SystemSelector s JOIN Attribute a ON a.AttributeID = ? "
+        "AND s.ResolutionW = a.ResolutionWidth AND s.ResolutionH = a.ResolutionHeight "
+        "WHERE s.Channel = ? AND s.Codec = ? ORDER BY s.FrameRate",
+        {resolution, channel, codecText(codec)}));
+}
+
+std::vector<Value> DataBaseController::getAvailableBitRateOfSystemSelector(const Value& channel, const Value& codec,
+                                                                           const Value& resolution) {
+    return firstColumn(queryDBWithCommand(
+        "SELECT DISTINCT s.BitRate FROM SystemSelector s JOIN Attribute a ON a.AttributeID = ? "
+        "AND s.ResolutionW = a.ResolutionWidth AND s.ResolutionH = a.ResolutionHeight "
+        "WHERE s.Channel = ? AND s.Codec = ? ORDER BY s.BitRate",
+        {resolution, channel, codecText(codec)}));
+}
+
+std::optional<double> DataBaseController::getResolutionOfAttributeID(const Value& attributeId) {
+    Rows rows = queryDBWithCommand(
+        "SELECT ResolutionWidth * ResolutionHeight AS Pixels FROM Attribute WHERE AttributeID = ?", {attributeId});
+    if (rows.empty()) return std::nullopt;
+    return rows.front().get("Pixels").number();
+}
+
+Rows DataBaseController::getResultOfSystemSelector(const SystemSelectorData& record) {
+    Row size = getDataOfResolution(record.Resolution.value);
+    double width = size.get("ResolutionWidth").number().value_or(0);
+    double height = size.get("ResolutionHeight").number().value_or(0);
+    Value frameRate = 0;
+    if (!isZero(record.FrameRate.value)) {
+        auto parsed = parseDecimal(record.FrameRate.name);
+        frameRate = parsed ? Value(parsed->real) : Value(record.FrameRate.name);
+    }
+    return queryDBWithCommand(
+        "SELECT SystemMode, Operating, Processor, RAM, GraphicsCard, NIC, Quantity FROM SystemSelector "
+        "WHERE Codec = ? AND FrameRate = ? AND BitRate = ? AND Channel = ? AND ResolutionH = ? AND ResolutionW = ?",
+        {codecText(record.Codec.value), frameRate, record.CBR.value, record.Channel.value, height, width});
+}
+
+Rows DataBaseController::getResultOfRecordingMode(const SystemSelectorData& record) {
+    return queryDBWithCommand(
+        "SELECT Operating, Processor, RAM, HardDrive, NIC FROM RecordingMode WHERE MaxBitRate = ?",
+        {bitRateTier(totalBitRate(record))});
+}
+
+}  // namespace quellon

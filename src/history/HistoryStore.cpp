@@ -1,0 +1,101 @@
+#include "history/HistoryStore.h"
+
+#include "db/DataBaseController.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+
+namespace {
+
+struct Column {
+    const char* label;
+    const char* column;
+};
+
+// The rows each history screen lists for one saved record, in order.
+const Column kBandwidthColumns[] = {{"Model", "ProductName"}, {"Quantity", "Quantity"},
+                                    {"Codec", "Codec"},       {"Resolution", "Resolution"},
+                                    {"FPS", "FPS"},           {"Video quality", "VideoQuality"},
+                                    {"Hours", "Hours"},       {"Bandwidth", "Bandwidth"},
+                                    {"Storage", "Storage"}};
+const Column kPowerColumns[] = {{"Model", "ProductName"}, {"DC", "DC"},         {"AC", "AC"},
+                                {"PoE", "PoE"},           {"MAX(W)", "MAX"},    {"Quantity", "Quantity"},
+                                {"Sum", "Sum"}};
+const Column kLensColumns[] = {{"Model", "ProductName"},
+                               {"P/N No", "PNNo"},
+                               {"Object real Distance", "ObjectRealDistance"},
+                               {"Object real Height", "ObjectRealHeight"},
+                               {"Object real Width", "ObjectRealWidth"},
+                               {"Focal length", "FocalLength"},
+                               {"View angle (horizontal)", "ViewAngleH"},
+                               {"View angle (vertical)", "ViewAngleV"},
+                               {"Object width in video (pixels)", "ObjectWidthInVideo"},
+                               {"Object height in video (pixels)", "ObjectHeightInVideo"},
+                               {"PPF", "PPF"}};
+const Column kViewColumns[] = {{"Operating", "Operating"}, {"Processor", "Processor"}, {"RAM", "RAM"},
+                               {"Graphic card", "GraphicCard"}, {"NIC", "NIC"},     {"Quantity", "Quantity"}};
+const Column kRecordingColumns[] = {{"Operating", "Operating"}, {"Processor", "Processor"}, {"RAM", "RAM"},
+                                    {"Hard Drive", "HardDrive"}, {"Storage", "Storage"},   {"NIC", "NIC"},
+                                    {"Quantity", "Quantity"}};
+
+template <size_t N>
+Choices labelled(const Row& row, const Column (&columns)[N]) {
+    Choices rows;
+    for (const Column& column : columns) rows.push_back(Choice{column.label, row.get(column.column)});
+    return rows;
+}
+
+template <size_t N>
+HistoryData records(const Rows& stored, const Column (&columns)[N]) {
+    HistoryData data;
+    for (const Row& row : stored) data.records.push_back(labelled(row, columns));
+    return data;
+}
+
+// The rows of the first stored part; none when the result has no such part.
+template <size_t N>
+HistoryData part(const Rows& stored, const Column (&columns)[N]) {
+    HistoryData data;
+    if (!stored.empty()) data.rows = labelled(stored.front(), columns);
+    return data;
+}
+
+}  // namespace
+
+std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const CalculatedResult& result) {
+    if (kind == HISTORY_SYSTEM_SELECTOR) {
+        const auto* selector = std::get_if<SystemSelectorResult>(&result);
+        if (!selector) return std::nullopt;
+        return db.saveRecordOfSystemSelector(*selector);
+    }
+    const auto* record = std::get_if<ResultRecord>(&result);
+    if (!record) return std::nullopt;
+    switch (kind) {
+        case HISTORY_BANDWIDTH_AND_STORAGE: return db.saveRecordOfBandwidthAndStorage(*record);
+        case HISTORY_POWER: return db.saveRecordOfPower(*record);
+        case HISTORY_LENS: return db.saveRecordOfLens(*record);
+        default: return std::nullopt;
+    }
+}
+
+std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId) {
+    switch (kind) {
+        case HISTORY_BANDWIDTH_AND_STORAGE: return records(db.getHistoryDataOfBandwidthAndStorage(), kBandwidthColumns);
+        case HISTORY_POWER: return records(db.getHistoryDataOfPower(), kPowerColumns);
+        case HISTORY_LENS: return records(db.getHistoryDataOfLens(), kLensColumns);
+        case HISTORY_SYSTEM_SELECTOR: {
+            HistoryData data;
+            for (const Row& row : db.getHistoryDataOfSystemSelector()) {
+                data.rows.push_back(Choice{"ProductName", row.get("ProductName")});
+                data.resultIds.push_back(row.get("result_id").toInteger());
+            }
+            return data;
+        }
+        case HISTORY_SYSTEM_SELECTOR_LIVEVIEW: return part(db.getHistoryDataOfLiveView(resultId), kViewColumns);
+        case HISTORY_SYSTEM_SELECTOR_MATRIX: return part(db.getHistoryDataOfMatrixView(resultId), kViewColumns);
+        case HISTORY_SYSTEM_SELECTOR_RECORDING: return part(db.getHistoryDataOfRecording(resultId), kRecordingColumns);
+        default: return std::nullopt;
+    }
+}
+
+}  // namespace quellon

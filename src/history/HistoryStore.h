@@ -1,0 +1,34 @@
+#pragma once
+// Saved calculator results: saving a calculator's latest result in the history database and
+// turning stored rows into the labelled rows the history screens list.
+
+#include <optional>
+#include <vector>
+
+#include "calculators/CalculatorRecords.h"
+
+namespace quellon {
+
+class DataBaseController;
+
+// Display rows of saved results.
+struct HistoryData {
+    // Bandwidth, power and lens: one list of labelled rows per saved record, newest first; the
+    // first row of each is "Model" with the product name.
+    std::vector<Choices> records;
+    // System selector: one Choice per saved result ("ProductName" / product name), newest
+    // first, with its result_id at the same index of `resultIds`; or the rows of one part of a
+    // saved result.
+    Choices rows;
+    std::vector<long long> resultIds;
+};
+
+// Saves a result of a HISTORY_* calculator kind: the SQLite result code (0 when saved), or
+// nothing when the kind is not a calculator or the result is not of that calculator.
+std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const CalculatedResult& result);
+
+// The display rows of a history kind; the system-selector parts take the parent's result_id.
+// Nothing for any other kind.
+std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId);
+
+}  // namespace quellon
