@@ -12,6 +12,17 @@
 
 namespace quellon::test {
 
+// A list of Choices as "name/value, ...", or "none" for no list; numbers by the number-text rule.
+inline std::string listText(const std::optional<Choices>& list) {
+    if (!list) return "none";
+    std::string text;
+    for (const Choice& choice : *list) text += (text.empty() ? "" : ", ") + choice.name + "/" + choice.value.text();
+    return text;
+}
+inline std::string choiceText(const std::optional<Choice>& choice) {
+    return choice ? choice->name + "/" + choice->value.text() : "none";
+}
+
 class CalculatorFixture : public ::testing::Test {
 protected:
     TempDir root;
