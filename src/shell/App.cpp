@@ -30,9 +30,16 @@ App::App(AppOptions options)
     : options_(std::move(options)),
       clock_(makeClock(options_.headless)),
       console(options_.echoConsole),
-      files(options_.dirs) {
+      files(options_.dirs),
+      fonts(files, console),
+      images(files, console),
+      display(*clock_, fonts, images, console),
+      transition(*clock_) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
+    display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {
+        return onKey(phase, keyName);
+    });
 
     DBController = std::make_unique<DataBaseController>(*this);
     DataController = std::make_unique<ProductDataController>(*this);

@@ -7,8 +7,12 @@
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
+#include "platform/Display.h"
 #include "platform/Files.h"
+#include "platform/Fonts.h"
+#include "platform/Images.h"
 #include "platform/NativeServices.h"
+#include "platform/Transition.h"
 
 namespace quellon {
 
@@ -49,6 +53,10 @@ public:
     Console console;
     FileSystem files;
     NativeServices native;
+    Fonts fonts;             // the shipped font; text measurement, also headless
+    Images images;           // decoded pictures, shared by every image object
+    Display display;         // the scene graph: display.root() is the shell's root layer
+    Transition transition;   // tweens of x, y, alpha and scale on the clock
     Clock& clock() { return *clock_; }
     // The virtual clock of a headless App; null on the desktop.
     VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }

@@ -1,0 +1,389 @@
+#include "platform/Display.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "platform/Console.h"
+
+namespace quellon {
+
+// --- Geometry -------------------------------------------------------------------------------------
+
+Bounds Bounds::intersect(const Bounds& o) const {
+    Bounds b{std::max(xMin, o.xMin), std::max(yMin, o.yMin), std::min(xMax, o.xMax), std::min(yMax, o.yMax)};
+    if (b.xMax < b.xMin) b.xMax = b.xMin;
+    if (b.yMax < b.yMin) b.yMax = b.yMin;
+    return b;
+}
+
+Bounds Transform::apply(const Bounds& b) const {
+    Point p1 = apply(Point{b.xMin, b.yMin});
+    Point p2 = apply(Point{b.xMax, b.yMax});
+    return {std::min(p1.x, p2.x), std::min(p1.y, p2.y), std::max(p1.x, p2.x), std::max(p1.y, p2.y)};
+}
+
+// --- DisplayObject --------------------------------------------------------------------------------
+
+void DisplayObject::setReferencePoint(ReferencePoint point) {
+    static constexpr float kX[] = {0, 0.5f, 1, 0, 0.5f, 1, 0, 0.5f, 1};
+    static constexpr float kY[] = {0, 0, 0, 0.5f, 0.5f, 0.5f, 1, 1, 1};
+    int i = static_cast<int>(point);
+    anchorX = kX[i];
+    anchorY = kY[i];
+}
+
+float DisplayObject::contentWidth() const { return contentBounds().width(); }
+float DisplayObject::contentHeight() const { return contentBounds().height(); }
+
+Transform DisplayObject::contentTransform() const {
+    Transform t = localTransform();
+    for (const Group* p = parent_; p; p = p->parent()) t = p->localTransform().then(t);
+    return t;
+}
+
+Bounds DisplayObject::localBounds() const {
+    float w = width(), h = height();
+    return {-anchorX * w, -anchorY * h, (1 - anchorX) * w, (1 - anchorY) * h};
+}
+
+Point DisplayObject::contentToLocal(float cx, float cy) const {
+    Transform t = contentTransform();
+    return {t.sx != 0 ? (cx - t.tx) / t.sx : 0, t.sy != 0 ? (cy - t.ty) / t.sy : 0};
+}
+
+bool DisplayObject::inStage() const {
+    const DisplayObject* top = this;
+    while (top->parent()) top = top->parent();
+    return top != this && top == display_.rootPtr()->parent();
+}
+
+bool DisplayObject::isShown() const {
+    if (!inStage()) return false;
+    for (const DisplayObject* o = this; o; o = o->parent())
+        if (!o->isVisible || o->alpha <= 0) return false;
+    return true;
+}
+
+void DisplayObject::removeSelf() {
+    if (parent_) parent_->remove(this);
+}
+
+void DisplayObject::toFront() {
+    if (!parent_) return;
+    Group* p = parent_;
+    p->insert(shared_from_this());
+}
+
+void DisplayObject::toBack() {
+    if (!parent_) return;
+    Group* p = parent_;
+    p->insert(0, shared_from_this());
+}
+
+bool DisplayObject::dispatchTouch(TouchEvent event) {
+    if (!touch_) return false;
+    event.target = this;
+    auto handler = touch_;  // the handler may replace itself
+    return handler(event);
+}
+
+bool DisplayObject::dispatchTap(TouchEvent event) {
+    if (!tap_) return false;
+    event.target = this;
+    event.name = "tap";
+    auto handler = tap_;
+    return handler(event);
+}
+
+// --- Group ----------------------------------------------------------------------------------------
+
+Group::~Group() {
+    for (auto& c : children_) c->parent_ = nullptr;
+}
+
+void Group::insert(ObjectPtr child) { insert(SIZE_MAX, std::move(child)); }
+
+void Group::insert(size_t depth, ObjectPtr child) {
+    if (!child || child.get() == this) return;
+    if (child->parent_) child->parent_->remove(child.get());
+    depth = std::min(depth, children_.size());
+    child->parent_ = this;
+    children_.insert(children_.begin() + static_cast<long>(depth), std::move(child));
+}
+
+void Group::remove(DisplayObject* child) {
+    auto it = std::find_if(children_.begin(), children_.end(), [child](const ObjectPtr& c) { return c.get() == child; });
+    if (it == children_.end()) return;
+    ObjectPtr keep = *it;  // alive until the end of this call
+    keep->parent_ = nullptr;
+    children_.erase(it);
+}
+
+void Group::removeAll() {
+    auto old = std::move(children_);
+    children_.clear();
+    for (auto& c : old) c->parent_ = nullptr;
+}
+
+int Group::indexOf(const DisplayObject* child) const {
+    for (size_t i = 0; i < children_.size(); ++i)
+        if (children_[i].get() == child) return static_cast<int>(i);
+    return -1;
+}
+
+Bounds Group::localBounds() const {
+    bool any = false;
+    Bounds b;
+    for (auto& c : children_) {
+        Bounds cb = c->localTransform().apply(c->localBounds());
+        if (c->kind() == Kind::Group && c->width() == 0 && c->height() == 0 &&
+            static_cast<const Group&>(*c).numChildren() == 0)
+            continue;
+        if (!any) {
+            b = cb;
+            any = true;
+        } else {
+            b = {std::min(b.xMin, cb.xMin), std::min(b.yMin, cb.yMin), std::max(b.xMax, cb.xMax),
+                 std::max(b.yMax, cb.yMax)};
+        }
+    }
+    return b;
+}
+
+bool Group::setMask(std::string_view imageName, BaseDir dir) {
+    auto data = display().images().load(imageName, dir);
+    if (!data) return false;
+    ImageData::Box box = data->visibleBox();
+    float halfW = data->width / 2.0f, halfH = data->height / 2.0f;
+    maskBox_ = Bounds{box.x - halfW, box.y - halfH, box.x + box.w - halfW, box.y + box.h - halfH};
+    return true;
+}
+
+void Group::setMaskBox(const Bounds& box) {
+    // Stored relative to the mask's centre, so that maskX/maskY move it as they move a picture.
+    maskX = maskY = 0;
+    maskScaleX = maskScaleY = 1;
+    maskBox_ = box;
+}
+
+void Group::clearMask() { maskBox_.reset(); }
+
+std::optional<Bounds> Group::maskBounds() const {
+    if (!maskBox_) return std::nullopt;
+    return Transform{maskScaleX, maskScaleY, maskX, maskY}.apply(*maskBox_);
+}
+
+// --- Text -----------------------------------------------------------------------------------------
+
+Text::Text(Display& display, std::string text, std::string font, float size)
+    : DisplayObject(Kind::Text, display), text_(std::move(text)), font_(std::move(font)), size_(size) {
+    remeasure();
+}
+
+void Text::setText(std::string text) {
+    if (text == text_) return;
+    text_ = std::move(text);
+    remeasure();
+}
+
+void Text::setFont(std::string font, float size) {
+    font_ = std::move(font);
+    size_ = size;
+    remeasure();
+}
+
+void Text::remeasure() { measured_ = display().fonts().measure(text_, font_, size_); }
+
+// --- Display --------------------------------------------------------------------------------------
+
+Display::Display(Clock& clock, Fonts& fonts, Images& images, Console& console)
+    : clock_(clock), fonts_(fonts), images_(images), console_(console) {
+    stage_ = std::make_shared<Group>(*this);
+    root_ = std::make_shared<Group>(*this);
+    overlay_ = std::make_shared<Group>(*this);
+    stage_->insert(root_);
+    stage_->insert(overlay_);
+}
+
+Display::~Display() {
+    root_->removeAll();
+    overlay_->removeAll();
+}
+
+std::shared_ptr<Group> Display::newGroup() { return std::make_shared<Group>(*this); }
+
+std::shared_ptr<Rect> Display::newRect(float w, float h) { return std::make_shared<Rect>(*this, w, h); }
+
+std::shared_ptr<Image> Display::newImage(std::string_view name, BaseDir dir) {
+    auto data = images_.load(name, dir);
+    float w = data ? static_cast<float>(data->width) : 0.f;
+    float h = data ? static_cast<float>(data->height) : 0.f;
+    auto image = std::make_shared<Image>(*this, std::move(data), w, h);
+    image->name = std::string(name);
+    return image;
+}
+
+std::shared_ptr<Image> Display::newImageRect(std::string_view name, BaseDir dir, float w, float h) {
+    auto image = std::make_shared<Image>(*this, images_.load(name, dir), w, h);
+    image->name = std::string(name);
+    return image;
+}
+
+std::shared_ptr<Text> Display::newText(std::string text, std::string font, float size) {
+    return std::make_shared<Text>(*this, std::move(text), std::move(font), size);
+}
+
+// --- Hit testing and touch ------------------------------------------------------------------------
+
+void Display::hitTestInto(const DisplayObject& object, const Transform& parent, float parentAlpha, float x,
+                          float y, std::vector<DisplayObject*>& out) const {
+    if (!object.isVisible) return;
+    const float alpha = parentAlpha * object.alpha;
+    const Transform t = parent.then(object.localTransform());
+    if (object.kind() == DisplayObject::Kind::Group) {
+        const auto& group = static_cast<const Group&>(object);
+        if (auto mask = group.maskBounds(); mask && !t.apply(*mask).contains(x, y)) return;
+        const size_t before = out.size();
+        const auto& children = group.children();
+        for (size_t i = children.size(); i-- > 0;) hitTestInto(*children[i], t, alpha, x, y, out);
+        if (out.size() > before) out.push_back(const_cast<DisplayObject*>(&object));
+        return;
+    }
+    if (alpha <= 0 && !object.isHitTestable) return;
+    if (t.apply(object.localBounds()).contains(x, y)) out.push_back(const_cast<DisplayObject*>(&object));
+}
+
+std::vector<DisplayObject*> Display::hitTest(float x, float y) const {
+    std::vector<DisplayObject*> out;
+    hitTestInto(*stage_, Transform{}, 1.f, x, y, out);
+    // The stage and the two layers are the platform's, not hit objects of the app.
+    std::erase_if(out, [this](DisplayObject* o) { return o == stage_.get() || o == root_.get() || o == overlay_.get(); });
+    return out;
+}
+
+Display::ActiveTouch* Display::active(int id) {
+    for (auto& t : touches_)
+        if (t.id == id) return &t;
+    return nullptr;
+}
+
+void Display::setFocus(DisplayObject* object, int touchId) {
+    ActiveTouch* t = active(touchId);
+    if (!t) return;
+    t->focus = object ? object->weak_from_this() : std::weak_ptr<DisplayObject>{};
+}
+
+DisplayObject* Display::focus(int touchId) const {
+    for (auto& t : touches_)
+        if (t.id == touchId) return t.focus.lock().get();
+    return nullptr;
+}
+
+void Display::touch(std::string_view phase, int touchId, float x, float y) {
+    const bool began = phase == "began";
+    const bool ends = phase == "ended" || phase == "cancelled";
+    if (began) {
+        if (active(touchId)) touch("cancelled", touchId, x, y);  // a lost "ended": end it first
+        touches_.push_back({touchId, x, y, false, {}});
+    }
+    ActiveTouch* t = active(touchId);
+    if (!t) return;  // a move or end of a touch that never began (e.g. it began in a border)
+
+    TouchEvent event;
+    event.phase = std::string(phase);
+    event.id = touchId;
+    event.x = x;
+    event.y = y;
+    event.xStart = t->xStart;
+    event.yStart = t->yStart;
+    event.time = clock_.nowMs();
+    if (std::hypot(x - t->xStart, y - t->yStart) > kTapSlop) t->moved = true;
+    const bool tapCandidate = phase == "ended" && !t->moved;
+
+    ObjectPtr focused = t->focus.lock();
+    if (focused && !focused->inStage()) {  // taken off the screen: the touch is free again
+        focused.reset();
+        t->focus.reset();
+    }
+    if (focused) {
+        focused->dispatchTouch(event);
+    } else {
+        std::vector<ObjectPtr> hits;  // kept alive while handlers run (they may remove objects)
+        for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
+        for (auto& o : hits) {
+            if (o->dispatchTouch(event) || o->swallowTouches) break;
+            // A focus taken by a handler that did not consume still stops the search.
+            if (ActiveTouch* now = active(touchId); now && now->focus.lock()) break;
+        }
+    }
+    if (tapCandidate) {
+        std::vector<ObjectPtr> hits;
+        for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
+        for (auto& o : hits)
+            if (o->dispatchTap(event) || o->swallowTouches) break;
+    }
+    if (ends) std::erase_if(touches_, [touchId](const ActiveTouch& a) { return a.id == touchId; });
+}
+
+void Display::cancelTouches() {
+    std::vector<std::pair<int, Point>> open;
+    for (auto& t : touches_) open.push_back({t.id, {t.xStart, t.yStart}});
+    for (auto& [id, p] : open) touch("cancelled", id, p.x, p.y);
+}
+
+// --- Keyboard -------------------------------------------------------------------------------------
+
+bool Display::key(std::string_view phase, std::string_view keyName) {
+    if (ObjectPtr focused = keyboardFocus_.lock()) {
+        if (phase == "down") focused->keyboardKey(keyName);
+        if (keyName != "back") return true;
+    }
+    if (!keyHandler_) return false;
+    return keyHandler_(std::string(phase), std::string(keyName));
+}
+
+void Display::textInput(std::string_view utf8) {
+    if (ObjectPtr focused = keyboardFocus_.lock()) focused->keyboardText(utf8);
+}
+
+void Display::setKeyboardFocus(DisplayObject* object) {
+    ObjectPtr old = keyboardFocus_.lock();
+    if (old.get() == object) return;
+    keyboardFocus_ = object ? object->weak_from_this() : std::weak_ptr<DisplayObject>{};
+    if (old) old->keyboardFocusChanged(false);
+    if (object) object->keyboardFocusChanged(true);
+}
+
+DisplayObject* Display::keyboardFocus() const { return keyboardFocus_.lock().get(); }
+
+// --- Reading the screen ---------------------------------------------------------------------------
+
+namespace {
+void collectTexts(const DisplayObject& o, const Transform& parent, const Bounds& clip, std::vector<ShownText>& out) {
+    if (!o.isVisible || o.alpha <= 0) return;
+    Transform t = parent.then(o.localTransform());
+    if (o.kind() == DisplayObject::Kind::Group) {
+        const auto& g = static_cast<const Group&>(o);
+        Bounds inner = clip;
+        if (auto mask = g.maskBounds()) inner = clip.intersect(t.apply(*mask));
+        if (inner.width() <= 0 || inner.height() <= 0) return;
+        for (auto& c : g.children()) collectTexts(*c, t, inner, out);
+        return;
+    }
+    if (o.kind() != DisplayObject::Kind::Text) return;
+    const auto& text = static_cast<const Text&>(o);
+    if (text.text().empty()) return;
+    Bounds b = t.apply(o.localBounds());
+    if (!b.intersects(clip)) return;
+    out.push_back({text.text(), b, &text});
+}
+}  // namespace
+
+std::vector<ShownText> Display::shownTexts() const {
+    std::vector<ShownText> out;
+    collectTexts(*stage_, Transform{}, Bounds{0, 0, kContentWidth, kContentHeight}, out);
+    return out;
+}
+
+}  // namespace quellon
