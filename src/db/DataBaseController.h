@@ -22,6 +22,7 @@ struct XmlElement;
 struct SystemSelectorData;
 class ResultRecord;
 struct SystemSelectorResult;
+struct FilterRecord;
 
 class DataBaseController {
 public:
@@ -78,6 +79,45 @@ public:
     void loadShippedTables();
 
     // --- Product queries -------------------------------------------------------------------
+    // Every visible attribute-4 (camera category) row: ModelNO, ProductName, Category (the
+    // category's value identifier).
+    static constexpr const char* SQLITE_ALL_PRODUCT =
+        "SELECT pa.ModelNO AS ModelNO, p.ProductName AS ProductName, pa.Value AS Category "
+        "FROM ProductAttribute pa LEFT JOIN Product p ON p.ModelNO = pa.ModelNO "
+        "WHERE pa.AttributeID = 4 AND p.QuellonStatus = 'true'";
+    // Visible network cameras created after the day three calendar months before today (UTC).
+    static constexpr const char* SQLITE_NEW_PRODUCT =
+        "SELECT ModelNO, ProductName, 'New Product' AS Category FROM Product "
+        "WHERE QuellonStatus = 'true' AND ProductClassID IN (7, 8, 9, 10, 11) "
+        "AND date(CreateDate) > date('now', '-3 months')";
+
+    // Product rows of all visible network cameras: the new ones first (the last one the
+    // new-product statement yields at the very front) under "New Product", then the others
+    // under their category's name.
+    Rows selectAllProduct();
+    // Product rows of all visible video servers, Category "Video Server".
+    Rows getAllVideoServers();
+    // The visible product's name; nothing when there is none.
+    std::optional<std::string> getProductNameWithModelNO(const std::string& modelNO);
+    // Choices {name = product name, value = model number}: type 1 the visible cameras (of the
+    // category value identifier unless it is 0), type 2 the visible video servers.
+    Choices getAvailableModelWithTypeAndCategory(const Value& type, const Value& category);
+
+    // The filter's search steps, chained by the product filter.
+    Rows selectNetworkCameraByCompression(const FilterRecord& filter);
+    // `candidates` null: every visible camera (of the filter's category).
+    Rows selectNetworkCameraByTypeAndCategory(const FilterRecord& filter, const Rows* candidates);
+    Rows selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates);
+    Rows selectVideoServerByCompression(const FilterRecord& filter);
+    Rows selectVideoServerByOtherConditions(const FilterRecord& filter, const Rows& candidates);
+
+    // Per-model lookups of the specification sheet.
+    Rows getDetailInformationOfModel(const std::string& modelNO);       // AttributeID, AttributeName, Value
+    Rows getNoOfChannelsOfModel(const std::string& modelNO);            // AttributeName (none or one row)
+    Row getMaxFpsOfModel(const std::string& modelNO);                   // value, name (null without rows)
+    Row getMaxResolutionOfModel(const std::string& modelNO);            // name, value (null without rows)
+    Rows getProductSpecInformationOfModel(const std::string& modelNO);  // LabelID, Contents
+    // The sheet also reads getLensInformationWithModel and getProductPowerDataWithModel (below).
 
     // --- Calculator lookups ----------------------------------------------------------------
     // The model's codecs; its resolutions for a codec; its frame rates for codec and resolution.
@@ -138,6 +178,13 @@ private:
     bool moveAsideBrokenHistory();
     // Opens the product handle on product.db, or read-only on the backup when only that is usable.
     void openUsableCatalogue();
+    // Runs one product.db statement kept prepared for reuse; every row, or none on failure.
+    Rows queryPrepared(const std::string& sql, const std::vector<Value>& params);
+    // Runs the prepared statement once per candidate, its model number bound as the first
+    // parameter; the first row of each run, in candidate order, with the candidate's Category
+    // when `candidateCategory`.
+    Rows queryPerCandidate(const std::string& sql, std::vector<Value> params, const Rows& candidates,
+                           bool candidateCategory = false);
 
     App& app_;
     Database product_;
