@@ -1,22 +1,237 @@
-#include "db/DataBaseController.h"
+// Table import: a parsed table file replaces its table in one transaction; the version file
+// replaces the AppInformation record.
 
+#include <map>
+#include <unordered_map>
+
+#include "db/DataBaseController.h"
 #include "platform/Xml.h"
 #include "shell/App.h"
+#include "update/StringHelpers.h"
 
 namespace quellon {
 
-// Placeholders until the table import is written.
-int DataBaseController::insertDataFromXML(const std::vector<XmlElement>&, const std::string&) { return 1; }
-int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlElement>&, const std::string&) {
-    return 1;
+namespace {
+
+// The table files, in the order every import processes them.
+constexpr const char* kTableFiles[] = {
+    "Attribute.xml",          "Label.xml",         "Product.xml",       "ProductAndAccessory.xml",
+    "ProductAttribute.xml",   "ProductClass.xml",  "ProductCompression.xml", "ProductDescription.xml",
+    "ProductFPS.xml",         "ProductLens.xml",   "ProductPower.xml",  "ProductRecommend.xml",
+    "ProductResolution.xml",  "ProductSpec.xml",   "RecordingMode.xml", "SystemSelector.xml",
+};
+
+constexpr const char* kShippedFolder = "update_url/";
+
+constexpr int kOk = Database::kOk;
+constexpr int kError = 1;  // SQLite's generic error code, for failures found before SQLite runs
+
+// An identifier in double quotes, for names that were checked against the schema.
+std::string quotedName(std::string_view name) {
+    std::string out = "\"";
+    for (char c : name) {
+        out += c;
+        if (c == '"') out += '"';
+    }
+    return out + "\"";
 }
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return out;
+}
+
+// A field's value: no text gives NULL; a text that reads as a decimal number gives that number,
+// an integer when it has neither a point nor an exponent; any other text is kept as written.
+// An integer too large for 64 bits stays text, so that no digit is lost.
+Value fieldValue(const std::optional<std::string>& text) {
+    if (!text) return Value();
+    if (auto number = parseDecimal(*text)) {
+        if (number->isInteger) return Value(number->integer);
+        if (text->find_first_of(".eE") != std::string::npos) return Value(number->real);
+    }
+    return Value(*text);
+}
+
+std::string insertStatement(const std::string& table, const std::vector<std::string>& columns) {
+    std::string sql = "INSERT INTO " + quotedName(table) + " (";
+    std::string marks;
+    for (size_t c = 0; c < columns.size(); ++c) {
+        if (c) {
+            sql += ", ";
+            marks += ", ";
+        }
+        sql += quotedName(columns[c]);
+        marks += "?";
+    }
+    return sql + ") VALUES (" + marks + ")";
+}
+
+// Commits; a commit that fails (the database busy or full) is rolled back, so that the table
+// keeps its old rows and no transaction stays open.
+int commitOrRollBack(Database& db, Transaction& transaction) {
+    int rc = transaction.commit();
+    if (rc != kOk && db.inTransaction()) db.rollback();
+    return rc;
+}
+
+}  // namespace
+
+int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, const std::string& tableName) {
+    Database& db = product_;
+    auto finish = [&](int rc) {
+        app_.console.print("insert table:" + tableName + (rc == kOk ? " successed!!!" : " failed!!!"));
+        return rc;
+    };
+
+    // The table's columns, read once: every tag is checked against them and only these names
+    // ever reach the statement text. Keyed case-insensitively, as SQLite matches column names.
+    int rc = kOk;
+    Rows info = db.query("SELECT name FROM pragma_table_info(?)", {Value(tableName)}, &rc);
+    std::unordered_map<std::string, int> columnIndex;
+    std::vector<std::string> columnNames;
+    for (const Row& row : info) {
+        columnIndex.emplace(lowerAscii(row.text("name")), static_cast<int>(columnNames.size()));
+        columnNames.push_back(row.text("name"));
+    }
+    if (rc == kOk && columnNames.empty()) rc = kError;  // no such table
+    if (rc != kOk) {
+        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        return finish(rc);
+    }
+
+    Transaction transaction(db);
+    if (transaction.beginResult() != kOk) return finish(transaction.beginResult());
+
+    rc = db.exec("DELETE FROM " + quotedName(tableName));
+    if (rc != kOk) {
+        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        transaction.rollback();
+        return finish(rc);
+    }
+
+    // One prepared statement per distinct column list; rows of a file mostly share one list.
+    std::map<std::vector<int>, std::pair<Statement*, std::string>> statements;
+    std::vector<int> columns, previous;
+    std::pair<Statement*, std::string>* current = nullptr;
+    for (size_t i = 0; i < rows.size(); ++i) {
+        const XmlElement& row = rows[i];
+        const std::string number = std::to_string(i + 1);
+        auto fail = [&](const std::string& statement, int code) {
+            app_.console.print("message[ " + number + " ] insertCommand: " + statement);
+            app_.console.print("message[ " + number + " ] insertCommand: ****result = " + std::to_string(code));
+            transaction.rollback();
+            return finish(code);
+        };
+
+        columns.clear();
+        for (const XmlElement& field : row.child) {
+            auto found = columnIndex.find(lowerAscii(field.name));
+            if (found == columnIndex.end())
+                return fail("INSERT INTO " + quotedName(tableName) + " refused: the tag <" + field.name +
+                                "> is not a column of the table",
+                            kError);
+            columns.push_back(found->second);
+        }
+        if (!current || columns != previous) {
+            auto& entry = statements[columns];
+            if (!entry.first) {
+                std::vector<std::string> names;
+                for (int c : columns) names.push_back(columnNames[static_cast<size_t>(c)]);
+                entry.second = insertStatement(tableName, names);
+                int prepared = kOk;
+                entry.first = db.prepare(entry.second, &prepared);
+                if (!entry.first) return fail(entry.second, prepared == kOk ? kError : prepared);
+            }
+            current = &entry;
+            previous = columns;
+        }
+
+        Statement& statement = *current->first;
+        statement.reset();
+        for (size_t f = 0; f < row.child.size(); ++f) {
+            rc = statement.bindAt(static_cast<int>(f + 1), fieldValue(row.child[f].value));
+            if (rc != kOk) return fail(current->second, rc);
+        }
+        rc = statement.run();
+        if (rc != kOk) return fail(current->second, rc);
+    }
+    return finish(commitOrRollBack(db, transaction));
+}
+
+int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlElement>& rows,
+                                                        const std::string& tableName) {
+    Database& db = product_;
+    auto finish = [&](int rc) {
+        app_.console.print("insert table:" + tableName + (rc == kOk ? " successed!!!" : " failed!!!"));
+        return rc;
+    };
+    // A version file without its three fields would leave the catalogue without versions: it is
+    // refused before anything changes.
+    size_t fields = rows.empty() ? 0 : rows.front().child.size();
+    if (fields < 3) {
+        app_.console.print("version file refused: its first element has " + std::to_string(fields) +
+                           " fields, three are needed (application version, database version, release date)");
+        return finish(kError);
+    }
+
+    int rc = kOk;
+    Rows info = db.query("SELECT name FROM pragma_table_info(?)", {Value(tableName)}, &rc);
+    if (rc == kOk && info.empty()) rc = kError;  // no such table
+    if (rc != kOk) {
+        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        return finish(rc);
+    }
+
+    Transaction transaction(db);
+    if (transaction.beginResult() != kOk) return finish(transaction.beginResult());
+    rc = db.exec("DELETE FROM " + quotedName(tableName));
+    if (rc != kOk) {
+        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        transaction.rollback();
+        return finish(rc);
+    }
+    const std::string statement =
+        "INSERT INTO " + quotedName(tableName) + " (\"appVersion\", \"databaseVersion\", \"releaseDate\") VALUES (?, ?, ?)";
+    std::vector<Value> values;
+    for (size_t f = 0; f < 3; ++f) {
+        const auto& text = rows.front().child[f].value;
+        values.push_back(text ? Value(*text) : Value());
+    }
+    rc = db.exec(statement, values);
+    if (rc != kOk) {
+        app_.console.print("AppInformation insertCommand: " + statement);
+        app_.console.print("AppInformation insertCommand: ****result = " + std::to_string(rc));
+        transaction.rollback();
+        return finish(rc);
+    }
+    return finish(commitOrRollBack(db, transaction));
+}
+
 Rows DataBaseController::selectAppVersion() { return queryDBWithCommand("SELECT appVersion FROM AppInformation"); }
+
 Rows DataBaseController::selectAppDBVersion() {
     return queryDBWithCommand("SELECT databaseVersion FROM AppInformation");
 }
+
 Rows DataBaseController::selectAppReleaseDate() {
     return queryDBWithCommand("SELECT releaseDate FROM AppInformation");
 }
-void DataBaseController::loadShippedTables() { callLoadingHook("pause"); }
+
+void DataBaseController::loadShippedTables() {
+    callLoadingHook("pause");
+    for (const char* file : kTableFiles) {
+        const std::string name = file;
+        const std::string path = kShippedFolder + name;
+        auto rows = name == "ProductSpec.xml" ? xmlParserWithHtml(app_.files, app_.console, path, BaseDir::Resource)
+                                              : xmlParser(app_.files, app_.console, path, BaseDir::Resource);
+        // A file that cannot be read leaves its table empty; the other tables still load.
+        if (rows) insertDataFromXML(*rows, removeExtension(name));
+    }
+    auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
+    if (version) insertAppInformationDataFromXML(*version, "AppInformation");
+}
 
 }  // namespace quellon

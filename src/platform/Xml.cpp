@@ -34,8 +34,10 @@ XmlElement convert(const pugi::xml_node& node) {
 XmlDocument parseXml(std::string_view text) {
     XmlDocument document;
     pugi::xml_document doc;
-    pugi::xml_parse_result result =
-        doc.load_buffer(text.data(), text.size(), pugi::parse_default, pugi::encoding_auto);
+    // A field made only of blanks keeps them: it is text, not an empty field.
+    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(),
+                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,
+                                                    pugi::encoding_auto);
     if (!result) {
         document.error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
         return document;

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TestSupport.h"
+#include "db/DataBaseController.h"
+#include "platform/Xml.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+using Field = std::pair<std::string, std::optional<std::string>>;
+
+XmlElement row(std::initializer_list<Field> fields) {
+    XmlElement element{"Row", std::nullopt, {}};
+    for (const auto& [name, value] : fields) element.child.push_back(XmlElement{name, value, {}});
+    return element;
+}
+
+XmlElement productRow(const std::string& model) {
+    return row({{"ModelNO", model}, {"CreateDate", "2026-11-02"}, {"ModifyDate", "2026-11-02"},
+                {"ProductClassID", "7"}, {"ProductName", "Camera " + model}, {"Status", "1"}, {"Sort", "1"},
+                {"SpecType", "1"}, {"RowNumber", "1"}, {"QuellonStatus", "true"}});
+}
+
+// An App over fresh folders whose resource folder starts empty, so the first build makes the
+// tables and leaves them empty.
+class ImportTest : public ::testing::Test {
+protected:
+    test::TempDir root;
+    fs::path resources = root / "res";
+    std::unique_ptr<App> app;
+    DataBaseController* db = nullptr;
+
+    void SetUp() override {
+        fs::create_directories(resources / "update_url");
+        app = test::makeApp(root, resources);
+        db = app->DBController.get();
+        ASSERT_TRUE(db->initDB());
+        app->console.clear();
+    }
+    Rows query(const std::string& sql) { return db->productDB().query(sql); }
+    std::vector<std::string> models() {
+        std::vector<std::string> out;
+        for (const Row& r : query("SELECT ModelNO FROM Product ORDER BY ModelNO")) out.push_back(r.text("ModelNO"));
+        return out;
+    }
+    bool console(const std::string& line) { return app->console.contains(line); }
+    void writeResource(const std::string& name, const std::string& bytes) {
+        writeFile(resources / "update_url" / name, bytes);
+    }
+};
+
+TEST_F(ImportTest, ValuesAreNullNumbersOrTheTextAsWritten) {
+    const std::string longText = std::string(100000, 'z') + " Grüße ℃ 温度";
+    std::vector<XmlElement> rows = {
+        // Rows may name different columns, in any order.
+        row({{"ModelNO", "A"}, {"AttributeID", " 12 "}, {"Value", "007"}, {"Status", "1"}, {"XMLValue", "O'Neil"}}),
+        row({{"Status", "1"}, {"Value", "1.50"}, {"AttributeID", "13"}, {"ModelNO", "A"}, {"XMLValue", std::nullopt}}),
+        row({{"ModelNO", "A"}, {"AttributeID", "14"}, {"Value", "12a"}, {"Status", "2.5"},
+             {"XMLValue", "x'); DROP TABLE Product; -- \"SELECT\";"}}),
+        row({{"ModelNO", "A"}, {"AttributeID", "15"}, {"Value", "1e3"}, {"Status", "-4"}, {"XMLValue", longText}}),
+        row({{"ModelNO", "A"}, {"AttributeID", "16"}, {"Value", "99999999999999999999"}, {"Status", "0"}}),
+    };
+    ASSERT_EQ(db->insertDataFromXML(rows, "ProductAttribute"), 0);
+    EXPECT_TRUE(console("insert table:ProductAttribute successed!!!"));
+
+    struct Expect {
+        int attribute;
+        const char* value;
+        const char* statusType;
+        const char* xmlType;
+    } expected[] = {
+        {12, "7", "integer", "text"},   // 007 is the number 7, stored in the text column as 7
+        {13, "1.5", "integer", "null"}, // no text gives NULL
+        {14, "12a", "real", "text"},    // 2.5 into an INTEGER column stays a real
+        {15, "1000.0", "integer", "text"},
+        {16, "99999999999999999999", "integer", "null"},  // too long for a number: kept as text
+    };
+    for (const auto& e : expected) {
+        Rows r = db->productDB().query(
+            "SELECT Value, typeof(Status) AS s, typeof(XMLValue) AS x FROM ProductAttribute WHERE AttributeID = ?",
+            {Value(e.attribute)});
+        ASSERT_EQ(r.size(), 1u) << e.attribute;
+        EXPECT_EQ(r[0].text("Value"), e.value) << e.attribute;
+        EXPECT_EQ(r[0].text("s"), e.statusType) << e.attribute;
+        EXPECT_EQ(r[0].text("x"), e.xmlType) << e.attribute;
+    }
+    EXPECT_EQ(query("SELECT XMLValue FROM ProductAttribute WHERE AttributeID = 12")[0].text("XMLValue"), "O'Neil");
+    EXPECT_EQ(query("SELECT XMLValue FROM ProductAttribute WHERE AttributeID = 14")[0].text("XMLValue"),
+              "x'); DROP TABLE Product; -- \"SELECT\";");
+    EXPECT_EQ(query("SELECT XMLValue FROM ProductAttribute WHERE AttributeID = 15")[0].text("XMLValue"), longText);
+    EXPECT_EQ(query("SELECT Status FROM ProductAttribute WHERE AttributeID = 15")[0].get("Status"), Value(-4));
+}
+
+TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
+    ASSERT_EQ(db->insertDataFromXML({productRow("OLD-1"), productRow("OLD-2")}, "Product"), 0);
+
+    struct Case {
+        const char* what;
+        XmlElement bad;
+        int code;
+    } cases[] = {
+        {"NULL into NOT NULL", row({{"ModelNO", "N-5"}, {"CreateDate", std::nullopt}}), 19},
+        {"duplicate key", productRow("N-1"), 19},
+        {"tag that is not a column", row({{"ModelNO", "N-5"}, {"Colour", "red"}}), 1},
+        {"tag that looks like SQL", row({{"ModelNO", "N-5"}, {"Value); DROP TABLE Product;--", "1"}}), 1},
+    };
+    for (const auto& c : cases) {
+        app->console.clear();
+        std::vector<XmlElement> rows;
+        for (int i = 1; i <= 10; ++i) rows.push_back(i == 5 ? c.bad : productRow("N-" + std::to_string(i)));
+        EXPECT_EQ(db->insertDataFromXML(rows, "Product"), c.code) << c.what;
+        EXPECT_EQ(models(), (std::vector<std::string>{"OLD-1", "OLD-2"})) << c.what;
+        EXPECT_FALSE(db->productDB().inTransaction()) << c.what;
+        const auto lines = app->console.lines();
+        ASSERT_EQ(lines.size(), 3u) << c.what;
+        EXPECT_EQ(lines[0].rfind("message[ 5 ] insertCommand: ", 0), 0u) << lines[0];
+        EXPECT_EQ(lines[1], "message[ 5 ] insertCommand: ****result = " + std::to_string(c.code)) << c.what;
+        EXPECT_EQ(lines[2], "insert table:Product failed!!!") << c.what;
+    }
+    // The other tables are all still there.
+    EXPECT_EQ(query("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'")[0].get("n"), Value(17));
+}
+
+TEST_F(ImportTest, EmptyFileEmptiesTheTableAndUnknownTableFails) {
+    ASSERT_EQ(db->insertDataFromXML({productRow("OLD-1")}, "Product"), 0);
+    EXPECT_EQ(db->insertDataFromXML({}, "Product"), 0);
+    EXPECT_TRUE(models().empty());
+
+    app->console.clear();
+    EXPECT_NE(db->insertDataFromXML({productRow("X")}, "Product\"; DROP TABLE Label; --"), 0);
+    EXPECT_TRUE(console("deleteCommand ****result = 1"));
+    EXPECT_TRUE(console("insert table:Product\"; DROP TABLE Label; -- failed!!!"));
+    EXPECT_EQ(query("SELECT count(*) AS n FROM sqlite_master WHERE name = 'Label'")[0].get("n"), Value(1));
+}
+
+TEST_F(ImportTest, VersionRecordIsReplacedOrRefusedWhole) {
+    auto version = [](std::initializer_list<Field> fields) { return std::vector<XmlElement>{row(fields)}; };
+    ASSERT_EQ(db->insertAppInformationDataFromXML(
+                  version({{"appVersion", "1.1.0.100"}, {"databaseVersion", "1.0"}, {"releaseDate", "2026-12-01"}}),
+                  "AppInformation"),
+              0);
+    // Read by position, not by tag; numbers stay text.
+    ASSERT_EQ(db->insertAppInformationDataFromXML(
+                  version({{"a", "1.2.0.0"}, {"b", "2.10"}, {"c", "2026-12-20"}, {"d", "ignored"}}), "AppInformation"),
+              0);
+    EXPECT_TRUE(console("insert table:AppInformation successed!!!"));
+    ASSERT_EQ(db->selectAppDBVersion().size(), 1u);
+    EXPECT_EQ(db->selectAppDBVersion()[0].get("databaseVersion"), Value("2.10"));
+    EXPECT_EQ(db->selectAppVersion()[0].text("appVersion"), "1.2.0.0");
+    EXPECT_EQ(db->selectAppReleaseDate()[0].text("releaseDate"), "2026-12-20");
+
+    for (auto bad : {std::vector<XmlElement>{}, version({{"a", "9"}, {"b", "9"}})}) {
+        app->console.clear();
+        EXPECT_NE(db->insertAppInformationDataFromXML(bad, "AppInformation"), 0);
+        EXPECT_TRUE(console("insert table:AppInformation failed!!!"));
+        ASSERT_EQ(db->selectAppDBVersion().size(), 1u);
+        EXPECT_EQ(db->selectAppDBVersion()[0].text("databaseVersion"), "2.10");
+    }
+}
+
+TEST_F(ImportTest, ShippedLoadSkipsUnreadableFilesAndLoadsTheRest) {
+    writeResource("Attribute.xml",
+                  "<Attributes><Attribute><AttributeID>30</AttributeID><AttributeName>30</AttributeName>"
+                  "<AttributeType>FPS</AttributeType><UpLevel>0</UpLevel><Sort>1</Sort>"
+                  "<ProductClassID>0</ProductClassID></Attribute></Attributes>");
+    writeResource("Label.xml", "<Labels><Label><LabelID>1</Label></Labels>");
+    writeResource("Product.xml", "");
+    writeResource("ProductSpec.xml",
+                  "<Specs><Spec><ModelNO> HC-1 </ModelNO><LabelID>68</LabelID><LanguageID>en</LanguageID>"
+                  "<Contents>&lt;p&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/p&gt;</Contents></Spec></Specs>");
+    writeResource("version.xml", "<Version><Info><a>1.1.0.100</a><b>3.0</b><c>2026-12-01</c></Info></Version>");
+    db->loadShippedTables();
+
+    EXPECT_EQ(db->getAttributeID("30"), 30);
+    EXPECT_EQ(query("SELECT ModelNO, Contents FROM ProductSpec")[0], (Row{{"ModelNO", "HC-1"}, {"Contents", "-10C ~ 50C"}}));
+    EXPECT_EQ(db->selectAppDBVersion()[0].text("databaseVersion"), "3.0");
+    for (const char* file : {"Label.xml", "Product.xml", "ProductFPS.xml"}) {
+        bool named = false;
+        for (const auto& line : app->console.lines()) named = named || line.find(file) != std::string::npos;
+        EXPECT_TRUE(named) << file;
+    }
+    EXPECT_TRUE(query("SELECT * FROM Label").empty());
+    EXPECT_TRUE(query("SELECT * FROM Product").empty());
+}
+
+}  // namespace
+}  // namespace quellon
