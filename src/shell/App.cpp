@@ -6,6 +6,9 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "shell/SceneNavigation.h"
+#include "ui/CheckBox.h"
+#include "ui/TextCommon.h"
+#include "ui/Toast.h"
 #include "update/ImageController.h"
 #include "update/UpdateDataController.h"
 
@@ -41,6 +44,9 @@ App::App(AppOptions options)
         return onKey(phase, keyName);
     });
 
+    checkBox = std::make_unique<quellon::CheckBox>(display);
+    textCommon = std::make_unique<quellon::TextCommon>(display, console);
+    Toast = quellon::Toast::create(display, transition, *textCommon);
     DBController = std::make_unique<DataBaseController>(*this);
     DataController = std::make_unique<ProductDataController>(*this);
     CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);

@@ -22,6 +22,9 @@ class CalculatorDataController;
 class ImageController;
 class UpdateDataController;
 class SceneNavigation;
+class CheckBox;
+class TextCommon;
+class Toast;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -70,6 +73,10 @@ public:
     std::string Device;
 
     // --- Modules, in start-up order -----------------------------------------------------------
+    std::unique_ptr<quellon::CheckBox> checkBox;
+    std::unique_ptr<quellon::TextCommon> textCommon;
+    // The one toast; the shell puts it into the root layer above the screens.
+    std::shared_ptr<quellon::Toast> Toast;
     std::unique_ptr<DataBaseController> DBController;
     std::unique_ptr<ProductDataController> DataController;
     std::unique_ptr<quellon::CalculatorDataController> CalculatorDataController;
