@@ -398,18 +398,23 @@ void CalculatorDataController::rebuildLensData() {
 
 void CalculatorDataController::compareCalculatedDataWithCachData(int calculator) {
     const Value current = currentProduct().value;
+    // A record without a model is rebuilt as well, so that without any product it shows
+    // "No data" rather than the empty default.
+    auto differs = [&current](const Choice& model) {
+        return model.value.text().empty() || !sameModel(model.value, current);
+    };
     switch (calculator) {
         case CALCULATE_POWER:
-            if (!sameModel(PowerData.Model.value, current)) rebuildPowerData();
+            if (differs(PowerData.Model)) rebuildPowerData();
             break;
         case CALCULATE_BANDWIDTH_AND_STORAGE:
-            if (!sameModel(BandwidthAndStorageData.Model.value, current)) rebuildBASData();
+            if (differs(BandwidthAndStorageData.Model)) rebuildBASData();
             break;
         case CALCULATE_SYSTEM_SELECTOR:
-            if (!sameModel(SystemSelectorData.Model.value, current)) rebuildSystemSelectorData();
+            if (differs(SystemSelectorData.Model)) rebuildSystemSelectorData();
             break;
         case CALCULATE_LENS:
-            if (!sameModel(LensData.Model.value, current)) rebuildLensData();
+            if (differs(LensData.Model)) rebuildLensData();
             break;
         default: break;
     }

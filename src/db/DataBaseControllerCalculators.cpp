@@ -81,30 +81,29 @@ std::optional<Choices> DataBaseController::getAvailableResolutionOfSystemSelecto
 }
 
 namespace {
-std::vector<Value> firstColumn(const Rows& rows) {
+// The distinct values of one column ("FrameRate" or "BitRate") of the reference rows of a channel
+// count, a codec and a resolution attribute's size, ascending.
+std::vector<Value> referenceValues(DataBaseController& db, const std::string& column, const Value& channel,
+                                   const Value& codec, const Value& resolution) {
+    Rows rows = db.queryDBWithCommand(
+        "SELECT DISTINCT s." + column + " AS v FROM SystemSelector s JOIN Attribute a ON a.AttributeID = ? "
+        "AND s.ResolutionW = a.ResolutionWidth AND s.ResolutionH = a.ResolutionHeight "
+        "WHERE s.Channel = ? AND s.Codec = ? ORDER BY s." + column,
+        {resolution, channel, codecText(codec)});
     std::vector<Value> values;
-    for (const Row& row : rows)
-        if (!row.empty()) values.push_back(row.fields().front().second);
+    for (const Row& row : rows) values.push_back(row.get("v"));
     return values;
 }
 }  // namespace
 
 std::vector<Value> DataBaseController::getAvailableFrameRateOfSystemSelector(const Value& channel, const Value& codec,
                                                                              const Value& resolution) {
-    return firstColumn(queryDBWithCommand(
-        "SELECT DISTINCT s.FrameRate FROM SystemSelector s JOIN Attribute a ON a.AttributeID = ? "
-        "AND s.ResolutionW = a.ResolutionWidth AND s.ResolutionH = a.ResolutionHeight "
-        "WHERE s.Channel = ? AND s.Codec = ? ORDER BY s.FrameRate",
-        {resolution, channel, codecText(codec)}));
+    return referenceValues(*this, "FrameRate", channel, codec, resolution);
 }
 
 std::vector<Value> DataBaseController::getAvailableBitRateOfSystemSelector(const Value& channel, const Value& codec,
                                                                            const Value& resolution) {
-    return firstColumn(queryDBWithCommand(
-        "SELECT DISTINCT s.BitRate FROM SystemSelector s JOIN Attribute a ON a.AttributeID = ? "
-        "AND s.ResolutionW = a.ResolutionWidth AND s.ResolutionH = a.ResolutionHeight "
-        "WHERE s.Channel = ? AND s.Codec = ? ORDER BY s.BitRate",
-        {resolution, channel, codecText(codec)}));
+    return referenceValues(*this, "BitRate", channel, codec, resolution);
 }
 
 std::optional<double> DataBaseController::getResolutionOfAttributeID(const Value& attributeId) {
