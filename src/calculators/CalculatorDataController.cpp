@@ -4,6 +4,7 @@
 #include "calculators/LensCalculation.h"
 #include "calculators/PowerCalculation.h"
 #include "calculators/SystemSelectorCalculation.h"
+#include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
@@ -469,40 +470,17 @@ std::optional<HistoryData> CalculatorDataController::getHistoryData(int kind, lo
 
 // --- The catalogue's current product and lists ---------------------------------------------------
 
-// Stand-in until the catalogue's current product lands.
-Choice CalculatorDataController::currentProduct() { return current_; }
+Choice CalculatorDataController::currentProduct() { return app_.DataController->getCachData().ModelNO; }
 
-void CalculatorDataController::makeCurrent(const Value& modelNo) {
-    Rows rows = app_.DBController->queryDBWithCommand(
-        "SELECT ProductName FROM Product WHERE ModelNO = ? AND QuellonStatus = 'true'", {modelNo});
-    current_ = Choice{rows.empty() ? modelNo.text() : rows.front().text("ProductName"), Value(modelNo.text())};
-}
+void CalculatorDataController::makeCurrent(const Value& modelNo) { app_.DataController->setCachData(modelNo.text()); }
 
 Choices CalculatorDataController::modelsOf(const Value& type, const Value& category) {
-    Rows rows;
-    if (type.toInteger() == 1)
-        rows = app_.DBController->queryDBWithCommand(
-            "SELECT p.ModelNO, p.ProductName FROM ProductAttribute a JOIN Product p ON p.ModelNO = a.ModelNO "
-            "WHERE a.AttributeID = 4 AND p.QuellonStatus = 'true' AND (? = 0 OR a.Value = ?)",
-            {category.toInteger(), category.text()});
-    else if (type.toInteger() == 2)
-        rows = app_.DBController->queryDBWithCommand(
-            "SELECT ModelNO, ProductName FROM Product WHERE ProductClassID IN (13, 14, 29) AND QuellonStatus = 'true'");
-    Choices models;
-    for (const Row& row : rows) models.push_back(Choice{row.text("ProductName"), row.get("ModelNO")});
-    return models;
+    return app_.DBController->getAvailableModelWithTypeAndCategory(type, category);
 }
 
 std::optional<Choices> CalculatorDataController::catalogueItems(const Choice& type, const Choice& category,
                                                                 int itemType) {
-    if (itemType == DATA_TYPE) return Choices{{"Network Camera", 1}, {"Video Server", 2}};
-    if (itemType == DATA_CATEGORY) {
-        if (type.value.toInteger() != 1) return std::nullopt;
-        return Choices{{"All", 0},        {"Bullet type", 75}, {"Fixed box", 74},  {"Cube type", 78},
-                       {"PTZ type", 79},  {"Fixed domes", 76}, {"Speed domes", 77}};
-    }
-    if (itemType == DATA_MODEL) return modelsOf(type.value, category.value);
-    return std::nullopt;
+    return app_.DataController->getAvailableItems(type, category, itemType);
 }
 
 }  // namespace quellon

@@ -115,7 +115,6 @@ private:
     std::optional<Choices> frameRatesOf(const quellon::BandwidthAndStorageData& record);
 
     App& app_;
-    Choice current_{"", ""};
     std::shared_ptr<const CalculatedResult> bandwidthResult_, powerResult_, lensResult_, systemSelectorResult_;
 };
 
