@@ -1,0 +1,403 @@
+#include "ui/NormalTableView.h"
+
+#include <algorithm>
+#include <map>
+
+#include "platform/Transition.h"
+#include "shell/App.h"
+#include "ui/ListMotion.h"
+
+namespace quellon {
+
+namespace {
+// The content area is letterboxed: the visible width equals the content width, so rows need
+// no sideways shift.
+constexpr float kVisibleWidthShortfall = 0;
+constexpr float kHeaderTextInset = 10;
+const Color kHeaderBarColor{0, 0, 0, 160};
+const Color kHeaderTextColor{255, 255, 255, 255};
+const Color kHeaderShadowColor{0, 0, 0, 200};
+}  // namespace
+
+void ListRow::showOver(bool over) {
+    if (!overImage) return;
+    overImage->isVisible = over;
+    if (defaultImage) defaultImage->isVisible = !over;
+}
+
+// --- ListView -----------------------------------------------------------------------------
+
+void ListView::scrollTo(double y) { owner_.scrollTo(std::static_pointer_cast<ListView>(shared_from_this()), y); }
+
+void ListView::cleanUp() {
+    owner_.app_.console.print("tableView cleanUp");
+    owner_.stopLoops();
+    for (auto& row : rows_) row->setTouchHandler(nullptr);
+    removeAll();
+    rows_.clear();
+    c.clear();
+}
+
+void ListView::clearRuntime() {
+    if (owner_.variant() == TableVariant::Menu) return;
+    owner_.stopLoops();
+    if (tween) owner_.app_.transition.cancel(tween);
+    tween = 0;
+    for (auto& row : rows_) row->setTouchHandler(nullptr);
+}
+
+size_t ListView::getSelectedCount() const { return owner_.selected().size(); }
+const std::vector<std::shared_ptr<ListRow>>& ListView::getSelectedObject() const { return owner_.selected(); }
+void ListView::clearSelectedObject() { owner_.clearSelected(); }
+
+// --- NormalTableView ----------------------------------------------------------------------
+
+NormalTableView::NormalTableView(App& app, TableVariant variant) : app_(app), variant_(variant) {}
+
+NormalTableView::~NormalTableView() {
+    stopLoops();
+    if (scrollToListener_) app_.clock().removeFrameListener(scrollToListener_);
+}
+
+std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
+    auto list = std::make_shared<ListView>(app_.display, *this);
+    std::vector<std::string> noOrder;
+    std::vector<std::string>& order = params.order ? *params.order : noOrder;
+
+    // Categories in the order in which the records bring them up; a record without one belongs
+    // to none.
+    std::vector<std::string> collected;
+    std::map<std::string, std::vector<int>> recordsOf;
+    if (!params.cat.empty()) {
+        Value previous(0);
+        for (size_t i = 0; i < params.data.size(); ++i) {
+            const Value& category = params.data[i].get(params.cat);
+            if (category.isNull()) continue;
+            if (!(category == previous)) collected.push_back(category.text());
+            previous = category;
+            recordsOf[category.text()].push_back(static_cast<int>(i));
+        }
+        std::erase_if(order, [&](const std::string& name) { return recordsOf.count(name) == 0; });
+        for (const std::string& name : collected)
+            if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
+    }
+    const bool grouped = !recordsOf.empty();
+
+    double stackTop = 0;
+    auto placeRow = [&](int index) {
+        auto row = newListItem(*list, params, params.data[static_cast<size_t>(index)], index + 1);
+        row->x = kVisibleWidthShortfall / 2;
+        row->y = static_cast<float>(stackTop);
+        stackTop += row->height();
+        list->insert(0, row);  // behind the rows built before it
+        list->rows_.push_back(row);
+    };
+    if (grouped) {
+        for (const std::string& category : order) {
+            auto header = newHeader(params, category);
+            header->y = static_cast<float>(stackTop);
+            header->yInit = stackTop;
+            stackTop += header->height();
+            list->insert(header);
+            list->c.push_back(header);
+            for (int index : recordsOf[category]) placeRow(index);
+        }
+        // Rows came out grouped by category; keep `rows()` in record order.
+        std::sort(list->rows_.begin(), list->rows_.end(), [](auto& a, auto& b) { return a->id < b->id; });
+    } else {
+        for (size_t i = 0; i < params.data.size(); ++i) placeRow(static_cast<int>(i));
+    }
+
+    list->top = params.top;
+    list->bottom = params.bottom;
+    list->y = static_cast<float>(params.top);
+    list->viewPortHeight = list->numChildren() ? list->localBounds().height() : 0;
+    current_ = list;
+    return list;
+}
+
+std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const ListParams& params, const Row& record,
+                                                      int id) {
+    auto row = std::make_shared<ListRow>(app_.display);
+    auto placeImage = [&](const std::string& name) {
+        auto image = app_.display.newImage(name);
+        image->setReferencePoint(ReferencePoint::TopLeft);
+        image->x = -kVisibleWidthShortfall;
+        image->y = 0;
+        row->insert(image);
+        return image;
+    };
+    if (!params.defaultImage.empty()) row->defaultImage = placeImage(params.defaultImage);
+    if (!params.overImage.empty()) {
+        row->overImage = placeImage(params.overImage);
+        row->overImage->isVisible = false;
+    }
+    row->id = id;
+    row->data = record;
+    row->onRelease = params.onRelease;
+    row->top = list.top;
+    row->bottom = list.bottom;
+    if (params.callback) {
+        if (ObjectPtr shown = params.callback(record)) row->insert(shown);
+    }
+    row->setTouchHandler([this](const TouchEvent& event) { return newListItemHandler(event); });
+    return row;
+}
+
+std::shared_ptr<ListHeader> NormalTableView::newHeader(const ListParams& params, const std::string& category) {
+    auto header = std::make_shared<ListHeader>(app_.display);
+    header->category = category;
+    const float size = headerFontSize();
+    float height = size * 1.5f;
+    if (!params.categoryBackground.empty()) {
+        auto background = app_.display.newImage(params.categoryBackground);
+        background->setReferencePoint(ReferencePoint::TopLeft);
+        header->insert(background);
+        if (background->height() > 0) height = background->height();
+    } else {
+        auto bar = app_.display.newRect(Display::kContentWidth, height);
+        bar->setReferencePoint(ReferencePoint::TopLeft);
+        bar->setFillColor(kHeaderBarColor);
+        header->insert(bar);
+    }
+    auto addName = [&](float dx, float dy, Color color) {
+        auto text = app_.display.newText(category, Fonts::kSystemFontBold, size);
+        text->setReferencePoint(ReferencePoint::CenterLeft);
+        text->x = kHeaderTextInset + dx;
+        text->y = height / 2 + dy;
+        text->setFillColor(color);
+        header->insert(text);
+    };
+    addName(1, 1, kHeaderShadowColor);
+    addName(0, 0, kHeaderTextColor);
+    return header;
+}
+
+bool NormalTableView::isSelected(const ListRow* row) const {
+    return std::any_of(selected_.begin(), selected_.end(), [row](auto& r) { return r.get() == row; });
+}
+
+bool NormalTableView::newListItemHandler(const TouchEvent& event) {
+    app_.console.print("touch: " + event.phase);
+    auto* rawRow = dynamic_cast<ListRow*>(event.target);
+    auto list = current_.lock();
+    if (!rawRow || !list) return true;
+    // Hold the row: onRelease may take it off the screen.
+    auto row = std::static_pointer_cast<ListRow>(rawRow->shared_from_this());
+    Display& display = app_.display;
+    Clock& clock = app_.clock();
+
+    if (event.phase == "began") {
+        display.setFocus(row.get(), event.id);
+        pressedRow_ = row;
+        pressY_ = previousY_ = event.y;
+        velocity_ = 0;
+        if (list->tween) app_.transition.cancel(list->tween);
+        list->tween = 0;
+        stopMomentum();
+        dragListHeight_ = list->localBounds().height();
+        startHeaderLoop();
+        if (!sampleListener_) {
+            lastSampleY_ = list->y;
+            sampleClock_ = clock.nowMs();
+            sampleListener_ = clock.addFrameListener([this](int64_t now) { trackVelocity(now); });
+        }
+        if (variant_ == TableVariant::Selector) {
+            row->showOver(true);
+            row->in_table = isSelected(row.get());
+        } else if (row->overImage) {
+            disarmHighlight();
+            highlightRow_ = row;
+            highlightListener_ = clock.addFrameListener([this](int64_t) {
+                app_.console.print("highlight");
+                if (auto highlighted = highlightRow_.lock()) highlighted->showOver(true);
+                disarmHighlight();
+            });
+        }
+        isMoved_ = false;
+        return true;
+    }
+
+    // The later phases count only for the touch that pressed this row.
+    if (display.focus(event.id) != row.get() || pressedRow_.lock() != row) return true;
+
+    if (event.phase == "moved") {
+        if (variant_ == TableVariant::Selector) {
+            if (!row->in_table) row->showOver(false);
+        } else {
+            disarmHighlight();
+            row->showOver(false);
+        }
+        double step = event.y - previousY_;
+        previousY_ = event.y;
+        double lower = listmotion::lowerLimit(Display::kContentHeight, dragListHeight_, list->bottom);
+        list->y = static_cast<float>(list->y + listmotion::dragStep(list->y, step, list->top, lower));
+        moveCat(*list);
+        if (!isMoved_ && listmotion::beyondTapSlop(pressY_, event.y, Display::kContentHeight)) {
+            isMoved_ = true;
+            app_.console.print("--");
+            app_.console.print(" tableView: IsMoved = true");
+        }
+        return true;
+    }
+
+    if (event.phase != "ended" && event.phase != "cancelled") return true;
+
+    momentumClock_ = event.time;
+    stopHeaderLoop();
+    if (sampleListener_) clock.removeFrameListener(sampleListener_);
+    sampleListener_ = 0;
+    disarmHighlight();
+    stopMomentum();
+    momentumListener_ = clock.addFrameListener([this](int64_t now) { scrollList(now); });
+
+    bool result = true;
+    const bool tap = row->contentBounds().contains(event.x, event.y) && !isMoved_;
+    if (variant_ == TableVariant::Selector) {
+        if (tap) {
+            if (!isSelected(row.get())) {
+                if (auto dropped = pushSelected(row)) dropped->showOver(false);
+                row->showOver(true);
+            } else {
+                popTarget(row.get());
+                row->showOver(false);
+            }
+        } else if (!isSelected(row.get())) {
+            row->showOver(false);
+        }
+    }
+    if (tap) {
+        velocity_ = 0;
+        if (row->onRelease) result = row->onRelease(event);
+    }
+    display.setFocus(nullptr, event.id);
+    pressedRow_.reset();
+    if (variant_ != TableVariant::Selector) row->showOver(false);
+    return result;
+}
+
+std::shared_ptr<ListRow> NormalTableView::pushSelected(const std::shared_ptr<ListRow>& row) {
+    std::shared_ptr<ListRow> dropped;
+    if (selected_.size() >= 2) {
+        dropped = selected_.front();
+        selected_.erase(selected_.begin());
+    }
+    app_.console.print("#selectedItemTable = " + std::to_string(selected_.size()));
+    selected_.push_back(row);
+    return dropped;
+}
+
+void NormalTableView::popTarget(const ListRow* row) {
+    std::erase_if(selected_, [row](auto& r) { return r.get() == row; });
+}
+
+void NormalTableView::trackVelocity(int64_t now) {
+    auto list = current_.lock();
+    if (!list) return;
+    velocity_ = listmotion::sampledVelocity(list->y, lastSampleY_, now - sampleClock_, velocity_);
+    lastSampleY_ = list->y;
+    sampleClock_ = now;
+}
+
+void NormalTableView::scrollList(int64_t now) {
+    auto list = current_.lock();
+    if (!list) {
+        stopMomentum();
+        return;
+    }
+    int64_t elapsed = now - momentumClock_;
+    momentumClock_ = now;
+    double lower = listmotion::lowerLimit(Display::kContentHeight, list->viewPortHeight, list->bottom);
+    listmotion::GlideFrame frame = listmotion::glideFrame(list->y, velocity_, elapsed, list->top, lower);
+    list->y = static_cast<float>(frame.y);
+    velocity_ = frame.velocity;
+    moveCat(*list);
+    if (frame.ended) stopMomentum();
+    if (frame.bounce) bounceTo(list, frame.bounceTarget);
+}
+
+void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double target) {
+    velocity_ = 0;
+    stopMomentum();
+    startHeaderLoop();
+    if (list->tween) app_.transition.cancel(list->tween);
+    std::weak_ptr<ListView> weak = list;
+    TweenParams tween;
+    tween.time = listmotion::kBounceMs;
+    tween.y = static_cast<float>(target);
+    tween.easing = Easing::OutQuad;
+    tween.onComplete = [this, weak, target] {
+        auto list = weak.lock();
+        if (!list) return;
+        list->y = static_cast<float>(target);
+        list->tween = 0;
+        moveCat(*list);
+        if (!sampleListener_) stopHeaderLoop();  // no finger down: nothing moves the list now
+    };
+    list->tween = app_.transition.to(list, std::move(tween));
+}
+
+void NormalTableView::moveCat(ListView& list) {
+    if (!stickyHeaders() || list.c.empty()) return;
+    std::vector<listmotion::HeaderPlace> places;
+    places.reserve(list.c.size());
+    for (auto& header : list.c) places.push_back({header->yInit, header->height()});
+    std::vector<double> ys = listmotion::stickyHeaderYs(list.y, list.top, places);
+    for (size_t i = 0; i < ys.size(); ++i) list.c[i]->y = static_cast<float>(ys[i]);
+}
+
+void NormalTableView::startHeaderLoop() {
+    if (headerListener_) return;
+    headerListener_ = app_.clock().addFrameListener([this](int64_t) {
+        if (auto list = current_.lock()) moveCat(*list);
+    });
+}
+
+void NormalTableView::stopHeaderLoop() {
+    if (headerListener_) app_.clock().removeFrameListener(headerListener_);
+    headerListener_ = 0;
+}
+
+void NormalTableView::stopMomentum() {
+    if (momentumListener_) app_.clock().removeFrameListener(momentumListener_);
+    momentumListener_ = 0;
+}
+
+void NormalTableView::disarmHighlight() {
+    if (highlightListener_) app_.clock().removeFrameListener(highlightListener_);
+    highlightListener_ = 0;
+}
+
+void NormalTableView::stopLoops() {
+    if (sampleListener_) app_.clock().removeFrameListener(sampleListener_);
+    sampleListener_ = 0;
+    stopMomentum();
+    disarmHighlight();
+    stopHeaderLoop();
+}
+
+void NormalTableView::scrollTo(const std::shared_ptr<ListView>& list, double y) {
+    list->yVal = y;
+    stopMomentum();
+    if (scrollToListener_) app_.clock().removeFrameListener(scrollToListener_);
+    scrollToList_ = list;
+    scrollToClock_ = app_.clock().nowMs();
+    scrollToListener_ = app_.clock().addFrameListener([this](int64_t now) { onScrollTo(now); });
+}
+
+void NormalTableView::onScrollTo(int64_t now) {
+    auto list = scrollToList_.lock();
+    listmotion::ScrollToFrame frame{0, true};
+    if (list) {
+        frame = listmotion::scrollToFrame(list->y, list->yVal, now - scrollToClock_);
+        scrollToClock_ = now;
+        list->y = static_cast<float>(frame.y);
+        moveCat(*list);
+    }
+    if (frame.done) {
+        app_.clock().removeFrameListener(scrollToListener_);
+        scrollToListener_ = 0;
+    }
+}
+
+}  // namespace quellon

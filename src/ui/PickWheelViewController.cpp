@@ -1,0 +1,71 @@
+#include "ui/PickWheelViewController.h"
+
+#include "shell/App.h"
+
+namespace quellon {
+
+PickWheelViewController::PickWheelViewController(App& app, PickWheelParams params)
+    : Group(app.display), params_(std::move(params)), wheel_(app) {}
+
+std::shared_ptr<PickWheelViewController> PickWheelViewController::create(App& app, SceneControls& scene,
+                                                                        PickWheelParams params) {
+    auto screen = std::make_shared<PickWheelViewController>(app, std::move(params));
+    Display& display = app.display;
+    const float centreX = static_cast<float>(app._W) / 2;
+    const float centreY = static_cast<float>(app._H) / 2;
+
+    WheelColumnItems column;
+    for (const Choice& choice : screen->params_.items) column.push_back({choice.name, false, 0});
+
+    auto frame = display.newImage(kFrameImage);
+    auto area = display.newRect(frame->width(), frame->height());
+    area->x = centreX;
+    area->y = centreY;
+    area->setFillColor({255, 255, 255, 255});
+    screen->insert(area);
+
+    WheelParams wheel;
+    wheel.Data = {std::move(column)};
+    wheel.Bg = area;
+    wheel.RowNum = kRowNum;
+    wheel.Size = kFontSize;
+    wheel.DivideLen = {kDivideLen};
+    wheel.Colors = {Color{0, 0, 0, 255}};
+    wheel.Position = {screen->params_.itemPosition};
+    wheel.ColWidth = {1.0};
+    wheel.Loop = {false};
+    wheel.OuterDrag = true;
+    wheel.Audio = kClickSound;
+    auto wheelGroup = screen->wheel_.DisplayDataView(std::move(wheel));
+    wheelGroup->setMask(kMaskImage);
+    wheelGroup->maskX = centreX;
+    wheelGroup->maskY = centreY;
+    screen->insert(wheelGroup);
+
+    frame->x = centreX;
+    frame->y = centreY;
+    screen->insert(frame);
+
+    std::weak_ptr<PickWheelViewController> weak = screen;
+    scene.setOKButton([weak] {
+        auto alive = weak.lock();
+        return alive ? alive->getPickerValue() : Row{};
+    });
+    return screen;
+}
+
+Row PickWheelViewController::getPickerValue() {
+    Row record{{"itemType", params_.itemType}};
+    std::vector<WheelItem> values = wheel_.GetValue();
+    if (values.empty()) return record;
+    record.set("name", values[0].Value);
+    for (const Choice& choice : params_.items) {
+        if (choice.name == values[0].Value) {
+            record.set("value", choice.value);
+            break;
+        }
+    }
+    return record;
+}
+
+}  // namespace quellon

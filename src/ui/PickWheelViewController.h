@@ -1,0 +1,50 @@
+#pragma once
+// The picker screen: the values of one setting on a one-column wheel inside the picture frame;
+// the OK button of the navigation bar hands the value on the selection line back to the screen
+// that opened it, as `settingData`.
+
+#include <memory>
+
+#include "platform/Display.h"
+#include "platform/Value.h"
+#include "ui/PickerWheel.h"
+#include "ui/SceneControls.h"
+
+namespace quellon {
+
+class App;
+
+struct PickWheelParams {
+    Choices items;         // the values to pick from (at least one)
+    int itemType = 0;      // the setting's item-type identifier
+    int itemPosition = 1;  // the position of the current value in `items`
+};
+
+class PickWheelViewController : public Group {
+public:
+    static constexpr int kRowNum = 5;
+    static constexpr float kFontSize = 48;
+    static constexpr int kDivideLen = 20;
+    static constexpr const char* kFrameImage = "image/common/Picker.png";
+    static constexpr const char* kMaskImage = "image/common/Picker_Mask.png";
+    static constexpr const char* kClickSound = "sound/Effect.wav";
+
+    // The screen's `new`: builds the screen and registers getPickerValue as the OK function.
+    static std::shared_ptr<PickWheelViewController> create(App& app, SceneControls& scene, PickWheelParams params);
+
+    // {itemType, name, value}: the item on the selection line (a gliding wheel is settled
+    // first) and the `value` of the first entry of `items` with that name; no `value` when
+    // none matches.
+    Row getPickerValue();
+
+    PickerWheel& wheel() { return wheel_; }
+    const PickWheelParams& params() const { return params_; }
+
+    PickWheelViewController(App& app, PickWheelParams params);
+
+private:
+    PickWheelParams params_;
+    PickerWheel wheel_;
+};
+
+}  // namespace quellon

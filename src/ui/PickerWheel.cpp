@@ -1,0 +1,236 @@
+#include "ui/PickerWheel.h"
+
+#include <cmath>
+
+#include "platform/Transition.h"
+#include "shell/App.h"
+#include "ui/PickerText.h"
+
+namespace quellon {
+
+using namespace wheelmotion;
+
+PickerWheel::PickerWheel(App& app) : app_(app) {}
+
+PickerWheel::~PickerWheel() {
+    stopSampling();
+    stopGlide();
+}
+
+double PickerWheel::rowPitch() const {
+    if (!params_.Bg || params_.RowNum <= 0) return rowHeight_;
+    return params_.Bg->height() * params_.Bg->yScale / params_.RowNum;
+}
+
+std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
+    // A new wheel replaces the one driven so far.
+    stopSampling();
+    stopGlide();
+    moved_.reset();
+    velocity_ = 0;
+    columns_.clear();
+    sound_ = 0;
+
+    Display& display = app_.display;
+    auto wheel = display.newGroup();
+    const DisplayObject& bg = *params.Bg;
+    const double areaWidth = bg.width() * bg.xScale;
+    const double areaHeight = bg.height() * bg.yScale;
+    const double areaLeft = bg.x - bg.anchorX * areaWidth;
+    areaTop_ = bg.y - bg.anchorY * areaHeight;
+    areaBottom_ = areaTop_ + areaHeight;
+    rowHeight_ = wheelmotion::rowHeight(areaHeight, params.RowNum);
+    lineTop_ = areaTop_ + rowHeight_ * selectionLineIndex(params.RowNum);
+    if (!params.Audio.empty()) sound_ = 1;  // the click is counted until the runtime plays sounds
+
+    const size_t columnCount = params.Data.size();
+    params.Position.resize(columnCount, 1);
+    params.DivideLen.resize(columnCount, 9999);
+    if (params.ColWidth.size() < columnCount) params.ColWidth.assign(columnCount, 1.0 / std::max<size_t>(columnCount, 1));
+    const Color enabled = params.Colors.empty() ? Color{0, 0, 0, 255} : params.Colors[0];
+    const Color disabled = params.Colors.size() > 1 ? params.Colors[1] : enabled;
+
+    double columnLeft = areaLeft;
+    for (size_t k = 0; k < columnCount; ++k) {
+        auto column = std::make_shared<WheelColumn>(display);
+        column->id = static_cast<int>(k) + 1;
+        column->items = params.Data[k];
+        column->count = static_cast<int>(column->items.size());
+        params.Position[k] = clampPosition(params.Position[k], column->count);
+        column->prevPosition = params.Position[k];
+        const double width = params.ColWidth[k] * areaWidth;
+        for (int j = 0; j < column->count; ++j) {
+            const WheelItem& item = column->items[static_cast<size_t>(j)];
+            auto row = display.newRect(static_cast<float>(width), static_cast<float>(rowHeight_));
+            row->setReferencePoint(ReferencePoint::TopLeft);
+            row->x = static_cast<float>(columnLeft);
+            row->y = static_cast<float>(lineTop_ + j * rowHeight_);
+            row->setFillColor({255, 255, 255, 0});
+            row->isHitTestable = true;
+            column->insert(row);
+            pickertext::Divider(display, *column, item.Value, params.DivideLen[k], params.Size, "center", 1, 0,
+                                static_cast<float>(columnLeft + width / 2),
+                                static_cast<float>(lineTop_ + (j + 0.5) * rowHeight_),
+                                item.Disable ? disabled : enabled);
+        }
+        column->upperLimit = 0;
+        column->lowerLimit = -rowHeight_ * std::max(column->count - 1, 0);
+        column->y = static_cast<float>(columnYForRow(params.Position[k], rowHeight_));
+        WheelColumn* raw = column.get();
+        column->setTouchHandler([this, raw](const TouchEvent& event) { return Drag(*raw, event); });
+        wheel->insert(column);
+        columns_.push_back(column);
+        columnLeft += width;
+    }
+
+    params_ = std::move(params);
+    wheel_ = wheel;
+    for (auto& column : columns_) SetRowPosition(*column);
+    return wheel;
+}
+
+int PickerWheel::GetRowPosition(const WheelColumn& column) const { return rowOnLine(column.y, rowHeight_); }
+
+int PickerWheel::SetRowPosition(WheelColumn& column) {
+    std::vector<bool> disabled;
+    disabled.reserve(column.items.size());
+    for (const WheelItem& item : column.items) disabled.push_back(item.Disable);
+    column.prevPosition = restingRow(GetRowPosition(column), column.prevPosition, disabled);
+    return column.prevPosition;
+}
+
+void PickerWheel::LocateTarget(WheelColumn& column, int row) {
+    stopGlide();
+    velocity_ = 0;
+    if (column.tween) app_.transition.cancel(column.tween);
+    TweenParams tween;
+    tween.time = kSettleMs;
+    tween.y = static_cast<float>(column.upperLimit + columnYForRow(row, rowHeight_));
+    tween.easing = Easing::OutQuad;
+    WheelColumn* raw = &column;
+    std::weak_ptr<DisplayObject> alive = column.shared_from_this();
+    tween.onComplete = [this, raw, alive] {
+        if (alive.expired()) return;
+        raw->tween = 0;
+        PlayAudio();
+    };
+    column.tween = app_.transition.to(column.shared_from_this(), std::move(tween));
+}
+
+bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
+    Display& display = app_.display;
+    Clock& clock = app_.clock();
+    if (event.phase == "began") {
+        display.setFocus(&column, event.id);
+        frameClock_ = clock.nowMs();
+        outFrame_ = false;
+        auto previous = moved_.lock();
+        if (previous && previous.get() != &column && velocity_ != 0) {
+            LocateTarget(*previous, SetRowPosition(*previous));
+        } else if (previous.get() == &column) {
+            stopGlide();
+            velocity_ = 0;
+        }
+        // The finger holds the column where it stands.
+        if (column.tween) app_.transition.cancel(column.tween);
+        column.tween = 0;
+        moved_ = std::static_pointer_cast<WheelColumn>(column.shared_from_this());
+        previousY_ = event.y;
+        stopSampling();
+        lastSampleY_ = column.y;
+        sampleListener_ = clock.addFrameListener([this](int64_t now) { trackVelocity(now); });
+        gate_.reset(GetRowPosition(column));
+        return true;
+    }
+    if (display.focus(event.id) != &column) return true;
+
+    if (event.phase == "moved" && !outFrame_) {
+        double step = limitedDragStep(event.y - previousY_, rowPitch());
+        previousY_ = event.y;
+        column.y = static_cast<float>(column.y + step);
+        PlayAudio();
+        if (!params_.OuterDrag && (event.y < areaTop_ || event.y > areaBottom_)) outFrame_ = true;
+        return true;
+    }
+    if (event.phase == "moved" || event.phase == "ended" || event.phase == "cancelled" || outFrame_) {
+        stopSampling();
+        startGlide();
+        display.setFocus(nullptr, event.id);
+    }
+    return true;
+}
+
+void PickerWheel::trackVelocity(int64_t now) {
+    auto column = moved_.lock();
+    if (!column) return;
+    if (now > frameClock_) velocity_ = (column->y - lastSampleY_) / static_cast<double>(now - frameClock_);
+    lastSampleY_ = column->y;
+    frameClock_ = now;
+}
+
+void PickerWheel::startGlide() {
+    stopGlide();
+    glideListener_ = app_.clock().addFrameListener([this](int64_t now) { scrollTarget(now); });
+}
+
+void PickerWheel::scrollTarget(int64_t now) {
+    int64_t elapsed = now - frameClock_;
+    frameClock_ = now;
+    auto column = moved_.lock();
+    if (!column || !column->inStage() || !params_.Bg || !params_.Bg->inStage()) {
+        stopGlide();
+        return;
+    }
+    GlideFrame frame = glideFrame(velocity_, elapsed, rowPitch());
+    velocity_ = frame.velocity;
+    column->y = static_cast<float>(column->y + frame.delta);
+    PlayAudio();
+    if (glideMustSettle(column->y, column->upperLimit, column->lowerLimit, velocity_))
+        LocateTarget(*column, SetRowPosition(*column));
+}
+
+void PickerWheel::PlayAudio() {
+    if (!sound_) return;
+    auto column = moved_.lock();
+    if (!column) return;
+    if (gate_.check(GetRowPosition(*column), app_.clock().nowMs())) {
+        ++clicks_;
+    }
+}
+
+std::vector<WheelItem> PickerWheel::GetValue() {
+    std::vector<WheelItem> values;
+    auto moved = moved_.lock();
+    for (auto& column : columns_) {
+        int p;
+        if (velocity_ != 0 && column == moved) {
+            p = SetRowPosition(*column);
+            LocateTarget(*column, p);
+        } else {
+            p = GetRowPosition(*column);
+        }
+        if (p < 1 || p > column->count) p = column->prevPosition;
+        if (p < 1 || p > column->count) continue;  // an empty column has nothing to give
+        WheelItem item = column->items[static_cast<size_t>(p - 1)];
+        for (int i = column->count; i >= 1; --i) {
+            if (column->items[static_cast<size_t>(i - 1)].Value == item.Value) {
+                item.Position = i;
+                break;
+            }
+        }
+        values.push_back(item);
+    }
+    return values;
+}
+
+void PickerWheel::stopSampling() {
+    if (sampleListener_) app_.clock().removeFrameListener(sampleListener_);
+    sampleListener_ = 0;
+}
+
+void PickerWheel::stopGlide() {
+    if (glideListener_) app_.clock().removeFrameListener(glideListener_);
+    glideListener_ = 0;
+}
+
+}  // namespace quellon

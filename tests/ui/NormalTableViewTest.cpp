@@ -1,0 +1,405 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "ui/ListMotion.h"
+#include "ui/NormalTableView.h"
+
+namespace quellon {
+namespace {
+
+using test::TempDir;
+
+constexpr float kRowHeight = 88;     // image/common/black.png
+constexpr float kHeaderHeight = 40;  // image/common/blue.png
+
+// A list on the root layer, driven by touches on the virtual clock.
+class ListScenario : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<App> app = test::makeApp(dir);
+    std::vector<int> tapped;  // ids of the tapped rows
+    const size_t idleListeners = app->clock().frameListeners();
+
+    std::shared_ptr<ListView> build(NormalTableView& table, Rows data, std::string cat = "",
+                                    std::vector<std::string>* order = nullptr) {
+        ListParams params;
+        params.data = std::move(data);
+        params.defaultImage = "image/common/black.png";
+        params.overImage = "image/common/black_press.png";
+        params.onRelease = [this](const TouchEvent& event) {
+            tapped.push_back(ListRow::from(event)->id);
+            return true;
+        };
+        params.top = 20;
+        params.bottom = 48;
+        params.cat = std::move(cat);
+        params.order = order;
+        if (!params.cat.empty()) params.categoryBackground = "image/common/blue.png";
+        params.callback = [this](const Row& record) {
+            auto label = app->display.newText(record.text("name"), Fonts::kSystemFont, 24);
+            label->setReferencePoint(ReferencePoint::CenterLeft);
+            label->x = 20;
+            label->y = kRowHeight / 2;
+            return label;
+        };
+        auto list = table.newList(std::move(params));
+        app->display.root().insert(list);
+        return list;
+    }
+    static Rows rows(int count, const std::vector<std::string>& categories = {}) {
+        Rows data;
+        for (int i = 1; i <= count; ++i) {
+            Row record{{"name", "Row " + std::to_string(i)}, {"itemType", i}};
+            if (!categories.empty()) record.set("category", categories[static_cast<size_t>(i - 1) % categories.size()]);
+            data.push_back(record);
+        }
+        return data;
+    }
+
+    void advance(int64_t ms) { app->virtualClock()->advance(ms); }
+    void touch(const char* phase, float y, float x = 240) { app->display.touch(phase, 0, x, y); }
+    // Presses at `from`, moves in `steps` equal steps one frame apart to `to`, and releases there.
+    void drag(float from, float to, int steps = 6, bool release = true) {
+        touch("began", from);
+        for (int i = 1; i <= steps; ++i) {
+            advance(33);
+            touch("moved", from + (to - from) * static_cast<float>(i) / static_cast<float>(steps));
+        }
+        if (release) touch("ended", to);
+    }
+    size_t count(const std::string& line) {
+        size_t n = 0;
+        for (const std::string& l : app->console.lines()) n += l == line;
+        return n;
+    }
+};
+
+TEST_F(ListScenario, AShortTouchOnOneRowTapsAndAMoveBeyondTwelvePointsNeverDoes) {
+    NormalTableView table(*app, TableVariant::Main);
+    struct Case {
+        const char* name;
+        std::vector<float> moves;  // finger positions after the press at y 300
+        float release;
+        bool taps;
+    };
+    const std::vector<Case> cases = {
+        {"still", {}, 300, true},
+        {"12 points down", {306, 312}, 312, true},
+        {"12 points up", {294, 288}, 288, true},
+        {"13 points", {306, 313}, 313, false},
+        {"13 points and back to the start", {313, 300}, 300, false},
+        {"released on another row without moving", {}, 400, false},
+    };
+    for (const Case& c : cases) {
+        tapped.clear();
+        auto list = build(table, rows(20));
+        touch("began", 300);
+        for (float y : c.moves) {
+            advance(33);
+            touch("moved", y);
+        }
+        touch("ended", c.release);
+        // Row 4 covers content y 284 to 372 at rest.
+        EXPECT_EQ(tapped, c.taps ? std::vector<int>{4} : std::vector<int>{}) << c.name;
+        if (c.taps) {
+            EXPECT_EQ(table.velocity(), 0.0) << "a tap never starts a glide: " << c.name;
+        }
+        advance(1000);
+        list->removeSelf();
+    }
+    EXPECT_GE(count(" tableView: IsMoved = true"), 2u);
+    EXPECT_TRUE(app->console.contains("touch: began"));
+    EXPECT_TRUE(app->console.contains("touch: moved"));
+    EXPECT_TRUE(app->console.contains("touch: ended"));
+}
+
+TEST_F(ListScenario, ThePressedImageShowsFromTheNextFrameUntilTheFirstMove) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(20));
+    ListRow& row = *list->rows()[3];
+    touch("began", 300);
+    EXPECT_TRUE(row.defaultImage->isVisible);
+    EXPECT_FALSE(row.overImage->isVisible);
+    advance(33);
+    EXPECT_TRUE(app->console.contains("highlight"));
+    EXPECT_FALSE(row.defaultImage->isVisible);
+    EXPECT_TRUE(row.overImage->isVisible);
+    touch("moved", 301);
+    EXPECT_TRUE(row.defaultImage->isVisible);
+    EXPECT_FALSE(row.overImage->isVisible);
+    touch("ended", 301);
+    EXPECT_EQ(tapped, std::vector<int>{4}) << "a one-point move still taps";
+
+    // A move before the next frame disarms the highlight: it never shows.
+    app->console.clear();
+    touch("began", 300);
+    touch("moved", 302);
+    advance(100);
+    EXPECT_FALSE(app->console.contains("highlight"));
+    EXPECT_FALSE(row.overImage->isVisible);
+    touch("ended", 302);
+}
+
+TEST_F(ListScenario, BeyondEitherEndTheListFollowsAtAThirdAndBouncesBackWithin400Ms) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(20));  // 1760 high: lower limit 800 - 1760 - 48 = -1008
+    const double lower = listmotion::lowerLimit(800, list->viewPortHeight, 48);
+    ASSERT_EQ(lower, -1008);
+
+    drag(300, 390, 3, false);  // pulled down past the start: 90 points of finger
+    EXPECT_FLOAT_EQ(list->y, 20 + 30 + 10 + 10) << "the first step, from the start, is whole";
+    touch("ended", 390);
+    advance(400 + 34);
+    EXPECT_FLOAT_EQ(list->y, 20);
+    EXPECT_FALSE(table.gliding());
+
+    list->scrollTo(lower);
+    advance(34);
+    ASSERT_FLOAT_EQ(list->y, lower);
+    drag(500, 410, 3, false);  // pushed up past the end
+    EXPECT_FLOAT_EQ(list->y, lower - 30 - 10 - 10);
+    touch("ended", 410);
+    advance(400 + 34);
+    EXPECT_FLOAT_EQ(list->y, lower);
+}
+
+TEST_F(ListScenario, AListShorterThanItsAreaAlwaysReturnsToTop) {
+    NormalTableView table(*app, TableVariant::Main);
+    for (float to : {500.f, 100.f}) {
+        auto list = build(table, rows(3));
+        drag(200, to, 4);
+        EXPECT_FLOAT_EQ(list->y, 20 + (to - 200) / 3) << "a third of the finger from the first move";
+        advance(500);
+        EXPECT_FLOAT_EQ(list->y, 20) << "dragged to " << to;
+        list->removeSelf();
+    }
+    EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(ListScenario, AFlickGlidesOnAndStopsByFriction) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(60));
+    drag(700, 400, 5);  // 60 points a frame
+    const float released = list->y;
+    EXPECT_FLOAT_EQ(released, 20 - 300);
+    EXPECT_NEAR(table.velocity(), -60.0 / 33, 0.1);
+    ASSERT_TRUE(table.gliding());
+
+    std::vector<float> ys;
+    int listener = app->clock().addFrameListener([&](int64_t) { ys.push_back(list->y); });
+    advance(4000);
+    app->clock().removeFrameListener(listener);
+    EXPECT_FALSE(table.gliding());
+    EXPECT_EQ(table.velocity(), 0.0);
+    EXPECT_EQ(list->tween, 0) << "no bounce inside the ends";
+    EXPECT_LT(list->y, released - 400) << "it glided on";
+    for (size_t i = 1; i < ys.size(); ++i) {
+        EXPECT_LE(ys[i], ys[i - 1]);
+        EXPECT_EQ(ys[i], std::floor(ys[i])) << "whole points";
+    }
+    EXPECT_EQ(ys.back(), ys[ys.size() - 10]) << "at rest";
+    EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(ListScenario, AFlickPastTheEndBouncesToTheLastRow) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(12));  // 1056 high: lower limit -304
+    drag(700, 400, 5);
+    advance(3000);
+    EXPECT_FLOAT_EQ(list->y, -304);
+}
+
+TEST_F(ListScenario, HeadersStickToTheTopEdgeAndTheNextOneShovesThemOut) {
+    NormalTableView table(*app, TableVariant::Main);
+    std::vector<std::string> order;
+    // A: rows 1-5 (header at 0, rows to 480), B: rows 6-10 (header at 480), C: 11-15 (at 960).
+    Rows data = rows(15);
+    for (int i = 0; i < 15; ++i) data[static_cast<size_t>(i)].set("category", std::string(1, char('A' + i / 5)));
+    auto list = build(table, data, "category", &order);
+    ASSERT_EQ(list->c.size(), 3u);
+    auto headerTop = [&](int i) { return list->c[static_cast<size_t>(i)]->contentBounds().yMin; };
+
+    drag(700, 500, 4, false);  // list at y -180
+    ASSERT_FLOAT_EQ(list->y, -180);
+    advance(33);
+    EXPECT_FLOAT_EQ(headerTop(0), 20) << "A held at the top edge";
+    EXPECT_FLOAT_EQ(headerTop(1), 300) << "B at its place";
+    for (int i = 1; i <= 2; ++i) {
+        advance(33);
+        touch("moved", 500.f - 150.f * static_cast<float>(i));
+    }
+    ASSERT_FLOAT_EQ(list->y, -480);  // B's natural place is at 0, above the edge
+    advance(33);
+    EXPECT_FLOAT_EQ(headerTop(1), 20) << "B held";
+    EXPECT_FLOAT_EQ(headerTop(0), 20 - kHeaderHeight) << "A shoved out above it";
+    touch("moved", 230);  // back down 30: B's natural place 10 points below the edge
+    advance(33);
+    EXPECT_FLOAT_EQ(headerTop(1), 30);
+    EXPECT_FLOAT_EQ(headerTop(0), 30 - kHeaderHeight) << "A still shoved by B";
+    touch("ended", 230);
+}
+
+TEST_F(ListScenario, TheMenuVariantsHeadersScrollWithTheirRows) {
+    NormalTableView menu(*app, TableVariant::Menu);
+    auto list = build(menu, rows(10, {"A", "B"}), "category");
+    drag(700, 500, 4);
+    advance(33);
+    EXPECT_FLOAT_EQ(list->c[0]->y, 0);
+    EXPECT_FLOAT_EQ(list->c[0]->contentBounds().yMin, list->y);
+}
+
+TEST_F(ListScenario, CategoriesFollowTheRecordsAndOrderIsUpdatedInPlace) {
+    NormalTableView table(*app, TableVariant::Main);
+    struct Case {
+        const char* name;
+        std::vector<std::string> recordCategories;  // "" leaves the field out
+        std::vector<std::string> order, headers;
+        std::vector<int> rowIds;  // in display order
+    };
+    const std::vector<Case> cases = {
+        {"unknown names leave order", {"A", "A"}, {"A", "B"}, {"A"}, {1, 2}},
+        {"new names are appended in the order met", {"A", "B", "C"}, {"B"}, {"B", "A", "C"}, {2, 1, 3}},
+        {"scattered records under one header", {"A", "B", "A"}, {}, {"A", "B"}, {1, 3, 2}},
+        {"records without a category are left out", {"A", "", "A"}, {}, {"A"}, {1, 3}},
+        {"no record has one: all listed, no header", {"", ""}, {"X"}, {}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        Rows data;
+        for (size_t i = 0; i < c.recordCategories.size(); ++i) {
+            Row record{{"name", "r" + std::to_string(i + 1)}};
+            if (!c.recordCategories[i].empty()) record.set("category", c.recordCategories[i]);
+            data.push_back(record);
+        }
+        std::vector<std::string> order = c.order;
+        auto list = build(table, data, "category", &order);
+        std::vector<std::string> headers;
+        for (auto& header : list->c) headers.push_back(header->category);
+        EXPECT_EQ(headers, c.headers) << c.name;
+        EXPECT_EQ(order, c.headers) << c.name;
+        // Display order: by place in the stack.
+        std::vector<std::pair<float, int>> placed;
+        for (auto& row : list->rows()) placed.push_back({row->y, row->id});
+        std::sort(placed.begin(), placed.end());
+        std::vector<int> ids;
+        for (auto& [y, id] : placed) ids.push_back(id);
+        EXPECT_EQ(ids, c.rowIds) << c.name;
+        list->removeSelf();
+    }
+}
+
+TEST_F(ListScenario, BuildingStacksHeadersAndRowsWithHeadersInFront) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(4, {"A", "A", "B", "B"}), "category");
+    EXPECT_FLOAT_EQ(list->c[0]->yInit, 0);
+    EXPECT_FLOAT_EQ(list->rows()[0]->y, kHeaderHeight);
+    EXPECT_FLOAT_EQ(list->rows()[1]->y, kHeaderHeight + kRowHeight);
+    EXPECT_FLOAT_EQ(list->c[1]->yInit, kHeaderHeight + 2 * kRowHeight);
+    EXPECT_FLOAT_EQ(list->viewPortHeight, 2 * kHeaderHeight + 4 * kRowHeight);
+    EXPECT_FLOAT_EQ(list->y, 20);
+    // Back to front: rows (the last built at the back), then the headers.
+    EXPECT_EQ(list->indexOf(list->rows()[3].get()), 0);
+    EXPECT_EQ(list->indexOf(list->rows()[0].get()), 3);
+    EXPECT_EQ(list->indexOf(list->c[0].get()), 4);
+    // A shadow added by the caller does not change the height the glide uses.
+    auto shadow = app->display.newImage("image/common/shadow.png");
+    shadow->setReferencePoint(ReferencePoint::TopLeft);
+    shadow->y = static_cast<float>(list->viewPortHeight);
+    list->insert(shadow);
+    EXPECT_FLOAT_EQ(list->viewPortHeight, 2 * kHeaderHeight + 4 * kRowHeight);
+}
+
+TEST_F(ListScenario, TheSelectorKeepsTheLastTwoTappedRows) {
+    NormalTableView selector(*app, TableVariant::Selector);
+    auto list = build(selector, rows(20));
+    auto rowAt = [&](int id) -> ListRow& { return *list->rows()[static_cast<size_t>(id - 1)]; };
+    auto tapRow = [&](int id) {
+        float y = 20 + kRowHeight * (static_cast<float>(id) - 0.5f);
+        touch("began", y);
+        EXPECT_TRUE(rowAt(id).overImage->isVisible) << "pressed image at once";
+        touch("ended", y);
+        advance(100);
+    };
+    tapRow(1);
+    tapRow(2);
+    tapRow(3);
+    ASSERT_EQ(list->getSelectedCount(), 2u);
+    EXPECT_EQ(list->getSelectedObject()[0].get(), &rowAt(2));
+    EXPECT_EQ(list->getSelectedObject()[1].get(), &rowAt(3));
+    EXPECT_TRUE(rowAt(1).defaultImage->isVisible);
+    EXPECT_FALSE(rowAt(1).overImage->isVisible);
+    EXPECT_TRUE(rowAt(3).overImage->isVisible);
+    EXPECT_TRUE(app->console.contains("#selectedItemTable = 0"));
+    EXPECT_EQ(count("#selectedItemTable = 1"), 2u) << "printed after the oldest was dropped";
+    EXPECT_EQ(tapped, (std::vector<int>{1, 2, 3}));
+
+    // The caller holds the selection list itself and sees later changes.
+    const auto& held = list->getSelectedObject();
+    tapRow(2);
+    EXPECT_EQ(held.size(), 1u) << "tapping a selected row deselects it";
+    EXPECT_TRUE(rowAt(2).defaultImage->isVisible);
+
+    // A drag over a row never changes the selection; a selected row keeps its image.
+    drag(20 + kRowHeight * 2.5f, 20 + kRowHeight * 2.5f - 100, 4);
+    advance(3000);
+    EXPECT_EQ(held.size(), 1u);
+    EXPECT_TRUE(rowAt(3).overImage->isVisible);
+    list->scrollTo(20);
+    advance(3000);
+    drag(20 + kRowHeight * 0.5f, 20 + kRowHeight * 0.5f + 100, 4);
+    EXPECT_TRUE(rowAt(1).defaultImage->isVisible) << "a dragged unselected row rests again";
+
+    list->clearSelectedObject();
+    EXPECT_EQ(held.size(), 0u);
+    EXPECT_TRUE(rowAt(3).overImage->isVisible) << "images are left as they are";
+}
+
+TEST_F(ListScenario, ScrollToLandsAtOnceUpwardsAndMovesDownAtTwoPointsPerMs) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(40));
+    list->scrollTo(-1000);
+    advance(33);
+    EXPECT_FLOAT_EQ(list->y, -1000);
+    list->scrollTo(-800);
+    advance(33);
+    EXPECT_FLOAT_EQ(list->y, -1000 + 66);
+    advance(100);
+    EXPECT_FLOAT_EQ(list->y, -800);
+    advance(100);
+    EXPECT_FLOAT_EQ(list->y, -800);
+}
+
+TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(60));
+    drag(700, 400, 5);
+    advance(100);
+    ASSERT_TRUE(table.gliding());
+    list->clearRuntime();
+    const float stopped = list->y;
+    advance(1000);
+    EXPECT_FLOAT_EQ(list->y, stopped);
+    EXPECT_EQ(app->clock().frameListeners(), idleListeners) << "no loop left running";
+    touch("began", 300);
+    touch("ended", 300);
+    EXPECT_TRUE(tapped.empty()) << "rows no longer answer touches";
+    EXPECT_EQ(list->numChildren(), 60u) << "the rows stay on screen";
+
+    auto again = build(table, rows(60));
+    drag(700, 400, 5);
+    again->cleanUp();
+    EXPECT_TRUE(app->console.contains("tableView cleanUp"));
+    EXPECT_EQ(again->numChildren(), 0u);
+    EXPECT_TRUE(again->inStage()) << "the list group itself stays";
+    const float left = again->y;
+    advance(1000);
+    EXPECT_FLOAT_EQ(again->y, left);
+}
+
+}  // namespace
+}  // namespace quellon
