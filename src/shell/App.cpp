@@ -37,7 +37,9 @@ App::App(AppOptions options)
       fonts(files, console),
       images(files, console),
       display(*clock_, fonts, images, console),
-      transition(*clock_) {
+      transition(*clock_),
+
+      http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {

@@ -10,6 +10,7 @@
 #include "platform/Display.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
+#include "platform/HttpClient.h"
 #include "platform/Images.h"
 #include "platform/NativeServices.h"
 #include "platform/Transition.h"
@@ -60,6 +61,8 @@ public:
     Images images;           // decoded pictures, shared by every image object
     Display display;         // the scene graph: display.root() is the shell's root layer
     Transition transition;   // tweens of x, y, alpha and scale on the clock
+    // GET into files, the connectivity probe and open-URL, over the addresses of the options.
+    HttpClient http;
     Clock& clock() { return *clock_; }
     // The virtual clock of a headless App; null on the desktop.
     VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }

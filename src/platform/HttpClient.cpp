@@ -1,0 +1,257 @@
+#include "platform/HttpClient.h"
+
+#include <chrono>
+#include <cstdio>
+#include <curl/curl.h>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
+
+// Built-in addresses; a build can replace them (CMake cache variables QUELLON_SERVER_URL,
+// QUELLON_PROBE_URL, QUELLON_STORE_URL) and the command line overrides them at run time.
+// The maker's host lies under the reserved .example domain until a real one is chosen.
+#ifndef QUELLON_DEFAULT_SERVER_URL
+#define QUELLON_DEFAULT_SERVER_URL "http://www.halmora.example"
+#endif
+#ifndef QUELLON_DEFAULT_PROBE_URL
+#define QUELLON_DEFAULT_PROBE_URL "https://www.example.com/"
+#endif
+#ifndef QUELLON_DEFAULT_STORE_URL
+#define QUELLON_DEFAULT_STORE_URL "https://play.google.com/store/apps/details?id=com.halmora.quellon"
+#endif
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kAllowedProtocols = "http,https";
+constexpr long kMaxRedirects = 5;
+
+void initCurlOnce() {
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+size_t writeToFile(char* data, size_t size, size_t count, void* file) {
+    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
+}
+
+size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+void setCommonOptions(CURL* easy, const std::string& url) {
+    curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, "Quellon");
+}
+
+std::string statusReason(long status) { return "HTTP status " + std::to_string(status); }
+
+}  // namespace
+
+HttpSettings HttpSettings::defaults() {
+    return {QUELLON_DEFAULT_SERVER_URL, QUELLON_DEFAULT_PROBE_URL, QUELLON_DEFAULT_STORE_URL};
+}
+
+HttpSettings HttpSettings::withDefaults(HttpSettings overrides) {
+    HttpSettings fallback = defaults();
+    if (overrides.serverUrl.empty()) overrides.serverUrl = fallback.serverUrl;
+    if (overrides.probeUrl.empty()) overrides.probeUrl = fallback.probeUrl;
+    if (overrides.storeUrl.empty()) overrides.storeUrl = fallback.storeUrl;
+    while (!overrides.serverUrl.empty() && overrides.serverUrl.back() == '/') overrides.serverUrl.pop_back();
+    return overrides;
+}
+
+struct HttpClient::Transfer {
+    std::string url;
+    std::filesystem::path target;
+    std::filesystem::path part;
+    Listener listener;
+    std::FILE* out = nullptr;
+    CURL* easy = nullptr;
+};
+
+HttpClient::HttpClient(Clock& clock, const FileSystem& files, NativeServices& native, HttpSettings settings)
+    : clock_(clock), files_(files), native_(native), settings_(HttpSettings::withDefaults(std::move(settings))) {
+    initCurlOnce();
+    multi_ = curl_multi_init();
+}
+
+HttpClient::~HttpClient() {
+    if (frameListener_) clock_.removeFrameListener(frameListener_);
+    for (Clock::TimerId id : pendingDeliveries_) clock_.cancelTimer(id);
+    auto drop = [this](Transfer& transfer) {
+        if (transfer.easy) {
+            curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+            curl_easy_cleanup(transfer.easy);
+        }
+        if (transfer.out) std::fclose(transfer.out);
+        std::error_code ec;
+        if (!transfer.part.empty()) std::filesystem::remove(transfer.part, ec);
+    };
+    if (active_) drop(*active_);
+    for (auto& waiting : waiting_) drop(*waiting);
+    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+}
+
+std::string HttpClient::serverAddress(std::string_view path) const { return settings_.serverUrl + std::string(path); }
+
+std::string HttpClient::supportFormUrl(std::string_view model, std::string_view firmware) const {
+    return serverAddress("/web/AppForm/TechnicalSupport.aspx") + "?model=" + urlEncode(model) +
+           "&firmware=" + urlEncode(firmware);
+}
+
+std::string HttpClient::urlEncode(std::string_view text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+            c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+int64_t HttpClient::unixSeconds() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+bool HttpClient::busy() const { return active_ != nullptr || !waiting_.empty(); }
+
+void HttpClient::deliverLater(Listener listener, HttpResult result) {
+    // Every outcome arrives on a later frame, also one that is known at once, so callers never
+    // see their listener run inside request().
+    auto id = std::make_shared<Clock::TimerId>(0);
+    *id = clock_.performWithDelay(0, [this, id, listener = std::move(listener), result = std::move(result)] {
+        std::erase(pendingDeliveries_, *id);
+        if (listener) listener(result);
+    });
+    pendingDeliveries_.push_back(*id);
+}
+
+void HttpClient::request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener) {
+    requested_.push_back(url);
+    auto target = files_.resolve(fileName, dir);
+    if (!target) {
+        deliverLater(std::move(listener), {true, 0, "\"" + fileName + "\" is not a file name in its folder", url});
+        return;
+    }
+    auto transfer = std::make_unique<Transfer>();
+    transfer->url = url;
+    transfer->target = *target;
+    transfer->part = target->parent_path() / ("." + target->filename().string() + ".download");
+    transfer->listener = std::move(listener);
+    waiting_.push_back(std::move(transfer));
+    if (!active_) startNext();
+}
+
+void HttpClient::startNext() {
+    while (!active_ && !waiting_.empty()) {
+        std::unique_ptr<Transfer> transfer = std::move(waiting_.front());
+        waiting_.pop_front();
+        std::error_code ec;
+        std::filesystem::create_directories(transfer->part.parent_path(), ec);
+        transfer->out = std::fopen(transfer->part.c_str(), "wb");
+        if (!transfer->out) {
+            deliverLater(std::move(transfer->listener),
+                         {true, 0, "cannot write " + transfer->part.string(), transfer->url});
+            continue;
+        }
+        transfer->easy = curl_easy_init();
+        setCommonOptions(transfer->easy, transfer->url);
+        curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, writeToFile);
+        curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer->out);
+        curl_easy_setopt(transfer->easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
+        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy);
+        active_ = std::move(transfer);
+    }
+    if (active_ && !frameListener_) frameListener_ = clock_.addFrameListener([this](int64_t) { pump(); });
+    if (!active_ && frameListener_) {
+        clock_.removeFrameListener(frameListener_);
+        frameListener_ = 0;
+    }
+}
+
+void HttpClient::pump() {
+    if (!active_) return;
+    auto* multi = static_cast<CURLM*>(multi_);
+    int running = 0;
+    curl_multi_perform(multi, &running);
+    int left = 0;
+    while (CURLMsg* msg = curl_multi_info_read(multi, &left)) {
+        if (msg->msg == CURLMSG_DONE && active_ && msg->easy_handle == active_->easy) {
+            finish(*active_, msg->data.result);
+            return;
+        }
+    }
+}
+
+void HttpClient::finish(Transfer& transfer, int curlCode) {
+    HttpResult result;
+    result.url = transfer.url;
+    curl_easy_getinfo(transfer.easy, CURLINFO_RESPONSE_CODE, &result.status);
+    curl_multi_remove_handle(static_cast<CURLM*>(multi_), transfer.easy);
+    curl_easy_cleanup(transfer.easy);
+    transfer.easy = nullptr;
+    bool closed = std::fclose(transfer.out) == 0;
+    transfer.out = nullptr;
+
+    std::error_code ec;
+    if (curlCode != CURLE_OK) {
+        result.isError = true;
+        result.reason = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    } else if (result.status < 200 || result.status > 299) {
+        result.isError = true;
+        result.reason = statusReason(result.status);
+    } else if (!closed) {
+        result.isError = true;
+        result.reason = "cannot write " + transfer.part.string();
+    } else {
+        std::filesystem::rename(transfer.part, transfer.target, ec);
+        if (ec) {
+            result.isError = true;
+            result.reason = "cannot write " + transfer.target.string() + ": " + ec.message();
+        }
+    }
+    if (result.isError) std::filesystem::remove(transfer.part, ec);
+
+    Listener listener = std::move(transfer.listener);
+    active_.reset();
+    startNext();
+    if (listener) listener(result);
+}
+
+void HttpClient::waitForActivity(int ms) {
+    if (!active_) return;
+    int events = 0;
+    curl_multi_poll(static_cast<CURLM*>(multi_), nullptr, 0, ms, &events);
+}
+
+bool HttpClient::probe(const std::string& url, long timeoutMs) {
+    const std::string& address = url.empty() ? settings_.probeUrl : url;
+    requested_.push_back(address);
+    CURL* easy = curl_easy_init();
+    if (!easy) return false;
+    setCommonOptions(easy, address);
+    curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);
+    CURLcode rc = curl_easy_perform(easy);
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curl_easy_cleanup(easy);
+    return rc == CURLE_OK && status >= 200 && status < 400;
+}
+
+}  // namespace quellon

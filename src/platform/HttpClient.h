@@ -1,0 +1,112 @@
+#pragma once
+// The HTTP client: GET of an address into a named file of a named folder, run asynchronously
+// and reported on the main thread (libcurl's multi interface is polled once per frame from a
+// clock frame listener); a blocking connectivity probe; opening an address in the browser.
+// Transfers run one at a time: a request made while another runs waits for it.
+//
+// Only http:// and https:// addresses are fetched (also across redirects), so an address that
+// came from outside can never read a local file. A body is written into a hidden file beside
+// its target and moved into place only when the whole answer arrived with a 2xx status, so a
+// failed transfer never leaves a partial file under the target's name.
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+#include "platform/Files.h"
+#include "platform/NativeServices.h"
+
+namespace quellon {
+
+// The addresses the app talks to. Empty fields take the built-in defaults (fixed when the app
+// is built; see QUELLON_SERVER_URL and friends in CMakeLists.txt).
+struct HttpSettings {
+    std::string serverUrl;  // the maker's web server, without a trailing slash
+    std::string probeUrl;   // a well-known public page that shows the internet is reachable
+    std::string storeUrl;   // the app's page on the Android app store's web site
+
+    static HttpSettings defaults();
+    // `overrides` with every empty field taken from defaults(); trailing slashes of the server
+    // address are dropped.
+    static HttpSettings withDefaults(HttpSettings overrides);
+};
+
+struct HttpResult {
+    bool isError = false;
+    long status = 0;      // the HTTP status of the last answer, 0 when none arrived
+    std::string reason;   // why it failed (empty on success)
+    std::string url;
+};
+
+class HttpClient {
+public:
+    using Listener = std::function<void(const HttpResult&)>;
+
+    static constexpr long kProbeTimeoutMs = 5000;
+    // A transfer that cannot connect within this time, or that receives nothing for
+    // kStallSeconds, fails instead of hanging the update for ever.
+    static constexpr long kConnectTimeoutMs = 15000;
+    static constexpr long kStallSeconds = 30;
+
+    HttpClient(Clock& clock, const FileSystem& files, NativeServices& native, HttpSettings settings);
+    ~HttpClient();
+    HttpClient(const HttpClient&) = delete;
+    HttpClient& operator=(const HttpClient&) = delete;
+
+    // GET `url` into `fileName` of `dir`, replacing an earlier file of that name. `listener` is
+    // called once, on a later frame, with isError set for a network error, a refused file name
+    // or a status outside 200-299.
+    void request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener);
+
+    // Blocking GET of `url` (the probe address when empty), at most `timeoutMs`: true when a
+    // page came back with a status below 400.
+    bool probe(const std::string& url = {}, long timeoutMs = kProbeTimeoutMs);
+
+    void openURL(const std::string& url) { native_.openURL(url); }
+
+    const HttpSettings& settings() const { return settings_; }
+    // The server address followed by `path` ("/web/...").
+    std::string serverAddress(std::string_view path) const;
+    // The technical-support form with `model` and `firmware`, both URL-encoded.
+    std::string supportFormUrl(std::string_view model, std::string_view firmware) const;
+
+    // Percent-encoding of everything but unreserved characters (RFC 3986).
+    static std::string urlEncode(std::string_view text);
+    // The current Unix time in whole seconds (wall clock), for the "?t=" of every request.
+    static int64_t unixSeconds();
+
+    // True while a transfer runs or waits.
+    bool busy() const;
+    // Every address handed to request() and probe(), oldest first.
+    const std::vector<std::string>& requestedUrls() const { return requested_; }
+
+    // Waits at most `ms` for network activity of the running transfer (returns at once when
+    // none runs). Headless loops and tests call it between frames instead of sleeping blindly.
+    void waitForActivity(int ms);
+
+private:
+    struct Transfer;
+
+    void startNext();
+    void pump();
+    void finish(Transfer& transfer, int curlCode);
+    void deliverLater(Listener listener, HttpResult result);
+
+    Clock& clock_;
+    const FileSystem& files_;
+    NativeServices& native_;
+    HttpSettings settings_;
+    void* multi_ = nullptr;  // CURLM*, kept out of this header
+    std::unique_ptr<Transfer> active_;
+    std::deque<std::unique_ptr<Transfer>> waiting_;
+    Clock::ListenerId frameListener_ = 0;
+    std::vector<Clock::TimerId> pendingDeliveries_;
+    std::vector<std::string> requested_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,341 @@
+#include "FeedServer.h"
+
+#include <httplib.h>
+
+#include <atomic>
+#include <chrono>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+
+#include "platform/Database.h"
+#include "platform/Files.h"
+
+namespace quellon::feed {
+
+namespace {
+
+constexpr size_t kMaxFieldLength = 4000;
+constexpr size_t kMaxPayload = 64 * 1024;
+
+const char* kSupportSchema = R"(CREATE TABLE IF NOT EXISTS SupportRequest (
+ id INTEGER PRIMARY KEY AUTOINCREMENT, received TEXT NOT NULL, model TEXT NOT NULL,
+ firmware TEXT NOT NULL, name TEXT NOT NULL, email TEXT NOT NULL, message TEXT NOT NULL))";
+
+std::string lastSegment(const std::string& path) {
+    auto slash = path.rfind('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool endsWith(const std::string& text, const std::string& tail) {
+    return text.size() >= tail.size() && text.compare(text.size() - tail.size(), tail.size(), tail) == 0;
+}
+
+std::string lower(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
+std::string contentType(const std::string& name) {
+    std::string n = lower(name);
+    if (endsWith(n, ".xml")) return "application/xml; charset=utf-8";
+    if (endsWith(n, ".png")) return "image/png";
+    if (endsWith(n, ".jpg") || endsWith(n, ".jpeg")) return "image/jpeg";
+    if (endsWith(n, ".html") || endsWith(n, ".htm")) return "text/html; charset=utf-8";
+    if (endsWith(n, ".txt")) return "text/plain; charset=utf-8";
+    return "application/octet-stream";
+}
+
+bool isText(const std::string& name) {
+    std::string n = lower(name);
+    return endsWith(n, ".xml") || endsWith(n, ".html") || endsWith(n, ".htm") || endsWith(n, ".txt");
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string page(const std::string& title, const std::string& body) {
+    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" + htmlEscape(title) + "</title>"
+           "<style>body{font-family:sans-serif;margin:1.5em;max-width:36em}"
+           "label{display:block;margin:.8em 0}input,textarea{width:100%;font-size:1em}"
+           "textarea{height:8em}.error{color:#b00}</style></head>\n<body>\n" +
+           body + "\n</body></html>\n";
+}
+
+std::string errorPage(int status, const std::string& what) {
+    return page("Error " + std::to_string(status),
+                "<h1>Error " + std::to_string(status) + "</h1><p>" + htmlEscape(what) + "</p>");
+}
+
+std::string nowText() {
+    std::time_t now = std::time(nullptr);
+    char buf[32];
+    std::tm tm{};
+    gmtime_r(&now, &tm);
+    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
+    return buf;
+}
+
+std::string queryEncode(const std::string& text) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : text) {
+        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string htmlEscape(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        switch (c) {
+            case '&': out += "&amp;"; break;
+            case '<': out += "&lt;"; break;
+            case '>': out += "&gt;"; break;
+            case '"': out += "&quot;"; break;
+            case '\'': out += "&#39;"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+std::filesystem::path defaultSupportDb() {
+    return std::filesystem::temp_directory_path() / "quellon-feed-server" / "support.db";
+}
+
+bool Options::applyFlag(const std::string& flag, const std::string& value, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = flag + ": " + why;
+        return false;
+    };
+    if (flag == "--drop") drop.insert(value);
+    else if (flag == "--error-page") errorPage.insert(value);
+    else if (flag == "--cut-short") cutShort.insert(value);
+    else if (flag == "--error-status") {
+        char* end = nullptr;
+        long status = std::strtol(value.c_str(), &end, 10);
+        if (value.empty() || *end || status < 100 || status > 599) return fail("needs a status from 100 to 599");
+        errorStatus = static_cast<int>(status);
+    } else if (flag == "--delay") {
+        // NAME:MS, or MS alone for every request.
+        auto colon = value.rfind(':');
+        std::string name = colon == std::string::npos ? "*" : value.substr(0, colon);
+        std::string ms = colon == std::string::npos ? value : value.substr(colon + 1);
+        char* end = nullptr;
+        long delay = std::strtol(ms.c_str(), &end, 10);
+        if (ms.empty() || *end || delay < 0 || name.empty()) return fail("needs NAME:MS or MS");
+        delayMs[name] = static_cast<int>(delay);
+    } else {
+        return fail("unknown flag");
+    }
+    return true;
+}
+
+struct Server::Impl {
+    httplib::Server http;
+    Database support;
+    std::mutex mutex;  // guards faults, requests, support and log
+    Options faults;
+    std::vector<std::string> requests;
+    Log log;
+};
+
+Server::Server(Options options, Log log) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+    impl_->faults = options_;
+    impl_->log = std::move(log);
+    if (options_.supportDb.empty()) options_.supportDb = defaultSupportDb();
+}
+
+Server::~Server() { stop(); }
+
+void Server::setFaults(const Options& faults) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->faults = faults;
+}
+
+std::vector<std::string> Server::requests() const {
+    std::lock_guard lock(impl_->mutex);
+    return impl_->requests;
+}
+
+bool Server::bind(std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    std::error_code ec;
+    if (!std::filesystem::is_directory(options_.root, ec)) return fail("feed folder not found: " + options_.root.string());
+    std::filesystem::create_directories(options_.supportDb.parent_path(), ec);
+    if (impl_->support.open(options_.supportDb.string()) != Database::kOk ||
+        impl_->support.exec(kSupportSchema) != Database::kOk)
+        return fail("cannot open the support file " + options_.supportDb.string() + ": " +
+                    impl_->support.errorMessage());
+
+    Impl& impl = *impl_;
+    const std::filesystem::path root = options_.root;
+    FileSystem files(Directories{root, root, root});
+
+    impl.http.set_payload_max_length(kMaxPayload);
+    impl.http.set_logger([&impl](const httplib::Request& req, const httplib::Response& res) {
+        std::lock_guard lock(impl.mutex);
+        if (impl.log) impl.log(req.method + " " + req.target + " " + std::to_string(res.status));
+    });
+
+    impl.http.Get(kSupportFormPath, [&impl](const httplib::Request& req, httplib::Response& res) {
+        {
+            std::lock_guard lock(impl.mutex);
+            impl.requests.push_back(req.target);
+        }
+        std::string model = req.get_param_value("model");
+        std::string firmware = req.get_param_value("firmware");
+        std::string body =
+            "<h1>Technical Support</h1>\n<p>App: " + htmlEscape(model) + ", version " + htmlEscape(firmware) +
+            "</p>\n<form method=\"post\" action=\"" + kSupportFormPath + "\">\n"
+            "<input type=\"hidden\" name=\"model\" value=\"" + htmlEscape(model) + "\">\n"
+            "<input type=\"hidden\" name=\"firmware\" value=\"" + htmlEscape(firmware) + "\">\n"
+            "<label>Name <input name=\"name\" required maxlength=\"200\"></label>\n"
+            "<label>E-mail <input type=\"email\" name=\"email\" required maxlength=\"200\"></label>\n"
+            "<label>Question <textarea name=\"message\" required maxlength=\"4000\"></textarea></label>\n"
+            "<button type=\"submit\">Send</button>\n</form>";
+        res.set_content(page("Technical Support", body), "text/html; charset=utf-8");
+    });
+
+    impl.http.Post(kSupportFormPath, [&impl](const httplib::Request& req, httplib::Response& res) {
+        std::string fields[5];
+        const char* names[5] = {"model", "firmware", "name", "email", "message"};
+        for (int i = 0; i < 5; ++i) fields[i] = req.get_param_value(names[i]);
+        std::string missing;
+        for (int i = 2; i < 5; ++i)
+            if (fields[i].find_first_not_of(" \t\r\n") == std::string::npos) missing += std::string(" ") + names[i];
+        for (auto& field : fields)
+            if (field.size() > kMaxFieldLength) missing = " (a field is too long)";
+        if (!missing.empty()) {
+            res.status = 400;
+            res.set_content(page("Technical Support", "<h1>Not sent</h1><p class=\"error\">Please fill in:" +
+                                                          htmlEscape(missing) + "</p><p><a href=\"" +
+                                                          kSupportFormPath + "?model=" + queryEncode(fields[0]) +
+                                                          "&amp;firmware=" + queryEncode(fields[1]) +
+                                                          "\">Back to the form</a></p>"),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        long long number = 0;
+        {
+            std::lock_guard lock(impl.mutex);
+            int rc = impl.support.exec(
+                "INSERT INTO SupportRequest (received, model, firmware, name, email, message) VALUES (?, ?, ?, ?, ?, ?)",
+                {Value(nowText()), Value(fields[0]), Value(fields[1]), Value(fields[2]), Value(fields[3]),
+                 Value(fields[4])});
+            if (rc == Database::kOk) number = impl.support.lastInsertRowId();
+        }
+        if (number == 0) {
+            res.status = 500;
+            res.set_content(errorPage(500, "The request could not be stored; please try again later."),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        res.set_content(page("Technical Support",
+                             "<h1>Thank you</h1><p>Thank you, " + htmlEscape(fields[2]) +
+                                 ". Your request number is " + std::to_string(number) +
+                                 ". We will answer at " + htmlEscape(fields[3]) + ".</p><p>App: " +
+                                 htmlEscape(fields[0]) + ", version " + htmlEscape(fields[1]) + "</p>"),
+                        "text/html; charset=utf-8");
+    });
+
+    impl.http.Get(".*", [&impl, files, this](const httplib::Request& req, httplib::Response& res) {
+        Options faults;
+        {
+            std::lock_guard lock(impl.mutex);
+            impl.requests.push_back(req.target);
+            faults = impl.faults;
+        }
+        // The feed folder's files are served from the folder itself; every other path is a
+        // file at that path below it. resolve() refuses names that would leave it.
+        std::string name = req.path;
+        if (name.rfind(kFeedPath, 0) == 0) name = name.substr(std::string(kFeedPath).size());
+        else if (!name.empty() && name.front() == '/') name.erase(0, 1);
+        const std::string file = lastSegment(name);
+
+        int delay = 0;
+        if (auto it = faults.delayMs.find(file); it != faults.delayMs.end()) delay = it->second;
+        else if (auto all = faults.delayMs.find("*"); all != faults.delayMs.end()) delay = all->second;
+        if (delay > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+
+        if (faults.errorPage.count(file)) {
+            res.status = faults.errorStatus;
+            res.set_content(errorPage(faults.errorStatus, "The server could not answer " + req.path),
+                            "text/html; charset=utf-8");
+            return;
+        }
+        auto path = files.resolve(name, BaseDir::Resource);
+        std::error_code ec;
+        if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+            res.status = 404;
+            res.set_content(errorPage(404, "Not found: " + req.path), "text/html; charset=utf-8");
+            return;
+        }
+        auto bytes = readFile(*path);
+        if (!bytes) {
+            res.status = 500;
+            res.set_content(errorPage(500, "Cannot read " + req.path), "text/html; charset=utf-8");
+            return;
+        }
+        std::string body = isText(file) ? replaceAll(std::move(*bytes), kHostPlaceholder, hostPort()) : *bytes;
+        const size_t length = body.size();
+        if (faults.drop.count(file)) {
+            res.set_content_provider(length, contentType(file),
+                                     [](size_t, size_t, httplib::DataSink&) { return false; });
+            return;
+        }
+        if (faults.cutShort.count(file)) {
+            auto shared = std::make_shared<std::string>(std::move(body));
+            res.set_content_provider(length, contentType(file),
+                                     [shared](size_t offset, size_t, httplib::DataSink& sink) {
+                                         size_t half = shared->size() / 2;
+                                         if (offset < half) sink.write(shared->data() + offset, half - offset);
+                                         return false;
+                                     });
+            return;
+        }
+        res.set_content(body, contentType(file));
+    });
+
+    port_ = options_.port == 0 ? impl.http.bind_to_any_port(options_.host)
+                               : (impl.http.bind_to_port(options_.host, options_.port) ? options_.port : -1);
+    if (port_ <= 0) return fail("cannot listen on " + options_.host + ":" + std::to_string(options_.port));
+    return true;
+}
+
+void Server::run() { impl_->http.listen_after_bind(); }
+
+void Server::start() {
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    thread_ = std::thread([this, finished] {
+        run();
+        *finished = true;
+    });
+    // stop() only takes effect once the accept loop runs.
+    while (!impl_->http.is_running() && !*finished) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+}
+
+void Server::stop() {
+    impl_->http.stop();
+    if (thread_.joinable()) thread_.join();
+}
+
+}  // namespace quellon::feed
