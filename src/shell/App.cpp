@@ -38,7 +38,6 @@ App::App(AppOptions options)
       images(files, console),
       display(*clock_, fonts, images, console),
       transition(*clock_),
-
       http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
