@@ -1,0 +1,132 @@
+#include "platform/HttpClient.h"
+
+#include <gtest/gtest.h>
+
+#include "TestSupport.h"
+#include "update/FeedTestSupport.h"
+
+namespace quellon::test {
+namespace {
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(feed_ / "image");
+        writeFile(feed_ / "Label.xml", "<Label><row><LabelID>1</LabelID></row></Label>");
+        writeFile(feed_ / "hosted.xml", "<a>http://{{FEED_HOST}}/image/x.png</a>");
+        writeFile(feed_ / "image" / "QN-1.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(5000, 'p'));
+        server_ = std::make_unique<FeedServerFixture>(feed_);
+        app_ = makeNetworkApp(root_, server_->baseUrl());
+    }
+
+    // Requests `url` into `name` of the temporary folder and waits for the answer.
+    HttpResult fetch(const std::string& url, const std::string& name = "out.xml") {
+        std::optional<HttpResult> result;
+        app_->http.request(url, name, BaseDir::Temporary, [&](const HttpResult& r) { result = r; });
+        EXPECT_FALSE(result) << "the answer must come on a later frame";
+        EXPECT_TRUE(pumpUntil(*app_, [&] { return result.has_value(); }));
+        return result.value_or(HttpResult{true, 0, "no answer", url});
+    }
+    std::string feedUrl(const std::string& name) { return server_->baseUrl() + feed::kFeedPath + name + "?t=1"; }
+    std::optional<std::string> temp(const std::string& name) { return app_->files.read(name, BaseDir::Temporary); }
+
+    TempDir root_;
+    std::filesystem::path feed_ = root_ / "feed";
+    std::unique_ptr<FeedServerFixture> server_;
+    std::unique_ptr<App> app_;
+};
+
+TEST_F(HttpClientTest, DownloadsIntoTheNamedFileReplacingAnEarlierCopy) {
+    app_->files.write("out.xml", BaseDir::Temporary, "an earlier copy, longer than the new one");
+    HttpResult result = fetch(feedUrl("Label.xml"));
+    EXPECT_FALSE(result.isError) << result.reason;
+    EXPECT_EQ(result.status, 200);
+    EXPECT_EQ(temp("out.xml"), "<Label><row><LabelID>1</LabelID></row></Label>");
+
+    // Binary bodies arrive byte for byte; the host placeholder of text files names the server.
+    EXPECT_FALSE(fetch(server_->baseUrl() + "/image/QN-1.png?t=5", "QN-1.png").isError);
+    EXPECT_EQ(temp("QN-1.png"), readFile(feed_ / "image" / "QN-1.png"));
+    EXPECT_FALSE(fetch(feedUrl("hosted.xml")).isError);
+    EXPECT_EQ(temp("out.xml"), "<a>http://" + server_->server().hostPort() + "/image/x.png</a>");
+}
+
+TEST_F(HttpClientTest, FailuresAreErrorsAndLeaveTheEarlierCopy) {
+    struct Case {
+        const char* what;
+        std::string url;
+        std::string name;
+        void (*fault)(feed::Options&);
+    };
+    const Case cases[] = {
+        {"dropped connection", feedUrl("Label.xml"), "out.xml", [](feed::Options& o) { o.drop.insert("Label.xml"); }},
+        {"body cut short", feedUrl("Label.xml"), "out.xml", [](feed::Options& o) { o.cutShort.insert("Label.xml"); }},
+        {"error page", feedUrl("Label.xml"), "out.xml", [](feed::Options& o) { o.errorPage.insert("Label.xml"); }},
+        {"missing file (404)", feedUrl("Nothing.xml"), "out.xml", nullptr},
+        {"nothing listening", refusedUrl("/web/product/xmlfiles/Label.xml"), "out.xml", nullptr},
+        {"not http", "file:///etc/hostname", "out.xml", nullptr},
+        {"name outside the folder", feedUrl("Label.xml"), "../escaped.xml", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feed::Options faults;
+        if (c.fault) c.fault(faults);
+        server_->server().setFaults(faults);
+        app_->files.write("out.xml", BaseDir::Temporary, "earlier");
+        HttpResult result = fetch(c.url, c.name);
+        EXPECT_TRUE(result.isError);
+        EXPECT_FALSE(result.reason.empty());
+        EXPECT_EQ(temp("out.xml"), "earlier");
+        EXPECT_FALSE(std::filesystem::exists(root_ / "escaped.xml"));
+        // No half-written file is left behind.
+        for (const auto& entry : std::filesystem::directory_iterator(root_ / "tmp"))
+            EXPECT_EQ(entry.path().filename(), "out.xml");
+    }
+}
+
+TEST_F(HttpClientTest, RunsOneTransferAtATimeInRequestOrder) {
+    feed::Options faults;
+    faults.delayMs["Label.xml"] = 300;
+    server_->server().setFaults(faults);
+    std::vector<std::string> done;
+    app_->http.request(feedUrl("Label.xml"), "a.xml", BaseDir::Temporary, [&](const HttpResult&) {
+        done.push_back("a");
+    });
+    app_->http.request(feedUrl("hosted.xml"), "b.xml", BaseDir::Temporary, [&](const HttpResult&) {
+        done.push_back("b");
+    });
+    EXPECT_TRUE(app_->http.busy());
+    ASSERT_TRUE(pumpUntil(*app_, [&] { return done.size() == 2; }));
+    // The quick second file waited for the slow first one.
+    EXPECT_EQ(done, (std::vector<std::string>{"a", "b"}));
+    EXPECT_FALSE(app_->http.busy());
+}
+
+TEST_F(HttpClientTest, ProbeTellsWhetherAPageCameBackInTime) {
+    EXPECT_TRUE(app_->http.probe());
+    EXPECT_FALSE(app_->http.probe(refusedUrl()));
+    EXPECT_FALSE(app_->http.probe(feedUrl("Nothing.xml")));
+    feed::Options faults;
+    faults.delayMs["Label.xml"] = 800;
+    server_->server().setFaults(faults);
+    auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(app_->http.probe(feedUrl("Label.xml"), 200));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
+}
+
+TEST(HttpSettingsTest, EmptySettingsTakeTheDefaultsAndAddressesAreEncoded) {
+    HttpSettings settings = HttpSettings::withDefaults({"http://127.0.0.1:8080//", "", ""});
+    EXPECT_EQ(settings.serverUrl, "http://127.0.0.1:8080");
+    EXPECT_EQ(settings.probeUrl, HttpSettings::defaults().probeUrl);
+    EXPECT_EQ(settings.storeUrl, HttpSettings::defaults().storeUrl);
+    EXPECT_FALSE(HttpSettings::defaults().serverUrl.empty());
+
+    TempDir root;
+    auto app = makeNetworkApp(root, "https://feed.test/");
+    EXPECT_EQ(app->http.supportFormUrl("QuellonforAndroid", "1.1.0.100"),
+              "https://feed.test/web/AppForm/TechnicalSupport.aspx?model=QuellonforAndroid&firmware=1.1.0.100");
+    EXPECT_EQ(app->http.supportFormUrl("a b&c=d", "1/2?#"),
+              "https://feed.test/web/AppForm/TechnicalSupport.aspx?model=a%20b%26c%3Dd&firmware=1%2F2%3F%23");
+}
+
+}  // namespace
+}  // namespace quellon::test

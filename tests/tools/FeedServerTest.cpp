@@ -1,0 +1,109 @@
+// The maker's development server: what it serves and its support form.
+
+#include "FeedServer.h"
+
+#include <gtest/gtest.h>
+#include <httplib.h>
+
+#include "TestSupport.h"
+#include "platform/Database.h"
+#include "update/FeedTestSupport.h"
+
+namespace quellon::test {
+namespace {
+
+class FeedServerTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::filesystem::create_directories(feed_ / "image" / "icon_products_app");
+        writeFile(feed_ / "version.xml", "<v><r><a>1</a><b>2</b><c>http://{{FEED_HOST}}/x</c></r></v>");
+        writeFile(feed_ / "image" / "icon_products_app" / "QN-1.png", "PNG{{FEED_HOST}}");
+        writeFile(root_ / "secret.txt", "outside the feed");
+        server_ = std::make_unique<FeedServerFixture>(feed_, feed::Options{}, supportDb_);
+        client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->server().port());
+    }
+
+    TempDir root_;
+    std::filesystem::path feed_ = root_ / "feed";
+    std::filesystem::path supportDb_ = root_ / "support.db";
+    std::unique_ptr<FeedServerFixture> server_;
+    std::unique_ptr<httplib::Client> client_;
+};
+
+TEST_F(FeedServerTest, ServesTheFeedAndPicturesAndNothingOutsideIt) {
+    auto version = client_->Get("/web/product/xmlfiles/version.xml?t=1700000000");
+    ASSERT_TRUE(version);
+    EXPECT_EQ(version->status, 200);
+    EXPECT_EQ(version->body, "<v><r><a>1</a><b>2</b><c>http://" + server_->server().hostPort() + "/x</c></r></v>");
+
+    // Pictures are served as they are, placeholder and all.
+    auto picture = client_->Get("/image/icon_products_app/QN-1.png?t=1");
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->status, 200);
+    EXPECT_EQ(picture->body, "PNG{{FEED_HOST}}");
+    EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
+
+    for (const char* path : {"/web/product/xmlfiles/Nothing.xml", "/../secret.txt", "/image/../../secret.txt",
+                             "/web/product/xmlfiles/..%2Fsecret.txt", "/web/product/xmlfiles/%2e%2e/secret.txt"}) {
+        SCOPED_TRACE(path);
+        auto res = client_->Get(path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, 404);
+        EXPECT_EQ(res->body.find("outside the feed"), std::string::npos);
+    }
+    EXPECT_EQ(server_->server().requests().front(), "/web/product/xmlfiles/version.xml?t=1700000000");
+}
+
+TEST_F(FeedServerTest, SupportFormEscapesWhatItEchoesAndStoresSubmissions) {
+    auto form = client_->Get("/web/AppForm/TechnicalSupport.aspx?model=Q%3Cscript%3E&firmware=1%22%3E1");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->status, 200);
+    EXPECT_NE(form->body.find("<form method=\"post\""), std::string::npos);
+    EXPECT_NE(form->body.find("value=\"Q&lt;script&gt;\""), std::string::npos);
+    EXPECT_NE(form->body.find("value=\"1&quot;&gt;1\""), std::string::npos);
+    EXPECT_EQ(form->body.find("<script>"), std::string::npos);
+
+    httplib::Params fields{{"model", "QuellonforiOS"},
+                           {"firmware", "1.1.0.100"},
+                           {"name", "O'Neil <b>"},
+                           {"email", "o@example.com"},
+                           {"message", "Lens; DROP TABLE SupportRequest;--"}};
+    auto sent = client_->Post("/web/AppForm/TechnicalSupport.aspx", fields);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200);
+    EXPECT_NE(sent->body.find("Thank you, O&#39;Neil &lt;b&gt;."), std::string::npos);
+    EXPECT_NE(sent->body.find("request number is 1"), std::string::npos);
+
+    // A submission without the required fields is refused and not stored.
+    auto refused = client_->Post("/web/AppForm/TechnicalSupport.aspx", httplib::Params{{"model", "<m>"}, {"name", " "}});
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->status, 400);
+    EXPECT_NE(refused->body.find("model=%3Cm%3E"), std::string::npos);
+
+    server_.reset();
+    Database db;
+    ASSERT_EQ(db.open(supportDb_.string(), Database::OpenMode::ReadOnly), Database::kOk);
+    Rows rows = db.query("SELECT model, firmware, name, email, message FROM SupportRequest");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("name"), "O'Neil <b>");
+    EXPECT_EQ(rows[0].text("message"), "Lens; DROP TABLE SupportRequest;--");
+    EXPECT_EQ(rows[0].text("firmware"), "1.1.0.100");
+}
+
+TEST(FeedServerOptionsTest, FlagsParseAndRefuseBadValues) {
+    feed::Options options;
+    std::string error;
+    EXPECT_TRUE(options.applyFlag("--drop", "Product.xml", &error));
+    EXPECT_TRUE(options.applyFlag("--delay", "Label.xml:250", &error));
+    EXPECT_TRUE(options.applyFlag("--delay", "40", &error));
+    EXPECT_TRUE(options.applyFlag("--error-status", "503", &error));
+    EXPECT_EQ(options.drop.count("Product.xml"), 1u);
+    EXPECT_EQ(options.delayMs["Label.xml"], 250);
+    EXPECT_EQ(options.delayMs["*"], 40);
+    EXPECT_EQ(options.errorStatus, 503);
+    for (auto [flag, value] : {std::pair{"--delay", "x:abc"}, {"--error-status", "99"}, {"--bogus", "1"}})
+        EXPECT_FALSE(options.applyFlag(flag, value, &error)) << flag << " " << value;
+}
+
+}  // namespace
+}  // namespace quellon::test
