@@ -78,6 +78,10 @@ public:
     Rows selectAppReleaseDate();
     void loadShippedTables();
 
+    // --- Picture list -------------------------------------------------------------------------
+    // ModelNO, Thumbnail and ProductName of every shown product that has a Thumbnail.
+    Rows getImageURL();
+
     // --- Product queries -------------------------------------------------------------------
     // Every visible attribute-4 (camera category) row: ModelNO, ProductName, Category (the
     // category's value identifier).

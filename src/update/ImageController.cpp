@@ -1,9 +1,106 @@
 #include "update/ImageController.h"
 
+#include "db/DataBaseController.h"
 #include "shell/App.h"
+#include "update/StringHelpers.h"
 
 namespace quellon {
 
+namespace {
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+}  // namespace
+
 ImageController::ImageController(App& app) : app_(app) {}
+
+std::string ImageController::imageAddress(const std::string& thumbnail) {
+    std::string address = replaceAll(thumbnail, "/web/images/", "/image/");
+    address = replaceAll(std::move(address), "-trans.png", ".png");
+    return replaceAll(std::move(address), "/icon_products/", "/icon_products_app/");
+}
+
+bool ImageController::fileIsUsable(const std::string& name, BaseDir dir) const {
+    if (!app_.files.resolve(name, dir)) return false;
+    auto content = app_.files.read(name, dir);
+    // An empty file is no picture either: it would otherwise block the download for ever.
+    return content && !content->empty() && content->find("<head>") == std::string::npos;
+}
+
+bool ImageController::isStorableModel(const std::string& modelNo) {
+    if (app_.files.resolve(cachedName(modelNo), BaseDir::Documents)) return true;
+    app_.console.print("no picture for model \"" + modelNo + "\": it cannot name a file");
+    return false;
+}
+
+bool ImageController::ensureFromCacheOrShipped(const std::string& modelNo) {
+    const std::string cached = cachedName(modelNo);
+    if (fileIsUsable(cached, BaseDir::Documents)) return true;
+    if (!fileIsUsable(shippedName(modelNo), BaseDir::Resource)) return false;
+    // A failed copy has printed its reason; the picture then stays missing until the next run.
+    app_.DBController->copyFile(shippedName(modelNo), BaseDir::Resource, cached, BaseDir::Documents);
+    return true;
+}
+
+void ImageController::initProductImage(const std::function<void()>& onComplete) {
+    for (const Row& row : app_.DBController->getImageURL()) {
+        const std::string modelNo = row.text("ModelNO");
+        if (isStorableModel(modelNo)) ensureFromCacheOrShipped(modelNo);
+    }
+    if (onComplete) onComplete();
+}
+
+void ImageController::updateProductImage(Completion onComplete) {
+    onComplete_ = std::move(onComplete);
+    queue_.clear();
+    position_ = 0;
+    for (Row& row : app_.DBController->getImageURL()) {
+        const std::string modelNo = row.text("ModelNO");
+        if (!isStorableModel(modelNo)) continue;
+        if (!ensureFromCacheOrShipped(modelNo)) queue_.push_back(std::move(row));
+    }
+    if (queue_.empty()) {
+        report({0, {}});
+        return;
+    }
+    downloadNext();
+}
+
+void ImageController::downloadNext() {
+    ++position_;
+    if (position_ > queue_.size()) {
+        position_ = 0;
+        queue_.clear();
+        report({0, {}});
+        return;
+    }
+    const Row& row = queue_[position_ - 1];
+    const std::string modelNo = row.text("ModelNO");
+    const std::string address = imageAddress(row.text("Thumbnail"));
+    const std::string url = address + "?t=" + std::to_string(HttpClient::unixSeconds());
+    const std::string target = modelNo + "." + getExtension(address);
+    app_.http.request(url, target, BaseDir::Documents, [this, modelNo](const HttpResult& result) {
+        if (!result.isError) {
+            downloadNext();
+            return;
+        }
+        app_.console.print("Network error - download image faild failed");
+        app_.console.print(result.url + ": " + result.reason);
+        position_ = 0;
+        queue_.clear();
+        report({1, "Download Image Failed ,file:" + modelNo});
+    });
+}
+
+void ImageController::report(const ImageCompletion& completion) {
+    // The callback may start the next run, which sets a callback of its own.
+    Completion callback = std::move(onComplete_);
+    onComplete_ = nullptr;
+    if (callback) callback(completion);
+}
 
 }  // namespace quellon
