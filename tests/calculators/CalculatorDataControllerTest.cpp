@@ -79,6 +79,12 @@ TEST_F(CalculatorDataControllerTest, FirstOpeningStartsFromTheCurrentProductWith
     // Number items have no list; neither has an item of another calculator.
     for (int item : {BANDWIDTH_QUANTITY, DATA_USER_DEFINED, RECORD_SCHEDULE_HOURS, DATA_CHANNEL, LENS_DISTANCE})
         EXPECT_EQ(listText(calc.getBASAvailableItems(item)), "none") << item;
+    EXPECT_EQ(listText(calc.getPowerAvailableItems(DATA_CODECTYPE)), "none");
+
+    // A model without rows in the product lists has no list at all, not an empty one.
+    calc.setBASDataWhenEdit({DATA_MODEL, "Camera C", "CAM-C"});
+    for (int item : {DATA_CODECTYPE, DATA_RESOLUTION, DATA_FRAMERATE})
+        EXPECT_EQ(listText(calc.getBASAvailableItems(item)), "none") << item;
 }
 
 TEST_F(CalculatorDataControllerTest, EditsKeepTheBandwidthRecordWithinWhatTheCatalogueHolds) {
