@@ -336,8 +336,14 @@ void Display::cancelTouches() {
 
 bool Display::key(std::string_view phase, std::string_view keyName) {
     if (ObjectPtr focused = keyboardFocus_.lock()) {
+        // The object takes the key; "back" hides the keyboard, and its "up" goes nowhere else.
+        if (keyName == "back") swallowBackUp_ = true;
         if (phase == "down") focused->keyboardKey(keyName);
-        if (keyName != "back") return true;
+        return true;
+    }
+    if (keyName == "back" && phase == "up" && swallowBackUp_) {
+        swallowBackUp_ = false;
+        return true;
     }
     if (!keyHandler_) return false;
     return keyHandler_(std::string(phase), std::string(keyName));

@@ -334,8 +334,9 @@ public:
     std::vector<DisplayObject*> hitTest(float x, float y) const;
 
     // --- Keyboard -------------------------------------------------------------------------------
-    // Key events ("down"/"up", a key name such as "back") go first to the object holding the
-    // keyboard focus, then to the key handler (the app's). True when consumed.
+    // Key events ("down"/"up", a key name such as "back", "enter", "deleteBack") go to the object
+    // holding the keyboard focus when there is one (for "back": it hides the keyboard, and the
+    // key goes no further), otherwise to the key handler (the app's). True when consumed.
     bool key(std::string_view phase, std::string_view keyName);
     void setKeyHandler(std::function<bool(const std::string& phase, const std::string& keyName)> handler) {
         keyHandler_ = std::move(handler);
@@ -379,6 +380,7 @@ private:
     std::shared_ptr<Group> overlay_;
     std::vector<ActiveTouch> touches_;
     std::weak_ptr<DisplayObject> keyboardFocus_;
+    bool swallowBackUp_ = false;
     std::function<bool(const std::string&, const std::string&)> keyHandler_;
 };
 

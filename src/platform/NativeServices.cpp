@@ -9,12 +9,14 @@ int NativeServices::showAlert(std::string title, std::string message, std::vecto
     Alert alert{nextAlertId_++, std::move(title), std::move(message), std::move(buttons), std::move(listener)};
     history_.push_back(alert);
     alerts_.push_back(std::move(alert));
+    ++revision_;
     return history_.back().id;
 }
 
 void NativeServices::cancelAlert(int id) {
     alerts_.erase(std::remove_if(alerts_.begin(), alerts_.end(), [id](const Alert& a) { return a.id == id; }),
                   alerts_.end());
+    ++revision_;
 }
 
 bool NativeServices::pressAlertButton(int number) {
@@ -23,6 +25,7 @@ bool NativeServices::pressAlertButton(int number) {
     if (number < 1 || number > static_cast<int>(current.buttons.size())) return false;
     auto listener = current.listener;
     alerts_.pop_front();
+    ++revision_;
     if (listener) listener(number);
     return true;
 }
@@ -37,7 +40,15 @@ bool NativeServices::pressAlertButton(const std::string& label) {
 
 void NativeServices::setActivityIndicator(bool visible) {
     if (visible && !activityIndicator_) ++activityIndicatorShows_;
+    if (visible != activityIndicator_) ++revision_;
     activityIndicator_ = visible;
+}
+
+void NativeServices::showWebPopup(const std::string& url) {
+    webPopup_ = url;
+    webPopups_.push_back(url);
+    ++revision_;
+    if (urlOpener_) urlOpener_(url);
 }
 
 void NativeServices::openURL(const std::string& url) {

@@ -42,7 +42,10 @@ public:
     bool activityIndicatorVisible() const { return activityIndicator_; }
     int activityIndicatorShows() const { return activityIndicatorShows_; }
 
-    void setStatusBarHidden(bool hidden) { statusBarHidden_ = hidden; }
+    void setStatusBarHidden(bool hidden) {
+        if (hidden != statusBarHidden_) ++revision_;
+        statusBarHidden_ = hidden;
+    }
     bool statusBarHidden() const { return statusBarHidden_; }
 
     const std::string& platformName() const { return platformName_; }
@@ -52,6 +55,21 @@ public:
     void setUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
     void openURL(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+
+    // The web pop-up over the content: the address opens in the system browser (through the
+    // installed opener) and stays shown in an overlay until closeWebPopup(). Headless, the
+    // address is only recorded.
+    void showWebPopup(const std::string& url);
+    void closeWebPopup() {
+        webPopup_.clear();
+        ++revision_;
+    }
+    // The address shown now; empty when no pop-up is open.
+    const std::string& webPopup() const { return webPopup_; }
+    const std::vector<std::string>& webPopupHistory() const { return webPopups_; }
+
+    // Changes the overlay must follow (alerts, indicator, pop-up); bumped by every change.
+    int revision() const { return revision_; }
 
 private:
     std::string platformName_;
@@ -63,6 +81,9 @@ private:
     bool statusBarHidden_ = false;
     std::function<void(const std::string&)> urlOpener_;
     std::vector<std::string> openedUrls_;
+    std::string webPopup_;
+    std::vector<std::string> webPopups_;
+    int revision_ = 0;
 };
 
 }  // namespace quellon

@@ -30,14 +30,14 @@ struct SpriteFrame {
 };
 
 struct SpriteSheet {
-    std::string image;
+    std::string image{};
     BaseDir dir = BaseDir::Resource;
-    std::vector<SpriteFrame> frames;
+    std::vector<SpriteFrame> frames{};
     int sheetContentWidth = 0, sheetContentHeight = 0;
 };
 
 struct SpriteSequence {
-    std::string name;
+    std::string name{};
     int start = 1;         // first frame of the sheet, from 1
     int count = 1;
     int64_t time = 1000;   // ms for the whole sequence

@@ -38,9 +38,13 @@ App::App(AppOptions options)
       images(files, console),
       display(*clock_, fonts, images, console),
       transition(*clock_),
-      http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}) {
+      http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}),
+      sceneManager(display, transition, console),
+      nativeOverlay(display, native),
+      sound(files, console, options_.headless) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
+    display.root().insert(sceneManager.viewPtr());
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {
         return onKey(phase, keyName);
     });

@@ -12,7 +12,10 @@
 #include "platform/Fonts.h"
 #include "platform/HttpClient.h"
 #include "platform/Images.h"
+#include "platform/NativeOverlay.h"
 #include "platform/NativeServices.h"
+#include "platform/SceneManager.h"
+#include "platform/Sound.h"
 #include "platform/Transition.h"
 
 namespace quellon {
@@ -63,6 +66,9 @@ public:
     Transition transition;   // tweens of x, y, alpha and scale on the clock
     // GET into files, the connectivity probe and open-URL, over the addresses of the options.
     HttpClient http;
+    SceneManager sceneManager;  // one screen at a time; its view() sits in the root layer
+    NativeOverlay nativeOverlay;  // draws alerts, activity indicator, web pop-up, status bar
+    Sound sound;             // short effects; headless counts plays
     Clock& clock() { return *clock_; }
     // The virtual clock of a headless App; null on the desktop.
     VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }

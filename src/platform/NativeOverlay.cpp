@@ -1,0 +1,295 @@
+#include "platform/NativeOverlay.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace quellon {
+
+namespace {
+constexpr float kW = Display::kContentWidth;
+constexpr float kH = Display::kContentHeight;
+const Color kAlertFace{246, 246, 246, 250};
+const Color kSeparator{200, 200, 200};
+const Color kButtonText{0, 110, 230};
+const Color kPressed{222, 222, 222, 255};
+
+size_t utf8Length(const std::string& s, size_t i) {
+    unsigned char c = static_cast<unsigned char>(s[i]);
+    if (c < 0x80) return 1;
+    if ((c >> 5) == 0x6) return 2;
+    if ((c >> 4) == 0xE) return 3;
+    if ((c >> 3) == 0x1E) return 4;
+    return 1;
+}
+
+std::shared_ptr<Rect> fullScreenBlocker(Display& display, Color color) {
+    auto r = display.newRect(kW, kH);
+    r->setReferencePoint(ReferencePoint::TopLeft);
+    r->setFillColor(color);
+    r->isHitTestable = true;
+    r->swallowTouches = true;
+    return r;
+}
+}  // namespace
+
+std::vector<std::string> wrapText(Fonts& fonts, const std::string& text, const std::string& font, float size,
+                                  float maxWidth) {
+    std::vector<std::string> lines;
+    auto fits = [&](const std::string& s) { return fonts.measure(s, font, size).width <= maxWidth; };
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        std::string paragraph = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        std::string line;
+        size_t i = 0;
+        while (i < paragraph.size()) {
+            size_t space = paragraph.find(' ', i);
+            std::string word = paragraph.substr(i, space == std::string::npos ? std::string::npos : space - i);
+            i = space == std::string::npos ? paragraph.size() : space + 1;
+            std::string candidate = line.empty() ? word : line + " " + word;
+            if (fits(candidate)) {
+                line = candidate;
+                continue;
+            }
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            // The word alone: cut it where it stops fitting.
+            for (size_t c = 0; c < word.size();) {
+                size_t n = utf8Length(word, c);
+                std::string longer = line + word.substr(c, n);
+                if (!line.empty() && !fits(longer)) {
+                    lines.push_back(line);
+                    line = word.substr(c, n);
+                } else {
+                    line = longer;
+                }
+                c += n;
+            }
+        }
+        lines.push_back(line);
+        if (end == std::string::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+NativeOverlay::NativeOverlay(Display& display, NativeServices& native) : display_(display), native_(native) {
+    for (auto* layer : {&statusBar_, &web_, &activity_, &alert_}) {
+        *layer = display_.newGroup();
+        display_.overlay().insert(*layer);
+    }
+    statusBar_->name = "statusBar";
+    web_->name = "webPopup";
+    activity_->name = "activityIndicator";
+    alert_->name = "alert";
+    buildActivity();
+    hook_ = display_.addFrameHook([this](int64_t now) {
+        refresh();
+        spin(now);
+    });
+    refresh();
+}
+
+NativeOverlay::~NativeOverlay() {
+    display_.removeFrameHook(hook_);
+    for (auto* layer : {&statusBar_, &web_, &activity_, &alert_}) (*layer)->removeSelf();
+}
+
+void NativeOverlay::refresh() {
+    if (native_.revision() == revision_) return;
+    revision_ = native_.revision();
+    const Alert* alert = native_.currentAlert();
+    if ((alert ? alert->id : 0) != shownAlert_) buildAlert();
+    activity_->isVisible = native_.activityIndicatorVisible();
+    if (native_.webPopup() != shownPopup_) buildWebPopup();
+    buildStatusBar();
+}
+
+std::vector<Bounds> NativeOverlay::alertButtons() const {
+    std::vector<Bounds> out;
+    for (auto& b : buttons_) out.push_back(b->contentBounds());
+    return out;
+}
+
+void NativeOverlay::buildAlert() {
+    alert_->removeAll();
+    buttons_.clear();
+    const Alert* alert = native_.currentAlert();
+    shownAlert_ = alert ? alert->id : 0;
+    if (!alert) return;
+    Fonts& fonts = display_.fonts();
+    alert_->insert(fullScreenBlocker(display_, {0, 0, 0, 110}));
+
+    const float inner = kAlertWidth - 40;
+    auto titleLines = wrapText(fonts, alert->title, Fonts::kSystemFontBold, 22, inner);
+    auto messageLines = alert->message.empty() ? std::vector<std::string>{}
+                                               : wrapText(fonts, alert->message, Fonts::kSystemFont, 18, inner);
+    const float titleLine = fonts.measure("Ag", Fonts::kSystemFontBold, 22).height;
+    const float messageLine = fonts.measure("Ag", Fonts::kSystemFont, 18).height;
+    const size_t count = alert->buttons.size();
+    const bool sideBySide = count <= 2;
+    const float buttonH = 50;
+    const float buttonsH = count == 0 ? 0 : sideBySide ? buttonH : buttonH * count;
+    const float textH = 24 + titleLines.size() * titleLine + (messageLines.empty() ? 0 : 8) +
+                        messageLines.size() * messageLine + 22;
+    const float boxH = textH + buttonsH;
+    const float left = (kW - kAlertWidth) / 2, top = std::max(10.f, (kH - boxH) / 2);
+
+    auto face = display_.newRect(kAlertWidth, boxH);
+    face->setReferencePoint(ReferencePoint::TopLeft);
+    face->x = left;
+    face->y = top;
+    face->setFillColor(kAlertFace);
+    face->setStrokeColor(kSeparator);
+    face->strokeWidth = 1;
+    alert_->insert(face);
+
+    float y = top + 24;
+    auto addLine = [&](const std::string& s, const char* font, float size, float lineH) {
+        auto t = display_.newText(s, font, size);
+        t->setFillColor({0, 0, 0});
+        t->setReferencePoint(ReferencePoint::TopCenter);
+        t->x = kW / 2;
+        t->y = y;
+        y += lineH;
+        alert_->insert(t);
+    };
+    for (auto& line : titleLines) addLine(line, Fonts::kSystemFontBold, 22, titleLine);
+    if (!messageLines.empty()) y += 8;
+    for (auto& line : messageLines) addLine(line, Fonts::kSystemFont, 18, messageLine);
+
+    const float buttonsTop = top + textH;
+    for (size_t i = 0; i < count; ++i) {
+        const float bw = sideBySide ? kAlertWidth / count : kAlertWidth;
+        const float bx = sideBySide ? left + bw * i : left;
+        const float by = sideBySide ? buttonsTop : buttonsTop + buttonH * i;
+        auto separator = display_.newRect(bw, 1);
+        separator->setReferencePoint(ReferencePoint::TopLeft);
+        separator->x = bx;
+        separator->y = by;
+        separator->setFillColor(kSeparator);
+        auto button = display_.newRect(bw, buttonH);
+        button->setReferencePoint(ReferencePoint::TopLeft);
+        button->x = bx;
+        button->y = by;
+        button->setFillColor({0, 0, 0, 0});
+        button->isHitTestable = true;
+        button->name = alert->buttons[i];
+        const int number = static_cast<int>(i) + 1;
+        Rect* raw = button.get();
+        button->setTouchHandler([this, raw, number](const TouchEvent& e) {
+            const bool inside = raw->contentBounds().contains(e.x, e.y);
+            if (e.phase == "began") display_.setFocus(raw, e.id);
+            raw->setFillColor(inside && (e.phase == "began" || e.phase == "moved") ? kPressed : Color{0, 0, 0, 0});
+            if (e.phase == "ended" || e.phase == "cancelled") display_.setFocus(nullptr, e.id);
+            if (e.phase == "ended" && inside) {
+                native_.pressAlertButton(number);
+                refresh();
+            }
+            return true;
+        });
+        alert_->insert(button);
+        alert_->insert(separator);
+        if (sideBySide && i > 0) {
+            auto bar = display_.newRect(1, buttonH);
+            bar->setReferencePoint(ReferencePoint::TopLeft);
+            bar->x = bx;
+            bar->y = by;
+            bar->setFillColor(kSeparator);
+            alert_->insert(bar);
+        }
+        auto label = display_.newText(alert->buttons[i], count > 1 && i + 1 == count ? Fonts::kSystemFontBold
+                                                                                    : Fonts::kSystemFont, 20);
+        label->setFillColor(kButtonText);
+        label->x = bx + bw / 2;
+        label->y = by + buttonH / 2;
+        alert_->insert(label);
+        buttons_.push_back(button);
+    }
+}
+
+void NativeOverlay::buildActivity() {
+    activity_->insert(fullScreenBlocker(display_, {0, 0, 0, 0}));
+    auto plate = display_.newRect(96, 96);
+    plate->x = kW / 2;
+    plate->y = kH / 2;
+    plate->setFillColor({0, 0, 0, 150});
+    activity_->insert(plate);
+    // Twelve spokes around the centre; their shades turn with time.
+    for (int i = 0; i < 12; ++i) {
+        const double a = i * M_PI / 6;
+        auto spoke = display_.newRect(7, 7);
+        spoke->x = kW / 2 + 26 * static_cast<float>(std::sin(a));
+        spoke->y = kH / 2 - 26 * static_cast<float>(std::cos(a));
+        spoke->setFillColor({255, 255, 255});
+        spokes_.push_back(spoke);
+        activity_->insert(spoke);
+    }
+    activity_->isVisible = false;
+}
+
+void NativeOverlay::spin(int64_t now) {
+    if (!activity_->isVisible) return;
+    const int lead = static_cast<int>((now / 83) % 12);  // one turn a second
+    for (int i = 0; i < 12; ++i) {
+        const int behind = (lead - i + 12) % 12;  // spokes behind the leading one fade
+        spokes_[i]->alpha = 1.f - 0.8f * behind / 12.f;
+    }
+}
+
+void NativeOverlay::buildWebPopup() {
+    web_->removeAll();
+    shownPopup_ = native_.webPopup();
+    if (shownPopup_.empty()) return;
+    Fonts& fonts = display_.fonts();
+    web_->insert(fullScreenBlocker(display_, {250, 250, 250, 255}));
+    auto bar = display_.newRect(kW, 56);
+    bar->setReferencePoint(ReferencePoint::TopLeft);
+    bar->setFillColor({230, 230, 230});
+    web_->insert(bar);
+    auto close = display_.newText("Close", Fonts::kSystemFontBold, 20);
+    close->setFillColor(kButtonText);
+    close->setReferencePoint(ReferencePoint::CenterRight);
+    close->x = kW - 16;
+    close->y = 28;
+    close->isHitTestable = true;
+    close->setTouchHandler([this](const TouchEvent& e) {
+        if (e.phase == "ended") {
+            native_.closeWebPopup();
+            refresh();
+        }
+        return true;
+    });
+    web_->insert(close);
+    float y = 90;
+    auto add = [&](const std::string& s, const char* font, float size, Color c) {
+        for (auto& line : wrapText(fonts, s, font, size, kW - 40)) {
+            auto t = display_.newText(line, font, size);
+            t->setFillColor(c);
+            t->setReferencePoint(ReferencePoint::TopLeft);
+            t->x = 20;
+            t->y = y;
+            y += t->height();
+            web_->insert(t);
+        }
+        y += 12;
+    };
+    add("Opened in your browser:", Fonts::kSystemFont, 18, {90, 90, 90});
+    add(shownPopup_, Fonts::kSystemFont, 18, {0, 0, 0});
+}
+
+void NativeOverlay::buildStatusBar() {
+    statusBar_->removeAll();
+    if (native_.statusBarHidden()) return;
+    auto bar = display_.newRect(kW, 20);
+    bar->setReferencePoint(ReferencePoint::TopLeft);
+    bar->setFillColor({0, 0, 0, 200});
+    statusBar_->insert(bar);
+    auto name = display_.newText(native_.platformName(), Fonts::kSystemFont, 13);
+    name->setReferencePoint(ReferencePoint::CenterLeft);
+    name->x = 8;
+    name->y = 10;
+    statusBar_->insert(name);
+}
+
+}  // namespace quellon

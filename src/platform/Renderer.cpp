@@ -1,0 +1,284 @@
+#include "platform/Renderer.h"
+
+#include <SDL.h>
+#include <SDL_image.h>
+#include <SDL_ttf.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+
+namespace quellon {
+
+// --- Letterbox -------------------------------------------------------------------------------------
+
+Letterbox Letterbox::fit(int outputWidth, int outputHeight) {
+    Letterbox b;
+    b.outputWidth = std::max(outputWidth, 1);
+    b.outputHeight = std::max(outputHeight, 1);
+    b.scale = std::min(b.outputWidth / Display::kContentWidth, b.outputHeight / Display::kContentHeight);
+    b.offsetX = (b.outputWidth - Display::kContentWidth * b.scale) / 2;
+    b.offsetY = (b.outputHeight - Display::kContentHeight * b.scale) / 2;
+    return b;
+}
+
+Point Letterbox::toContentUnchecked(float px, float py) const {
+    return {(px - offsetX) / scale, (py - offsetY) / scale};
+}
+
+std::optional<Point> Letterbox::toContent(float px, float py) const {
+    Point p = toContentUnchecked(px, py);
+    if (p.x < 0 || p.y < 0 || p.x >= Display::kContentWidth || p.y >= Display::kContentHeight) return std::nullopt;
+    return p;
+}
+
+// --- Renderer --------------------------------------------------------------------------------------
+
+size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
+    return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u);
+}
+
+Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), renderer_(target) {
+    int w = 480, h = 800;
+    if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    box_ = Letterbox::fit(w, h);
+}
+
+std::unique_ptr<Renderer> Renderer::offscreen(Display& display, int width, int height) {
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32);
+    SDL_Renderer* software = surface ? SDL_CreateSoftwareRenderer(surface) : nullptr;
+    auto r = std::make_unique<Renderer>(display, software);
+    r->surface_ = surface;
+    r->ownsRenderer_ = true;
+    r->box_ = Letterbox::fit(width, height);
+    return r;
+}
+
+Renderer::~Renderer() {
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [key, t] : imageTextures_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
+    if (surface_) SDL_FreeSurface(surface_);
+}
+
+void Renderer::resize(int outputWidth, int outputHeight) {
+    box_ = Letterbox::fit(outputWidth, outputHeight);
+    // Texts are rasterised at the output's pixel size: a new scale needs new textures.
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
+}
+
+void Renderer::render() {
+    if (!renderer_) return;
+    ++frame_;
+    stats_.drawn = stats_.culled = 0;
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);  // the borders stay black
+    const Bounds content{0, 0, Display::kContentWidth, Display::kContentHeight};
+    setClip(content);
+    Group* stage = display_.root().parent();
+    drawObject(*stage, Transform{}, 1.f, content);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    if (!surface_) SDL_RenderPresent(renderer_);
+    if (frame_ % 300 == 0) evictUnused();
+}
+
+void Renderer::setClip(const Bounds& clip) {
+    Point a = box_.toOutput({clip.xMin, clip.yMin});
+    Point b = box_.toOutput({clip.xMax, clip.yMax});
+    SDL_Rect r{static_cast<int>(std::floor(a.x)), static_cast<int>(std::floor(a.y)), 0, 0};
+    r.w = static_cast<int>(std::ceil(b.x)) - r.x;
+    r.h = static_cast<int>(std::ceil(b.y)) - r.y;
+    SDL_RenderSetClipRect(renderer_, &r);
+}
+
+void Renderer::drawObject(const DisplayObject& object, const Transform& parent, float parentAlpha,
+                          const Bounds& clip) {
+    if (!object.isVisible) return;
+    const float alpha = parentAlpha * object.alpha;
+    if (alpha <= 0) return;
+    const Transform t = parent.then(object.localTransform());
+    if (object.kind() == DisplayObject::Kind::Group) {
+        const auto& group = static_cast<const Group&>(object);
+        Bounds inner = clip;
+        if (auto mask = group.maskBounds()) {
+            inner = clip.intersect(t.apply(*mask));
+            if (inner.width() <= 0 || inner.height() <= 0) return;
+            setClip(inner);
+        }
+        for (const auto& child : group.children()) drawObject(*child, t, alpha, inner);
+        if (group.hasMask()) setClip(clip);
+        return;
+    }
+    const Bounds box = t.apply(object.localBounds());
+    if (!box.intersects(clip) || box.width() <= 0 || box.height() <= 0) {
+        ++stats_.culled;
+        return;
+    }
+    ++stats_.drawn;
+    switch (object.kind()) {
+        case DisplayObject::Kind::Rect: drawRect(static_cast<const Rect&>(object), box, alpha); break;
+        case DisplayObject::Kind::Image:
+        case DisplayObject::Kind::Sprite: drawImage(static_cast<const Image&>(object), t, box, alpha); break;
+        case DisplayObject::Kind::Text: drawText(static_cast<const Text&>(object), box, alpha); break;
+        default: break;  // other kinds draw through their own children
+    }
+}
+
+namespace {
+SDL_FRect toPixels(const Letterbox& lb, const Bounds& b) {
+    Point a = lb.toOutput({b.xMin, b.yMin});
+    Point c = lb.toOutput({b.xMax, b.yMax});
+    return {a.x, a.y, c.x - a.x, c.y - a.y};
+}
+Uint8 channel(float alpha, Uint8 a) { return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.f, 1.f) * a)); }
+}  // namespace
+
+void Renderer::drawRect(const Rect& rect, const Bounds& box, float alpha) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    if (rect.fill.a > 0) {
+        SDL_SetRenderDrawColor(renderer_, rect.fill.r, rect.fill.g, rect.fill.b, channel(alpha, rect.fill.a));
+        SDL_FRect r = toPixels(box_, box);
+        SDL_RenderFillRectF(renderer_, &r);
+    }
+    if (rect.strokeWidth > 0 && rect.stroke.a > 0) {
+        SDL_SetRenderDrawColor(renderer_, rect.stroke.r, rect.stroke.g, rect.stroke.b, channel(alpha, rect.stroke.a));
+        const float s = std::min({rect.strokeWidth, box.width() / 2, box.height() / 2});
+        const Bounds sides[4] = {{box.xMin, box.yMin, box.xMax, box.yMin + s},
+                                 {box.xMin, box.yMax - s, box.xMax, box.yMax},
+                                 {box.xMin, box.yMin + s, box.xMin + s, box.yMax - s},
+                                 {box.xMax - s, box.yMin + s, box.xMax, box.yMax - s}};
+        for (const Bounds& side : sides) {
+            SDL_FRect r = toPixels(box_, side);
+            SDL_RenderFillRectF(renderer_, &r);
+        }
+    }
+}
+
+SDL_Texture* Renderer::imageTexture(ImageData& data) {
+    auto it = imageTextures_.find(data.key);
+    if (it != imageTextures_.end() && it->second.version == data.version) {
+        it->second.lastFrame = frame_;
+        return it->second.texture;
+    }
+    if (it != imageTextures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, data.surface);
+    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    ++stats_.imageUploads;
+    imageTextures_[data.key] = {texture, data.version, frame_};
+    return texture;
+}
+
+void Renderer::drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha) {
+    if (!image.data() || !image.data()->surface) return;
+    SDL_Texture* texture = imageTexture(*image.data());
+    if (!texture) return;
+    SDL_SetTextureAlphaMod(texture, channel(alpha, 255));
+    SDL_SetTextureColorMod(texture, 255, 255, 255);
+    SDL_FRect dst = toPixels(box_, box);
+    SDL_Rect src{};
+    const SDL_Rect* srcPtr = nullptr;
+    if (const auto& s = image.sourceBox()) {
+        src = {static_cast<int>(s->xMin), static_cast<int>(s->yMin), static_cast<int>(s->width()),
+               static_cast<int>(s->height())};
+        srcPtr = &src;
+        if (const auto& place = image.placement()) {
+            // The piece stands at `place` inside the image's unanchored box.
+            const Bounds local = image.localBounds();
+            const Bounds piece{local.xMin + place->xMin, local.yMin + place->yMin, local.xMin + place->xMax,
+                               local.yMin + place->yMax};
+            dst = toPixels(box_, t.apply(piece));
+        }
+    }
+    SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
+}
+
+Renderer::CachedText* Renderer::textTexture(const Text& text) {
+    const int pixelSize = std::max(1, static_cast<int>(std::lround(text.size() * box_.scale)));
+    TextKey key{Fonts::isBold(text.font()), pixelSize, text.text()};
+    auto it = texts_.find(key);
+    if (it != texts_.end()) {
+        it->second.lastFrame = frame_;
+        return &it->second;
+    }
+    CachedText cached;
+    cached.lastFrame = frame_;
+    if (TTF_Font* face = display_.fonts().face(text.font(), pixelSize)) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{255, 255, 255, 255});
+        if (s) {
+            cached.texture = SDL_CreateTextureFromSurface(renderer_, s);
+            cached.width = s->w;
+            cached.height = s->h;
+            SDL_FreeSurface(s);
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+        }
+    }
+    ++stats_.textRasterised;
+    return &texts_.emplace(std::move(key), cached).first->second;
+}
+
+void Renderer::drawText(const Text& text, const Bounds& box, float alpha) {
+    CachedText* cached = textTexture(text);
+    if (!cached || !cached->texture) return;
+    SDL_SetTextureColorMod(cached->texture, text.color.r, text.color.g, text.color.b);
+    SDL_SetTextureAlphaMod(cached->texture, channel(alpha, text.color.a));
+    // Drawn at its own pixel size on whole pixels, so glyphs stay crisp; scaled text (xScale)
+    // is stretched to its box.
+    Point at = box_.toOutput({box.xMin, box.yMin});
+    SDL_FRect dst{std::round(at.x), std::round(at.y), float(cached->width), float(cached->height)};
+    const float expectW = box.width() * box_.scale, expectH = box.height() * box_.scale;
+    if (std::abs(expectH - cached->height) > 1.5f || std::abs(expectW - cached->width) > 1.5f) {
+        dst.w = expectW;
+        dst.h = expectH;
+    }
+    SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dst);
+}
+
+void Renderer::evictUnused() {
+    // Texts not drawn for 300 frames (10 s) give their textures back.
+    for (auto it = texts_.begin(); it != texts_.end();) {
+        if (frame_ - it->second.lastFrame > 300) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+std::optional<Color> Renderer::pixel(int px, int py) const {
+    if (!surface_ || px < 0 || py < 0 || px >= surface_->w || py >= surface_->h) return std::nullopt;
+    const auto* row = static_cast<const Uint8*>(surface_->pixels) + py * surface_->pitch;
+    Uint32 value = reinterpret_cast<const Uint32*>(row)[px];
+    Color c;
+    SDL_GetRGBA(value, surface_->format, &c.r, &c.g, &c.b, &c.a);
+    return c;
+}
+
+bool Renderer::savePNG(const std::string& path, std::string* reason) {
+    if (!renderer_) {
+        if (reason) *reason = "no renderer";
+        return false;
+    }
+    SDL_Surface* shot = surface_;
+    SDL_Surface* read = nullptr;
+    if (!shot) {
+        read = SDL_CreateRGBSurfaceWithFormat(0, box_.outputWidth, box_.outputHeight, 32, SDL_PIXELFORMAT_RGBA32);
+        if (!read || SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, read->pixels, read->pitch) != 0) {
+            if (reason) *reason = SDL_GetError();
+            if (read) SDL_FreeSurface(read);
+            return false;
+        }
+        shot = read;
+    }
+    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
+    if (!ok && reason) *reason = IMG_GetError();
+    if (read) SDL_FreeSurface(read);
+    return ok;
+}
+
+}  // namespace quellon

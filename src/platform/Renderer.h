@@ -1,0 +1,109 @@
+#pragma once
+// Draws the scene graph through SDL_Renderer: into a window (the desktop) or into an offscreen
+// 480 x 800 surface (headless runs, screenshots, benchmarks).
+//
+// The 480 x 800 content is letterboxed into the output: scaled by the largest factor that fits,
+// centred, the borders black. Textures are cached: one per picture, one per text string at a
+// font and pixel size (colour is applied when drawing), so a frame on which nothing changed
+// uploads and rasterises nothing. Objects outside the content area or outside their masks are
+// not drawn.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+
+#include "platform/Display.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace quellon {
+
+// Where the content area lies in an output of a given size (pixels).
+struct Letterbox {
+    int outputWidth = 480, outputHeight = 800;
+    float scale = 1, offsetX = 0, offsetY = 0;
+
+    static Letterbox fit(int outputWidth, int outputHeight);
+    // The content point under an output pixel; nothing when it lies in a border.
+    std::optional<Point> toContent(float px, float py) const;
+    // The same without the border check (a drag that left the content area).
+    Point toContentUnchecked(float px, float py) const;
+    Point toOutput(Point content) const { return {offsetX + content.x * scale, offsetY + content.y * scale}; }
+};
+
+struct RenderStats {
+    int drawn = 0;              // objects drawn in the last frame
+    int culled = 0;             // leaves skipped as off screen or clipped away
+    int64_t textRasterised = 0; // text textures made so far
+    int64_t imageUploads = 0;   // picture textures made so far
+};
+
+class Renderer {
+public:
+    // Draws into a renderer that the caller owns (a window's); output size from the renderer.
+    Renderer(Display& display, SDL_Renderer* target);
+    // An offscreen software renderer of width x height pixels (480 x 800 by default).
+    static std::unique_ptr<Renderer> offscreen(Display& display, int width = 480, int height = 800);
+    ~Renderer();
+    Renderer(const Renderer&) = delete;
+    Renderer& operator=(const Renderer&) = delete;
+
+    // Draws one frame (and presents it on a window).
+    void render();
+    // The output size changed (window resized).
+    void resize(int outputWidth, int outputHeight);
+    const Letterbox& letterbox() const { return box_; }
+    // Saves what the last render drew as a PNG file.
+    bool savePNG(const std::string& path, std::string* reason = nullptr);
+    const RenderStats& stats() const { return stats_; }
+    // One output pixel of an offscreen renderer, as last drawn (nothing on a window).
+    std::optional<Color> pixel(int px, int py) const;
+    size_t cachedTexts() const { return texts_.size(); }
+
+private:
+    struct CachedText {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        int64_t lastFrame = 0;
+    };
+    struct CachedImage {
+        SDL_Texture* texture = nullptr;
+        int version = 0;
+        int64_t lastFrame = 0;
+    };
+    struct TextKey {
+        bool bold;
+        int pixelSize;
+        std::string text;
+        bool operator==(const TextKey&) const = default;
+    };
+    struct TextKeyHash {
+        size_t operator()(const TextKey& k) const;
+    };
+
+    void drawObject(const DisplayObject& object, const Transform& parent, float parentAlpha, const Bounds& clip);
+    void drawRect(const Rect& rect, const Bounds& box, float alpha);
+    void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
+    void drawText(const Text& text, const Bounds& box, float alpha);
+    void setClip(const Bounds& clip);
+    SDL_Texture* imageTexture(ImageData& data);
+    CachedText* textTexture(const Text& text);
+    void evictUnused();
+
+    Display& display_;
+    SDL_Renderer* renderer_ = nullptr;
+    SDL_Surface* surface_ = nullptr;  // offscreen only
+    bool ownsRenderer_ = false;
+    Letterbox box_;
+    RenderStats stats_;
+    int64_t frame_ = 0;
+    std::unordered_map<TextKey, CachedText, TextKeyHash> texts_;
+    std::unordered_map<std::string, CachedImage> imageTextures_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include "DisplayFixture.h"
+#include "platform/Renderer.h"
+
+namespace quellon {
+namespace {
+
+using test::DisplayStack;
+
+TEST(Letterbox, AnyWindowShapeKeepsTheWholeContentCentred) {
+    struct Case { int w, h; float scale, offsetX, offsetY; };
+    for (Case c : {Case{480, 800, 1, 0, 0}, Case{960, 800, 1, 240, 0}, Case{480, 1600, 1, 0, 400},
+                   Case{1000, 1000, 1.25f, 200, 0}, Case{100, 100, 0.125f, 20, 0}, Case{1920, 1080, 1.35f, 636, 0}}) {
+        Letterbox b = Letterbox::fit(c.w, c.h);
+        EXPECT_FLOAT_EQ(b.scale, c.scale) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(b.offsetX, c.offsetX) << c.w << "x" << c.h;
+        EXPECT_FLOAT_EQ(b.offsetY, c.offsetY) << c.w << "x" << c.h;
+        // Corners of the content map back to the content; one pixel outside is a border.
+        auto topLeft = b.toContent(b.offsetX, b.offsetY);
+        ASSERT_TRUE(topLeft);
+        EXPECT_NEAR(topLeft->x, 0, 1e-3);
+        EXPECT_TRUE(b.toContent(b.offsetX + 480 * b.scale - 0.5f, b.offsetY + 800 * b.scale - 0.5f));
+        EXPECT_FALSE(b.toContent(b.offsetX - 1, b.offsetY + 10));
+        EXPECT_FALSE(b.toContent(b.offsetX + 10, b.offsetY - 1));
+        EXPECT_FALSE(b.toContent(b.offsetX + 480 * b.scale + 1, b.offsetY + 10));
+        EXPECT_FALSE(b.toContent(b.offsetX + 10, b.offsetY + 800 * b.scale + 1));
+    }
+}
+
+TEST(Renderer, DrawsInsideTheContentAreaAndKeepsTheBordersBlack) {
+    DisplayStack s;
+    auto r = Renderer::offscreen(s.display, 960, 800);  // 240 px borders left and right
+    auto everywhere = s.box(-500, -500, 2000, 2000);
+    everywhere->setFillColor({255, 255, 255});
+    auto red = s.box(0, 0, 10, 10);
+    red->setFillColor({255, 0, 0});
+    r->render();
+    EXPECT_EQ(*r->pixel(100, 400), (Color{0, 0, 0, 255}));
+    EXPECT_EQ(*r->pixel(850, 400), (Color{0, 0, 0, 255}));
+    EXPECT_EQ(*r->pixel(245, 5), (Color{255, 0, 0, 255}));
+    EXPECT_EQ(*r->pixel(400, 400), (Color{255, 255, 255, 255}));
+}
+
+TEST(Renderer, MasksClipAndHalfTransparencyBlends) {
+    DisplayStack s;
+    auto r = Renderer::offscreen(s.display);
+    auto group = s.display.newGroup();
+    s.display.root().insert(group);
+    group->setMaskBox({0, 0, 100, 100});
+    auto green = s.box(0, 0, 200, 200, group.get());
+    green->setFillColor({0, 255, 0});
+    auto veil = s.box(300, 0, 100, 100);
+    veil->setFillColor({255, 255, 255});
+    veil->alpha = 0.5f;
+    r->render();
+    EXPECT_EQ(*r->pixel(50, 50), (Color{0, 255, 0, 255}));
+    EXPECT_EQ(*r->pixel(150, 150), (Color{0, 0, 0, 255}));  // clipped away
+    Color half = *r->pixel(350, 50);
+    EXPECT_NEAR(half.r, 128, 2);
+}
+
+TEST(Renderer, UnchangedFramesRasteriseAndUploadNothing) {
+    DisplayStack s;
+    auto r = Renderer::offscreen(s.display);
+    for (int i = 0; i < 20; ++i) {
+        auto t = s.display.newText("row " + std::to_string(i % 5));
+        t->x = 240;
+        t->y = 40.f * i;
+        s.display.root().insert(t);
+    }
+    auto offscreen = s.display.newText("far away");
+    offscreen->y = 5000;
+    s.display.root().insert(offscreen);
+    r->render();
+    EXPECT_EQ(r->stats().textRasterised, 5);  // one texture per distinct string
+    EXPECT_EQ(r->stats().culled, 1);
+    r->render();
+    s.display.root().child(0)->y += 3;  // moving does not rasterise again
+    r->render();
+    EXPECT_EQ(r->stats().textRasterised, 5);
+}
+
+}  // namespace
+}  // namespace quellon
