@@ -285,11 +285,23 @@ void NativeOverlay::buildStatusBar() {
     bar->setReferencePoint(ReferencePoint::TopLeft);
     bar->setFillColor({0, 0, 0, 200});
     statusBar_->insert(bar);
-    auto name = display_.newText(native_.platformName(), Fonts::kSystemFont, 13);
-    name->setReferencePoint(ReferencePoint::CenterLeft);
-    name->x = 8;
-    name->y = 10;
-    statusBar_->insert(name);
+    // Signal bars at the left, a battery at the right: shapes only, so that no text of the
+    // platform's mixes with the app's texts on screen.
+    for (int i = 0; i < 4; ++i) {
+        auto signal = display_.newRect(3, 3 + 2.f * i);
+        signal->setReferencePoint(ReferencePoint::BottomLeft);
+        signal->x = 8 + 5.f * i;
+        signal->y = 15;
+        statusBar_->insert(signal);
+    }
+    auto battery = display_.newRect(22, 10);
+    battery->setReferencePoint(ReferencePoint::CenterRight);
+    battery->x = kW - 8;
+    battery->y = 10;
+    battery->setFillColor({255, 255, 255, 0});
+    battery->setStrokeColor({255, 255, 255});
+    battery->strokeWidth = 1;
+    statusBar_->insert(battery);
 }
 
 }  // namespace quellon
