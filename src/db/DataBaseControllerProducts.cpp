@@ -97,19 +97,34 @@ std::vector<Condition> videoServerConditions(const VideoServerFilter& vs) {
 
 }  // namespace
 
+namespace {
+constexpr int kRow = 100;   // SQLITE_ROW
+constexpr int kDone = 101;  // SQLITE_DONE
+
+// Steps the bound statement to its end, or only to its first row; the result code (0 for
+// success). The statement is reset at once, so that a kept statement never holds the
+// catalogue open for reading.
+int collectRows(Statement& statement, const std::vector<Value>& params, Rows& rows, bool firstOnly) {
+    int rc = statement.bind(params);
+    if (rc == 0) {
+        while ((rc = statement.step()) == kRow) {
+            rows.push_back(statement.row());
+            if (firstOnly) {
+                rc = kDone;
+                break;
+            }
+        }
+        if (rc == kDone) rc = 0;
+    }
+    statement.reset();
+    return rc;
+}
+}  // namespace
+
 Rows DataBaseController::queryPrepared(const std::string& sql, const std::vector<Value>& params) {
     int rc = 0;
-    Statement* statement = product_.prepare(sql, &rc);
     Rows rows;
-    if (statement) {
-        rc = statement->bind(params);
-        if (rc == 0) {
-            while ((rc = statement->step()) == 100 /* SQLITE_ROW */) rows.push_back(statement->row());
-            if (rc == 101 /* SQLITE_DONE */) rc = 0;
-        }
-        // Released at once, so that a kept statement never holds the catalogue open for reading.
-        statement->reset();
-    }
+    if (Statement* statement = product_.prepare(sql, &rc)) rc = collectRows(*statement, params, rows, false);
     if (rc != 0) {
         app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
         rows.clear();
@@ -234,13 +249,21 @@ std::vector<Value> otherConditionsParams(const std::vector<Condition>& condition
 Rows DataBaseController::queryPerCandidate(const std::string& sql, std::vector<Value> params, const Rows& candidates,
                                            bool candidateCategory) {
     Rows list;
+    if (candidates.empty()) return list;
+    int rc = 0;
+    Statement* statement = product_.prepare(sql, &rc);
     list.reserve(candidates.size());
     for (const Row& candidate : candidates) {
+        if (!statement) break;
         params.front() = candidate.get("ModelNO");
-        Rows rows = queryPrepared(sql, params);
-        if (rows.empty()) continue;
-        if (candidateCategory) rows.front().set("Category", candidate.get("Category"));
-        list.push_back(std::move(rows.front()));
+        size_t before = list.size();
+        rc = collectRows(*statement, params, list, true);
+        if (rc != 0) break;
+        if (candidateCategory && list.size() > before) list.back().set("Category", candidate.get("Category"));
+    }
+    if (rc != 0) {
+        app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
+        list.clear();
     }
     return list;
 }
