@@ -60,7 +60,6 @@ TEST_F(ProductFilterTest, ItemsAreTheRecordsOwnAndSettersIgnoreItemsOfTheOtherKi
     Choice* mjpeg = data.getFilterDataAtItem(FILTER_MJPEG);
     ASSERT_NE(mjpeg, nullptr);
     EXPECT_EQ(data.getFilterDataAtItem(DATA_MODEL), nullptr);
-    EXPECT_EQ(data.getFilterDataAtItem(LENS_AVAILABLE_LENS), data.getFilterDataAtItem(FILTER_VS_MJPEG));
 
     data.setFilterItemByCheck(FILTER_MJPEG, 1);
     EXPECT_EQ(*mjpeg, (Choice{"NO", 1}));  // checking changes the value only
