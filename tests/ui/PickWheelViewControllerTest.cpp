@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "SceneStandIn.h"
+#include "TestSupport.h"
+#include "ui/PickWheelViewController.h"
+
+namespace quellon {
+namespace {
+
+using test::TempDir;
+
+// The frame picture is 400 x 320, centred on the screen: the wheel's area spans y 240 to 560,
+// rows are 64 high and the selection line is the band from 368 to 432.
+constexpr float kRow = 64;
+constexpr float kLineY = 400;
+
+class PickerScenario : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<App> app = test::makeApp(dir);
+    test::SceneStandIn scene;
+    std::shared_ptr<PickWheelViewController> screen;
+
+    void open(int count, int itemPosition, std::vector<std::string> names = {}) {
+        PickWheelParams params;
+        for (int i = 1; i <= count; ++i) {
+            std::string name = i <= static_cast<int>(names.size()) ? names[static_cast<size_t>(i - 1)]
+                                                                    : "Value " + std::to_string(i);
+            params.items.push_back({name, i * 10});
+        }
+        params.itemType = 7;
+        params.itemPosition = itemPosition;
+        screen = PickWheelViewController::create(*app, scene, std::move(params));
+        app->display.root().insert(screen);
+    }
+    WheelColumn& column() { return *screen->wheel().columns().front(); }
+    int rowOnLine() { return screen->wheel().GetRowPosition(column()); }
+    void advance(int64_t ms) { app->virtualClock()->advance(ms); }
+    void touch(const char* phase, float y) { app->display.touch(phase, 0, 240, y); }
+    // Moves the finger by `step` per event, one event a frame, `events` times.
+    void spin(float step, int events, float from = kLineY) {
+        touch("began", from);
+        for (int i = 1; i <= events; ++i) {
+            advance(33);
+            touch("moved", from + step * static_cast<float>(i));
+        }
+    }
+    std::string valueName() { return scene.pressOK().text("name"); }
+};
+
+TEST_F(PickerScenario, OpensAtItsPositionClampedIntoTheList) {
+    struct Case {
+        int itemPosition;
+        std::string shown;
+    };
+    for (const Case& c : std::vector<Case>{{3, "Value 3"}, {0, "Value 1"}, {-4, "Value 1"}, {11, "Value 10"},
+                                          {10, "Value 10"}}) {
+        open(10, c.itemPosition);
+        EXPECT_EQ(scene.okShown, 1) << "OK shown through the scene controller";
+        Row value = scene.pressOK();
+        EXPECT_EQ(value.text("name"), c.shown) << "itemPosition " << c.itemPosition;
+        EXPECT_EQ(value.get("itemType"), Value(7));
+        EXPECT_EQ(value.text("value"), c.shown.substr(6) + "0");
+        screen->removeSelf();
+        scene = {};
+    }
+}
+
+TEST_F(PickerScenario, ARowIsExactlyOnTheLineAndItsTextIsCentredThere) {
+    open(10, 3);
+    EXPECT_DOUBLE_EQ(screen->wheel().rowHeight(), kRow);
+    EXPECT_FLOAT_EQ(column().y, -2 * kRow);
+    bool found = false;
+    for (const ShownText& text : app->display.shownTexts()) {
+        if (text.text != "Value 3") continue;
+        found = true;
+        EXPECT_NEAR((text.bounds.yMin + text.bounds.yMax) / 2, kLineY, 1);
+        EXPECT_NEAR((text.bounds.xMin + text.bounds.xMax) / 2, 240, 1);
+    }
+    EXPECT_TRUE(found);
+}
+
+TEST_F(PickerScenario, AReleaseAtRestSettlesOnTheNearestRowWithin400MsClickingEachNewRow) {
+    open(10, 1);
+    spin(-20, 5);  // the column stands at -100: row 3 nearest the line (1.56 rows down)
+    advance(33);
+    advance(33);  // the finger rests: the sampled velocity falls to 0
+    touch("ended", kLineY - 100);
+    EXPECT_EQ(screen->wheel().clicks(), 2) << "rows 2 and 3 passed the line";
+    advance(400 + 34);
+    EXPECT_FLOAT_EQ(column().y, -2 * kRow);
+    EXPECT_FALSE(screen->wheel().gliding());
+    EXPECT_EQ(column().tween, 0);
+    EXPECT_EQ(screen->wheel().clicks(), 2) << "landing on the row last clicked does not click again";
+    EXPECT_EQ(valueName(), "Value 3");
+}
+
+TEST_F(PickerScenario, AFlickPastEitherEndSettlesOnThatEndAtOnce) {
+    struct Case {
+        const char* name;
+        int start;
+        float step;
+        std::string rests;
+        float restY;
+    };
+    const std::vector<Case> cases = {
+        {"past the first", 2, 60, "Value 1", 0},
+        {"past the last", 9, -60, "Value 10", -9 * kRow},
+    };
+    for (const Case& c : cases) {
+        open(10, c.start);
+        spin(c.step, 3);
+        touch("ended", kLineY + 3 * c.step);
+        advance(34);
+        EXPECT_FALSE(screen->wheel().gliding()) << c.name << ": the glide ends on its first frame";
+        advance(500);
+        EXPECT_FLOAT_EQ(column().y, c.restY) << c.name;
+        EXPECT_EQ(valueName(), c.rests) << c.name;
+        screen->removeSelf();
+    }
+}
+
+TEST_F(PickerScenario, AFlickGlidesOnAndComesToRestOnARowBetweenTheEnds) {
+    open(40, 1);
+    spin(-50, 4);
+    touch("ended", kLineY - 200);
+    ASSERT_TRUE(screen->wheel().gliding());
+    std::vector<float> ys;
+    for (int i = 0; i < 300 && (screen->wheel().gliding() || column().tween); ++i) {
+        advance(33);
+        ys.push_back(column().y);
+    }
+    for (size_t i = 1; i < ys.size(); ++i) EXPECT_LE(ys[i - 1] - ys[i], kRow + 0.01) << "at most a row per frame";
+    EXPECT_LT(column().y, -200);
+    EXPECT_GE(column().y, column().lowerLimit);
+    EXPECT_FLOAT_EQ(column().y, -(rowOnLine() - 1) * kRow) << "exactly on a row";
+}
+
+TEST_F(PickerScenario, OKWhileGlidingReturnsTheRowBeingPassedAndSettlesThere) {
+    open(30, 1);
+    spin(-60, 4);
+    touch("ended", kLineY - 240);
+    advance(200);
+    ASSERT_TRUE(screen->wheel().gliding());
+    const int passing = rowOnLine();
+    EXPECT_EQ(valueName(), "Value " + std::to_string(passing));
+    EXPECT_FALSE(screen->wheel().gliding());
+    advance(400 + 34);
+    EXPECT_EQ(rowOnLine(), passing);
+    EXPECT_FLOAT_EQ(column().y, -(passing - 1) * kRow);
+    EXPECT_EQ(valueName(), "Value " + std::to_string(passing)) << "a second call has no further effect";
+}
+
+TEST_F(PickerScenario, ClicksComeAtMostEvery34Ms) {
+    open(60, 1);
+    std::vector<int64_t> clickTimes;
+    int seen = 0;
+    auto record = [&] {
+        for (; seen < screen->wheel().clicks(); ++seen) clickTimes.push_back(app->clock().nowMs());
+    };
+    touch("began", kLineY);
+    float y = kLineY;
+    for (int i = 0; i < 12; ++i) {  // three row-sized moves per frame
+        for (int k = 0; k < 3; ++k) {
+            y -= 60;
+            if (y < 250) y += 300;  // lift and come back: keep the finger on the wheel
+            touch("moved", y);
+            record();
+        }
+        advance(33);
+    }
+    touch("ended", y);
+    // Added after the glide's own listener, so it sees each frame's click in that frame.
+    int listener = app->clock().addFrameListener([&](int64_t) { record(); });
+    advance(3000);
+    app->clock().removeFrameListener(listener);
+    ASSERT_GT(clickTimes.size(), 5u);
+    for (size_t i = 1; i < clickTimes.size(); ++i) EXPECT_GE(clickTimes[i] - clickTimes[i - 1], 34);
+}
+
+TEST_F(PickerScenario, LongValuesShowTwentyCharactersAndAnEllipsis) {
+    open(2, 1, {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST"});
+    std::vector<std::string> texts;
+    for (const ShownText& text : app->display.shownTexts()) texts.push_back(text.text);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ABCDEFGHIJKLMNOPQRST..."), texts.end());
+    EXPECT_NE(std::find(texts.begin(), texts.end(), "ABCDEFGHIJKLMNOPQRST"), texts.end());
+}
+
+TEST_F(PickerScenario, TheGlideStopsByItselfWhenTheScreenIsRemoved) {
+    open(40, 1);
+    spin(-50, 4);
+    touch("ended", kLineY - 200);
+    ASSERT_TRUE(screen->wheel().gliding());
+    screen->removeSelf();
+    advance(33);
+    EXPECT_FALSE(screen->wheel().gliding());
+}
+
+TEST(PickerWheel, ARestingColumnPassesOverDisabledItems) {
+    TempDir dir;
+    auto app = test::makeApp(dir);
+    PickerWheel wheel(*app);
+    auto area = app->display.newRect(400, 300);
+    area->x = 240;
+    area->y = 400;
+    app->display.root().insert(area);
+    WheelParams params;
+    params.Data = {{{"a"}, {"b", true}, {"c", true}, {"d"}}};
+    params.Bg = area;
+    params.RowNum = 5;
+    params.Size = 30;
+    params.DivideLen = {20};
+    params.Colors = {Color{0, 0, 0, 255}, Color{128, 128, 128, 255}};
+    params.Position = {1};
+    auto group = wheel.DisplayDataView(params);
+    app->display.root().insert(group);
+    WheelColumn& column = *wheel.columns()[0];
+    column.y = -60;  // row 2 on the line, coming down from row 1
+    wheel.LocateTarget(column, wheel.SetRowPosition(column));
+    app->virtualClock()->advance(434);
+    EXPECT_FLOAT_EQ(column.y, -180);
+    std::vector<WheelItem> value = wheel.GetValue();
+    ASSERT_EQ(value.size(), 1u);
+    EXPECT_EQ(value[0].Value, "d");
+    EXPECT_EQ(value[0].Position, 4);
+}
+
+}  // namespace
+}  // namespace quellon
