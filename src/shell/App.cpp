@@ -7,6 +7,7 @@
 #include "db/DataBaseController.h"
 #include "shell/SceneNavigation.h"
 #include "ui/CheckBox.h"
+#include "ui/NormalTableView.h"
 #include "ui/TextCommon.h"
 #include "ui/Toast.h"
 #include "update/ImageController.h"
@@ -50,6 +51,9 @@ App::App(AppOptions options)
     });
 
     checkBox = std::make_unique<quellon::CheckBox>(display);
+    normalTableView = std::make_unique<NormalTableView>(*this, TableVariant::Main);
+    normalTableViewForMenu = std::make_unique<NormalTableView>(*this, TableVariant::Menu);
+    normalTableViewForSelector = std::make_unique<NormalTableView>(*this, TableVariant::Selector);
     textCommon = std::make_unique<quellon::TextCommon>(display, console);
     Toast = quellon::Toast::create(display, transition, *textCommon);
     DBController = std::make_unique<DataBaseController>(*this);

@@ -29,6 +29,7 @@ class SceneNavigation;
 class CheckBox;
 class TextCommon;
 class Toast;
+class NormalTableView;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -83,6 +84,10 @@ public:
 
     // --- Modules, in start-up order -----------------------------------------------------------
     std::unique_ptr<quellon::CheckBox> checkBox;
+    // The list view's variants: every screen's, the slide menu's and the product selector's.
+    std::unique_ptr<NormalTableView> normalTableView;
+    std::unique_ptr<NormalTableView> normalTableViewForMenu;
+    std::unique_ptr<NormalTableView> normalTableViewForSelector;
     std::unique_ptr<quellon::TextCommon> textCommon;
     // The one toast; the shell puts it into the root layer above the screens.
     std::shared_ptr<quellon::Toast> Toast;

@@ -1,5 +1,6 @@
 #include "ui/ListMotion.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace quellon::listmotion {
@@ -69,17 +70,34 @@ ScrollToFrame scrollToFrame(double y, double target, int64_t elapsedMs) {
     return frame;
 }
 
+namespace {
+double heldOrNatural(const HeaderPlace& header, double listY, double top) {
+    return listY + header.yInit < top ? top - listY : header.yInit;
+}
+}  // namespace
+
+double stickyHeaderY(size_t index, double listY, double top, const std::vector<HeaderPlace>& headers) {
+    double y = heldOrNatural(headers[index], listY, top);
+    if (index + 1 < headers.size()) {
+        const HeaderPlace& next = headers[index + 1];
+        double nextY = heldOrNatural(next, listY, top);
+        if (nextY < y + next.height) y = nextY - next.height;
+    }
+    return y;
+}
+
 std::vector<double> stickyHeaderYs(double listY, double top, const std::vector<HeaderPlace>& headers) {
     std::vector<double> ys;
     ys.reserve(headers.size());
-    for (const HeaderPlace& header : headers) {
-        bool aboveTopEdge = listY + header.yInit < top;
-        ys.push_back(aboveTopEdge ? top - listY : header.yInit);
-    }
-    for (size_t i = 1; i < headers.size(); ++i) {
-        if (ys[i] < ys[i - 1] + headers[i].height) ys[i - 1] = ys[i] - headers[i].height;
-    }
+    for (size_t i = 0; i < headers.size(); ++i) ys.push_back(stickyHeaderY(i, listY, top, headers));
     return ys;
+}
+
+size_t heldHeaderCount(double listY, double top, const std::vector<HeaderPlace>& headers) {
+    auto firstNatural = std::partition_point(headers.begin(), headers.end(), [&](const HeaderPlace& header) {
+        return listY + header.yInit < top;
+    });
+    return static_cast<size_t>(firstNatural - headers.begin());
 }
 
 }  // namespace quellon::listmotion

@@ -4,6 +4,7 @@
 // millisecond. The list view calls them from its touch handler and its frame loops; tests
 // check each frame exactly.
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -62,12 +63,19 @@ struct ScrollToFrame {
 ScrollToFrame scrollToFrame(double y, double target, int64_t elapsedMs);
 
 // Where the category headers stand inside the list. A header whose natural place (list y +
-// its y as built) lies above the area's top edge is held at that edge; an arriving header
-// pushes the one before it up so that they never overlap.
+// its y as built) lies above the area's top edge is held at that edge; then, from the second
+// header on, one that overlaps the header before it pushes that one up to just above itself,
+// so that an arriving header shoves the held one out. Headers are in display order.
 struct HeaderPlace {
     double yInit = 0;
     double height = 0;
 };
+// Every header's y.
 std::vector<double> stickyHeaderYs(double listY, double top, const std::vector<HeaderPlace>& headers);
+// Header `index`'s y alone: it depends only on that header and the next one, so a list can
+// place the few headers near its top edge each frame, whatever their number.
+double stickyHeaderY(size_t index, double listY, double top, const std::vector<HeaderPlace>& headers);
+// How many headers have their natural place above the top edge (they come first).
+size_t heldHeaderCount(double listY, double top, const std::vector<HeaderPlace>& headers);
 
 }  // namespace quellon::listmotion

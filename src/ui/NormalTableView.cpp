@@ -36,6 +36,8 @@ void ListView::cleanUp() {
     removeAll();
     rows_.clear();
     c.clear();
+    headerPlaces_.clear();
+    placedFrom_ = placedTo_ = 0;
 }
 
 void ListView::clearRuntime() {
@@ -100,6 +102,7 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
             stackTop += header->height();
             list->insert(header);
             list->c.push_back(header);
+            list->headerPlaces_.push_back({header->yInit, header->height()});
             for (int index : recordsOf[category]) placeRow(index);
         }
         // Rows came out grouped by category; keep `rows()` in record order.
@@ -338,12 +341,24 @@ void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double tar
 }
 
 void NormalTableView::moveCat(ListView& list) {
-    if (!stickyHeaders() || list.c.empty()) return;
-    std::vector<listmotion::HeaderPlace> places;
-    places.reserve(list.c.size());
-    for (auto& header : list.c) places.push_back({header->yInit, header->height()});
-    std::vector<double> ys = listmotion::stickyHeaderYs(list.y, list.top, places);
-    for (size_t i = 0; i < ys.size(); ++i) list.c[i]->y = static_cast<float>(ys[i]);
+    const auto& places = list.headerPlaces_;
+    if (!stickyHeaders() || places.empty() || list.c.size() != places.size()) return;
+    // Only the headers about the top edge move: the last two held ones (the one on the edge and
+    // the one it shoves out) and the first natural one. Headers further down rest at their
+    // places; those further up lie above the edge, out of the area, and are left at their
+    // natural places (also above the edge) rather than moved every frame.
+    const size_t held = listmotion::heldHeaderCount(list.y, list.top, places);
+    const size_t from = held >= 2 ? held - 2 : 0;
+    const size_t to = std::min(held, places.size() - 1);
+    auto place = [&](size_t i) {
+        double y = i < from ? places[i].yInit : listmotion::stickyHeaderY(i, list.y, list.top, places);
+        list.c[i]->y = static_cast<float>(y);
+    };
+    for (size_t i = list.placedFrom_; i <= list.placedTo_ && i < places.size(); ++i)
+        if (i < from || i > to) place(i);
+    for (size_t i = from; i <= to; ++i) place(i);
+    list.placedFrom_ = from;
+    list.placedTo_ = to;
 }
 
 void NormalTableView::startHeaderLoop() {

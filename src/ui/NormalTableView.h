@@ -22,6 +22,7 @@
 
 #include "platform/Display.h"
 #include "platform/Value.h"
+#include "ui/ListMotion.h"
 
 namespace quellon {
 
@@ -110,6 +111,10 @@ private:
     friend class NormalTableView;
     NormalTableView& owner_;
     std::vector<std::shared_ptr<ListRow>> rows_;
+    // The headers' places as built, and the headers placed on the last frame (those about the
+    // top edge), for the per-frame header loop.
+    std::vector<listmotion::HeaderPlace> headerPlaces_;
+    size_t placedFrom_ = 0, placedTo_ = 0;
 };
 
 class NormalTableView {

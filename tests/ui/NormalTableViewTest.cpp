@@ -243,6 +243,17 @@ TEST_F(ListScenario, HeadersStickToTheTopEdgeAndTheNextOneShovesThemOut) {
     EXPECT_FLOAT_EQ(headerTop(1), 30);
     EXPECT_FLOAT_EQ(headerTop(0), 30 - kHeaderHeight) << "A still shoved by B";
     touch("ended", 230);
+    advance(3000);
+
+    // Far down and back: every header returns to its place.
+    list->scrollTo(-900);
+    advance(34);
+    EXPECT_FLOAT_EQ(headerTop(1), 20) << "B held";
+    EXPECT_LT(headerTop(0), 20) << "A out of the area";
+    EXPECT_FLOAT_EQ(headerTop(2), 60);
+    list->scrollTo(20);
+    advance(1000);
+    for (auto& header : list->c) EXPECT_FLOAT_EQ(header->y, header->yInit) << header->category;
 }
 
 TEST_F(ListScenario, TheMenuVariantsHeadersScrollWithTheirRows) {
