@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,8 @@ public:
     Rows selectAppDBVersion();
     Rows selectAppReleaseDate();
     void loadShippedTables();
+    // The sixteen table files, in the order every import processes them.
+    static std::span<const char* const> updateFileList();
 
     // --- Picture list -------------------------------------------------------------------------
     // ModelNO, Thumbnail and ProductName of every shown product that has a Thumbnail.

@@ -210,6 +210,8 @@ int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlEle
     return finish(commitOrRollBack(db, transaction));
 }
 
+std::span<const char* const> DataBaseController::updateFileList() { return kTableFiles; }
+
 Rows DataBaseController::selectAppVersion() { return queryDBWithCommand("SELECT appVersion FROM AppInformation"); }
 
 Rows DataBaseController::selectAppDBVersion() {

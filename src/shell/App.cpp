@@ -88,6 +88,12 @@ void App::onSystemEvent(const std::string& type) {
         DBController->verifyCopyDBProductFile();
     } else if (type == "applicationResume") {
         console.print("~~~~~~~~~~~~~ applicationResume ~~~~~~~~~~~~~");
+        // The backup of a running update is that update's own: restoring it under the update
+        // would let the import go on without one. Only a backup of a dead process is restored.
+        if (UpdateController->isUpdating()) {
+            console.print("an update is running; its backup stays as it is");
+            return;
+        }
         if (!DBController->verifyCopyDBProductFile()) UpdateController->startCheckUpdate(true);
     } else if (type == "applicationExit") {
         DBController->closeDB();

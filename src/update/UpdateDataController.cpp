@@ -1,11 +1,323 @@
 #include "update/UpdateDataController.h"
 
+#include <cctype>
+#include <memory>
+
+#include "calculators/CalculatorDataController.h"
+#include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
 #include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "update/ImageController.h"
+#include "update/StringHelpers.h"
 
 namespace quellon {
 
+namespace {
+
+constexpr const char* kFeedFolder = "/web/product/xmlfiles/";
+constexpr const char* kVersionFile = "version.xml";
+constexpr const char* kSpecFile = "ProductSpec.xml";
+constexpr const char* kShippedFolder = "update_url/";
+constexpr int64_t kImportDelayMs = 450;
+constexpr int64_t kIndicatorOffDelayMs = 100;
+
+}  // namespace
+
 UpdateDataController::UpdateDataController(App& app) : app_(app) {}
 
-void UpdateDataController::startCheckUpdate(bool /*quiet*/) {}
+UpdateDataController::~UpdateDataController() {
+    for (int id : timers_) app_.clock().cancelTimer(id);
+}
+
+std::vector<int> UpdateDataController::versionDigits(const std::string& version) {
+    auto digit = [&](size_t at) { return std::isdigit(static_cast<unsigned char>(version[at])) != 0; };
+    std::vector<int> digits;
+    size_t at = 0;
+    while (at + 7 <= version.size()) {
+        if (digit(at) && digit(at + 2) && digit(at + 4) && digit(at + 6)) {
+            for (size_t k = 0; k < 4; ++k) digits.push_back(version[at + 2 * k] - '0');
+            at += 7;
+        } else {
+            ++at;
+        }
+    }
+    return digits;
+}
+
+int UpdateDataController::compareAppVersions(const std::string& serverVersion) {
+    std::vector<int> installed = versionDigits(HALMORA_APP_VERSION);
+    std::vector<int> server = versionDigits(serverVersion);
+    for (size_t i = 0; i < installed.size(); ++i)
+        app_.console.print("dbAppVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(installed[i]));
+    for (size_t i = 0; i < server.size(); ++i)
+        app_.console.print("appVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(server[i]));
+    // A server version without the digits to compare says nothing about the app: equal.
+    if (server.size() < installed.size()) {
+        app_.console.print("server app version \"" + serverVersion + "\" has no comparable digits; taken as equal");
+        return 0;
+    }
+    for (size_t i = 0; i < installed.size(); ++i)
+        if (installed[i] != server[i]) return installed[i] < server[i] ? -1 : 1;
+    return 0;
+}
+
+std::pair<std::string, BaseDir> UpdateDataController::readLocation(const std::string& fileName) const {
+    if (app_.testMode) return {kShippedFolder + fileName, BaseDir::Resource};
+    return {fileName, BaseDir::Temporary};
+}
+
+std::optional<std::vector<XmlElement>> UpdateDataController::readRows(const std::string& fileName,
+                                                                      bool withHtml) const {
+    auto [path, dir] = readLocation(fileName);
+    return withHtml ? xmlParserWithHtml(app_.files, app_.console, path, dir)
+                    : xmlParser(app_.files, app_.console, path, dir);
+}
+
+std::string UpdateDataController::feedUrl(const std::string& fileName) const {
+    return app_.http.serverAddress(kFeedFolder) + fileName + "?t=" + std::to_string(HttpClient::unixSeconds());
+}
+
+void UpdateDataController::after(int64_t ms, std::function<void()> fn) {
+    auto id = std::make_shared<int>(0);
+    *id = app_.clock().performWithDelay(ms, [this, id, fn = std::move(fn)] {
+        std::erase(timers_, *id);
+        fn();
+    });
+    timers_.push_back(*id);
+}
+
+void UpdateDataController::report(const UpdateCompletion& record) {
+    if (callback_) callback_(record);
+}
+
+void UpdateDataController::fail(const std::string& text) {
+    updating_ = false;
+    fileIndex_ = 0;
+    report({APP_UPDATE_FAILED, text});
+    after(kIndicatorOffDelayMs, [this] { app_.native.setActivityIndicator(false); });
+}
+
+void UpdateDataController::startCheckUpdate(bool quiet) {
+    if (!ready_ || updating_) return;
+    if (!app_.DBController->verifyInitFile()) return;
+    quiet_ = quiet;
+    ready_ = false;
+    app_.native.setActivityIndicator(true);
+    checkUpdate([this](const UpdateCompletion& record) { updateFinished(record); });
+}
+
+void UpdateDataController::checkUpdate(Completion onComplete) {
+    callback_ = std::move(onComplete);
+    if (!app_.http.probe()) {
+        app_.DBController->dbControlAfterInsert(true);
+        fail("Please connect to the internet and try again");
+        return;
+    }
+    startingDownloadVersionXML();
+}
+
+void UpdateDataController::startingDownloadVersionXML() {
+    app_.http.request(feedUrl(kVersionFile), kVersionFile, BaseDir::Temporary,
+                      [this](const HttpResult& result) {
+                          if (result.isError) app_.console.print(result.url + ": " + result.reason);
+                          onVersionFile(result.isError);
+                      });
+}
+
+void UpdateDataController::onVersionFile(bool isError) {
+    const std::string downloadFailed = std::string("Download Failed ,file:") + kVersionFile;
+    if (isError) {
+        app_.console.print(std::string("Network error - download failed, file:") + kVersionFile);
+        app_.DBController->dbControlAfterInsert(true);
+        fail(downloadFailed);
+        return;
+    }
+    // A version file that cannot be read, or whose first row lacks the three versions, can
+    // answer nothing: the check fails as if the file had not arrived.
+    auto rows = readRows(kVersionFile, false);
+    if (!rows || rows->empty() || rows->front().child.size() < 3) {
+        app_.console.print(std::string(kVersionFile) + " holds no application version, database version and release date");
+        fail(downloadFailed);
+        return;
+    }
+    const auto& fields = rows->front().child;
+    const std::string serverApp = fields[0].value.value_or("");
+    const std::string serverDB = fields[1].value.value_or("");
+
+    int order = compareAppVersions(serverApp);
+    if (order < 0) {
+        report({APP_UPDATE_NEED_STORE, {}});
+        return;
+    }
+    if (order > 0) {
+        report({APP_UPDATE_LATEST, {}});
+        return;
+    }
+    // Without a stored record every server version counts as different.
+    Rows stored = app_.DBController->selectAppDBVersion();
+    bool same = !stored.empty() && stored.front().get("databaseVersion").isText() &&
+                stored.front().text("databaseVersion") == serverDB;
+
+    report({same ? APP_UPDATE_LATEST : APP_UPDATE_NEED_DB, {}});
+}
+
+void UpdateDataController::startingDownlaodXML(Completion onComplete) {
+    if (updating_) {
+        app_.console.print("an update is already running");
+        return;
+    }
+    callback_ = std::move(onComplete);
+    if (!app_.http.probe()) {
+        app_.DBController->dbControlAfterInsert(true);
+        fail("Please connect to the internet and try again");
+        return;
+    }
+    if (!app_.DBController->dbCopyBeforeInsert()) {
+        // An import without a backup could not be undone: nothing is imported, and a partial
+        // copy is removed so that no later start restores it.
+        app_.DBController->dbControlAfterInsert(false);
+        fail("The catalogue could not be backed up");
+        return;
+    }
+    updating_ = true;
+    if (loadingHook_) loadingHook_("start");
+    fileIndex_ = 0;
+    downloadNextFile();
+}
+
+void UpdateDataController::downloadNextFile() {
+    const auto files = DataBaseController::updateFileList();
+    ++fileIndex_;
+    if (fileIndex_ > static_cast<int>(files.size())) {
+        fileIndex_ = 0;
+        after(kImportDelayMs, [this] { verifyAndImport(); });
+        return;
+    }
+    const std::string name = files[fileIndex_ - 1];
+    app_.http.request(feedUrl(name), name, BaseDir::Temporary, [this, name](const HttpResult& result) {
+        if (!result.isError) {
+            downloadNextFile();
+            return;
+        }
+        app_.console.print("Network error - download failed, file:" + name);
+        app_.console.print(result.url + ": " + result.reason);
+        app_.DBController->dbControlAfterInsert(true);
+        fail("Download Failed ,file:" + name);
+    });
+}
+
+void UpdateDataController::verifyAndImport() {
+    if (loadingHook_) loadingHook_("pause");
+    const auto files = DataBaseController::updateFileList();
+    std::string failure;
+
+    for (const char* file : files) {
+        const std::string table = removeExtension(file);
+        auto rows = readRows(file, false);
+        if (!rows || rows->empty()) {
+            failure = "Verify Faile:" + table;
+            break;
+        }
+        app_.console.print(table + " has no error!");
+    }
+
+    if (failure.empty()) {
+        for (const char* file : files) {
+            const std::string table = removeExtension(file);
+            auto rows = readRows(file, std::string(file) == kSpecFile);
+            if (!rows || app_.DBController->insertDataFromXML(*rows, table) != 0) {
+                failure = "update Faile:" + table;
+                break;
+            }
+            app_.console.print(table + " update success");
+        }
+    }
+
+    if (failure.empty()) {
+        // The version file is the one the check before this download left behind.
+        auto version = readRows(kVersionFile, false);
+        if (!version || app_.DBController->insertAppInformationDataFromXML(*version, "AppInformation") != 0)
+            failure = "update Faile: AppInformation";
+    }
+
+    if (!failure.empty()) {
+        app_.DBController->dbControlAfterInsert(true);
+        fail(failure);
+        return;
+    }
+
+    if (loadingHook_) loadingHook_("complete");
+    app_.ImageController->updateProductImage([this](const ImageCompletion& images) {
+        if (images.result == 0) {
+            app_.DBController->dbControlAfterInsert(false);
+            updating_ = false;
+            report({APP_UPDATE_COMPLETE, {}});
+            return;
+        }
+        app_.DBController->dbControlAfterInsert(true);
+        fail(images.message);
+    });
+}
+
+void UpdateDataController::updateFinished(const UpdateCompletion& record) {
+    app_.native.setActivityIndicator(false);
+    auto alert = [this](const std::string& message, std::vector<std::string> buttons, void (UpdateDataController::*listener)(int)) {
+        app_.native.showAlert("System", message, std::move(buttons), [this, listener](int index) { (this->*listener)(index); });
+    };
+    switch (record.result) {
+        case APP_UPDATE_COMPLETE:
+            // No check starts until "Update Complete!" is answered.
+            ready_ = false;
+            app_.CalculatorDataController->renew();
+            app_.DataController->filteSelector();
+            app_.DataController->initSelectorData();
+            alert("Update Complete!", {"OK"}, &UpdateDataController::listenerOfAlert);
+            break;
+        case APP_UPDATE_FAILED:
+            ready_ = true;
+            if (!quiet_) alert("Update Failed!\n" + record.message, {"OK"}, &UpdateDataController::listenerOfAlert);
+            break;
+        case APP_UPDATE_LATEST:
+            ready_ = true;
+            if (!quiet_) alert("Latest Version!", {"OK"}, &UpdateDataController::listenerOfAlert);
+            break;
+        case APP_UPDATE_NEED_DB:
+            alert("New database available, download it now?", {"NO", "YES"}, &UpdateDataController::listenerOfDB);
+            break;
+        case APP_UPDATE_NEED_STORE:
+            alert("New version of app available, download it now?", {"NO", "YES"},
+                  &UpdateDataController::listenerOfStore);
+            break;
+        default:
+            ready_ = true;
+            break;
+    }
+}
+
+void UpdateDataController::listenerOfAlert(int) { ready_ = true; }
+
+void UpdateDataController::listenerOfStore(int index) {
+    ready_ = true;
+    if (index == 2) app_.http.openURL(app_.http.settings().storeUrl);
+}
+
+void UpdateDataController::listenerOfDB(int index) {
+    ready_ = true;
+    if (index != 2) return;
+    quiet_ = false;
+    app_.native.setActivityIndicator(true);
+    auto finished = [this](const UpdateCompletion& record) { updateFinished(record); };
+    if (!scenes_) {
+        startingDownlaodXML(finished);
+        return;
+    }
+    scenes_->clearCurrentScene();
+    LogoViewParameters parameters;
+    parameters.loadingMode = 1;
+    parameters.onComplete = finished;
+    parameters.nextScene = scenes_->getCurrentScene();
+    scenes_->showLogoViewController(parameters);
+}
 
 }  // namespace quellon
