@@ -8,6 +8,7 @@
 #include "shell/SceneNavigation.h"
 #include "ui/CheckBox.h"
 #include "ui/NormalTableView.h"
+#include "ui/TextFieldViewController.h"
 #include "ui/TextCommon.h"
 #include "ui/Toast.h"
 #include "update/ImageController.h"
@@ -61,6 +62,7 @@ App::App(AppOptions options)
     CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
     ImageController = std::make_unique<quellon::ImageController>(*this);
     UpdateController = std::make_unique<UpdateDataController>(*this);
+    inputScene = std::make_unique<TextFieldViewController>(*this);
 }
 
 App::~App() {

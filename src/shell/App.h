@@ -30,6 +30,7 @@ class CheckBox;
 class TextCommon;
 class Toast;
 class NormalTableView;
+class TextFieldViewController;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -96,6 +97,8 @@ public:
     std::unique_ptr<quellon::CalculatorDataController> CalculatorDataController;
     std::unique_ptr<quellon::ImageController> ImageController;
     std::unique_ptr<UpdateDataController> UpdateController;
+    // The number pop-up.
+    std::unique_ptr<TextFieldViewController> inputScene;
 
     // --- Lifecycle ----------------------------------------------------------------------------
     // Hides the status bar, sets the globals, builds what the shell has and starts the app.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/Sound.h"
 #include "platform/Transition.h"
 #include "shell/App.h"
 #include "ui/PickerText.h"
@@ -41,7 +42,7 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     areaBottom_ = areaTop_ + areaHeight;
     rowHeight_ = wheelmotion::rowHeight(areaHeight, params.RowNum);
     lineTop_ = areaTop_ + rowHeight_ * selectionLineIndex(params.RowNum);
-    if (!params.Audio.empty()) sound_ = 1;  // the click is counted until the runtime plays sounds
+    if (!params.Audio.empty()) sound_ = app_.sound.load(params.Audio);
 
     const size_t columnCount = params.Data.size();
     params.Position.resize(columnCount, 1);
@@ -88,6 +89,8 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     for (auto& column : columns_) SetRowPosition(*column);
     return wheel;
 }
+
+int PickerWheel::clicks() const { return sound_ ? app_.sound.plays(sound_) : 0; }
 
 int PickerWheel::GetRowPosition(const WheelColumn& column) const { return rowOnLine(column.y, rowHeight_); }
 
@@ -193,9 +196,7 @@ void PickerWheel::PlayAudio() {
     if (!sound_) return;
     auto column = moved_.lock();
     if (!column) return;
-    if (gate_.check(GetRowPosition(*column), app_.clock().nowMs())) {
-        ++clicks_;
-    }
+    if (gate_.check(GetRowPosition(*column), app_.clock().nowMs())) app_.sound.play(sound_);
 }
 
 std::vector<WheelItem> PickerWheel::GetValue() {

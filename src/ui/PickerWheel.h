@@ -75,7 +75,7 @@ public:
     const std::vector<std::shared_ptr<WheelColumn>>& columns() const { return columns_; }
     const WheelParams& params() const { return params_; }
     // How many clicks have sounded.
-    int clicks() const { return clicks_; }
+    int clicks() const;
 
 private:
     bool Drag(WheelColumn& column, const TouchEvent& event);
@@ -103,7 +103,6 @@ private:
     bool outFrame_ = false;
     double previousY_ = 0;
     wheelmotion::ClickGate gate_;
-    int clicks_ = 0;
     int sampleListener_ = 0;
     int glideListener_ = 0;
 };

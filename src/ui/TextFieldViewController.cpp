@@ -1,8 +1,23 @@
 #include "ui/TextFieldViewController.h"
 
+#include "platform/Button.h"
+#include "platform/TextField.h"
 #include "platform/Value.h"
+#include "shell/App.h"
+#include "ui/Toast.h"
 
 namespace quellon {
+
+namespace {
+constexpr const char* kBoxImage = "image/common/quantity.png";
+const Color kBackdropColor{0, 0, 0, 150};
+const Color kTitleColor{255, 255, 255, 255};
+constexpr float kTitleFromBoxTop = 45;
+constexpr float kButtonsFromBoxBottom = 50;
+constexpr float kButtonsApart = 190;  // between the two buttons' centres
+constexpr float kFieldWidth = 300;
+constexpr float kFieldHeight = 44;
+}  // namespace
 
 std::string boundsMessage(const NumberBound& bound) {
     return "Value should be between " + numberText(bound.lower) + " and " + numberText(bound.upper);
@@ -17,6 +32,148 @@ NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound) {
     }
     entry.message = boundsMessage(bound);
     return entry;
+}
+
+// --- InputPopUp ---------------------------------------------------------------------------
+
+InputPopUp::InputPopUp(App& app, InputSceneParams params)
+    : Group(app.display), app_(app), params_(std::move(params)) {
+    name = "inputScene";
+}
+
+bool InputPopUp::raised() const { return box && box->y < centreY_; }
+
+void InputPopUp::placeFromBox() {
+    const float boxTop = box->y - box->height() / 2;
+    const float boxBottom = box->y + box->height() / 2;
+    title->x = box->x;
+    title->y = boxTop + kTitleFromBoxTop;
+    cancelButton->x = box->x - kButtonsApart / 2;
+    okButton->x = box->x + kButtonsApart / 2;
+    cancelButton->y = okButton->y = boxBottom - kButtonsFromBoxBottom;
+}
+
+void InputPopUp::moveInputBoxUp() {
+    if (box->y != centreY_) return;  // raised already: never twice
+    box->y -= kRaise;
+    title->y -= kRaise;
+    cancelButton->y -= kRaise;
+    okButton->y -= kRaise;
+    field->y -= kRaise;
+}
+
+void InputPopUp::moveInputBoxBack() {
+    if (!raised()) return;
+    box->x = centreX_;
+    box->y = centreY_;
+    placeFromBox();
+    field->y += kRaise;
+}
+
+void InputPopUp::textFieldHandler(const TextFieldEvent& event) {
+    if (event.phase == "began") {
+        moveInputBoxUp();
+    } else if (event.phase == "submitted") {
+        moveInputBoxBack();
+        TextField::dismissKeyboard(app_.display);
+    } else if (event.phase == "ended") {
+        // The keyboard went away by other means (the back key): the box need not stay up.
+        moveInputBoxBack();
+    }
+}
+
+bool InputPopUp::onButtonPress(const TouchEvent& event) {
+    if (event.phase != "ended") return true;
+    // The listener usually removes the pop-up: keep it alive until this handler is done.
+    auto self = shared_from_this();
+    TextField::dismissKeyboard(app_.display);
+    moveInputBoxBack();
+    auto* button = dynamic_cast<Button*>(event.target);
+    if (!button) return true;
+    if (button->id() == "yes") {
+        NumberEntry entry = checkNumberEntry(field->text(), params_.bound);
+        if (entry.value) {
+            deliver(entry.value);
+        } else if (app_.Toast) {
+            app_.Toast->makeToast(Value(entry.message), "mid");
+        }
+    } else if (button->id() == "no") {
+        deliver(std::nullopt);
+    }
+    return true;
+}
+
+void InputPopUp::deliver(std::optional<double> value) {
+    if (delivered_) return;  // one answer per pop-up
+    delivered_ = true;
+    if (params_.listener) params_.listener(value);
+}
+
+void InputPopUp::cleanUp() {
+    if (field && field->isEditing()) TextField::dismissKeyboard(app_.display);
+    for (ObjectPtr piece : std::initializer_list<ObjectPtr>{backdrop, box, title, cancelButton, okButton, field})
+        if (piece) piece->removeSelf();
+    removeSelf();
+}
+
+// --- TextFieldViewController ----------------------------------------------------------------
+
+std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene, InputSceneParams params) {
+    Display& display = app_.display;
+    auto popUp = std::make_shared<InputPopUp>(app_, std::move(params));
+    InputPopUp* raw = popUp.get();
+    popUp->centreX_ = static_cast<float>(app_._W) / 2;
+    popUp->centreY_ = static_cast<float>(app_._H) / 2;
+
+    popUp->backdrop = display.newRect(static_cast<float>(app_._W), static_cast<float>(app_._H));
+    popUp->backdrop->x = popUp->centreX_;
+    popUp->backdrop->y = popUp->centreY_;
+    popUp->backdrop->setFillColor(kBackdropColor);
+    popUp->backdrop->setTouchHandler([raw](const TouchEvent& event) {
+        if (event.phase == "began") {
+            TextField::dismissKeyboard(raw->app_.display);
+            raw->moveInputBoxBack();
+        }
+        return true;  // nothing behind the pop-up reacts
+    });
+    popUp->insert(popUp->backdrop);
+
+    popUp->box = display.newImage(kBoxImage);
+    popUp->box->x = popUp->centreX_;
+    popUp->box->y = popUp->centreY_;
+    popUp->insert(popUp->box);
+
+    const std::string font = app_.APPFont.empty() ? Fonts::kSystemFont : app_.APPFont;
+    popUp->title = display.newText(popUp->params_.title, font, InputPopUp::kTitleSize);
+    popUp->title->setFillColor(kTitleColor);
+    popUp->insert(popUp->title);
+
+    auto press = [raw](const TouchEvent& event) { return raw->onButtonPress(event); };
+    popUp->cancelButton = Button::create(display, {.id = "no",
+                                                   .defaultFile = "image/button/cancel.png",
+                                                   .overFile = "image/button/cancel_press.png",
+                                                   .onRelease = press});
+    popUp->okButton = Button::create(display, {.id = "yes",
+                                               .defaultFile = "image/button/ok.png",
+                                               .overFile = "image/button/ok_press.png",
+                                               .onRelease = press});
+    popUp->insert(popUp->cancelButton);
+    popUp->insert(popUp->okButton);
+    popUp->placeFromBox();
+
+    popUp->field = TextField::create(display, kFieldWidth, kFieldHeight);
+    popUp->field->setFont(Fonts::kSystemFont, InputPopUp::kFieldFontSize);
+    popUp->field->keyboardType = popUp->params_.inputType.empty() ? "default" : popUp->params_.inputType;
+    popUp->field->x = popUp->centreX_;
+    popUp->field->y = popUp->centreY_;
+    popUp->field->setListener([raw](const TextFieldEvent& event) { raw->textFieldHandler(event); });
+    popUp->insert(popUp->field);
+
+    std::weak_ptr<InputPopUp> weak = popUp;
+    scene.setPopUpUnloadFunction([weak] {
+        if (auto alive = weak.lock()) alive->cleanUp();
+    });
+    return popUp;
 }
 
 }  // namespace quellon

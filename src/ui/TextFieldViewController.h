@@ -2,13 +2,28 @@
 // The number pop-up: a modal box over the current screen with a title, a native text field
 // and the buttons OK and Cancel. OK hands the typed number, checked against its range and
 // rounded to two decimals, to the listener; an entry that is not a number in the range keeps
-// the pop-up open and shows a toast.
+// the pop-up open and shows a toast. While the field is edited the box stands 150 points
+// higher, clear of the keyboard.
+//
+// The module is the App's `inputScene`; screens reach it through the scene controller's
+// popInputScene, which puts the pop-up above everything and removes it through the clean-up
+// that the pop-up registers with setPopUpUnloadFunction.
 
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 
+#include "platform/Display.h"
+#include "ui/SceneControls.h"
+
 namespace quellon {
+
+class App;
+class Button;
+class TextField;
+struct TextFieldEvent;
 
 // The inclusive range of a numeric setting.
 struct NumberBound {
@@ -26,5 +41,61 @@ struct NumberEntry {
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound);
 // "Value should be between 1 and 24": the bounds as plain numbers.
 std::string boundsMessage(const NumberBound& bound);
+
+struct InputSceneParams {
+    // Called once: with the accepted number, or with nothing when the user cancels.
+    std::function<void(std::optional<double>)> listener;
+    NumberBound bound;
+    std::string title;
+    std::string inputType = "default";  // the keyboard type of the field
+};
+
+// One open pop-up: backdrop, box, title, Cancel and OK, and the field.
+class InputPopUp : public Group {
+public:
+    static constexpr float kRaise = 150;
+    static constexpr float kTitleSize = 40;
+    static constexpr float kFieldFontSize = 18;
+
+    InputPopUp(App& app, InputSceneParams params);
+
+    std::shared_ptr<Rect> backdrop;
+    std::shared_ptr<Image> box;
+    std::shared_ptr<Text> title;
+    std::shared_ptr<Button> cancelButton;  // id "no"
+    std::shared_ptr<Button> okButton;      // id "yes"
+    std::shared_ptr<TextField> field;
+
+    // True while the box stands above the screen's centre.
+    bool raised() const;
+    void moveInputBoxUp();
+    void moveInputBoxBack();
+    // Removes every piece of the pop-up and the pop-up itself.
+    void cleanUp();
+
+private:
+    friend class TextFieldViewController;
+    bool onButtonPress(const TouchEvent& event);
+    void textFieldHandler(const TextFieldEvent& event);
+    void placeFromBox();
+    void deliver(std::optional<double> value);
+
+    App& app_;
+    InputSceneParams params_;
+    float centreX_ = 240, centreY_ = 400;
+    bool delivered_ = false;
+};
+
+class TextFieldViewController {
+public:
+    explicit TextFieldViewController(App& app) : app_(app) {}
+
+    // The pop-up's `new`: builds it (the caller puts it on screen) and registers its clean-up
+    // with the scene controller.
+    std::shared_ptr<InputPopUp> create(SceneControls& scene, InputSceneParams params);
+
+private:
+    App& app_;
+};
 
 }  // namespace quellon
