@@ -12,10 +12,12 @@ namespace {
 constexpr const char* kBoxImage = "image/common/quantity.png";
 const Color kBackdropColor{0, 0, 0, 150};
 const Color kTitleColor{255, 255, 255, 255};
-constexpr float kTitleFromBoxTop = 45;
-constexpr float kButtonsFromBoxBottom = 50;
+// The card's picture has a 72-high title band and the field's slot at 118 to 170 from its top.
+constexpr float kTitleFromBoxTop = 36;
+constexpr float kFieldFromBoxTop = 144;
+constexpr float kButtonsFromBoxBottom = 62;
 constexpr float kButtonsApart = 190;  // between the two buttons' centres
-constexpr float kFieldWidth = 300;
+constexpr float kFieldWidth = 310;
 constexpr float kFieldHeight = 44;
 }  // namespace
 
@@ -165,7 +167,7 @@ std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene
     popUp->field->setFont(Fonts::kSystemFont, InputPopUp::kFieldFontSize);
     popUp->field->keyboardType = popUp->params_.inputType.empty() ? "default" : popUp->params_.inputType;
     popUp->field->x = popUp->centreX_;
-    popUp->field->y = popUp->centreY_;
+    popUp->field->y = popUp->box->y - popUp->box->height() / 2 + kFieldFromBoxTop;
     popUp->field->setListener([raw](const TextFieldEvent& event) { raw->textFieldHandler(event); });
     popUp->insert(popUp->field);
 
