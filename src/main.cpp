@@ -7,6 +7,8 @@
 #include <string>
 #include <thread>
 
+#include "platform/Desktop.h"
+#include "platform/ScriptRunner.h"
 #include "shell/App.h"
 
 namespace {
@@ -14,13 +16,16 @@ namespace {
 struct CommandLine {
     quellon::AppOptions options;
     long long exitAfterMs = -1;
+    std::string script;       // --script FILE: run it headless, then exit with its outcome
+    std::string screenshots;  // --screenshots DIR: where the script's screenshots go
     bool ok = true;
 };
 
 void printUsage() {
     std::puts(
         "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
-        "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]");
+        "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
+        "               [--script FILE [--screenshots DIR]]");
 }
 
 CommandLine parse(int argc, char** argv) {
@@ -43,6 +48,8 @@ CommandLine parse(int argc, char** argv) {
         else if (arg == "--server") next(cl.options.serverUrl);
         else if (arg == "--probe") next(cl.options.probeUrl);
         else if (arg == "--store-url") next(cl.options.storeUrl);
+        else if (arg == "--script") next(cl.script);
+        else if (arg == "--screenshots") next(cl.screenshots);
         else if (arg == "--exit-after") {
             next(value);
             char* end = nullptr;
@@ -88,9 +95,44 @@ int main(int argc, char** argv) {
     sigset_t signals = terminationSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
+    if (!cl.script.empty() && !cl.options.headless) {
+        std::fprintf(stderr, "quellon: --script runs headless; add --headless\n");
+        return 2;
+    }
+
     quellon::App app(cl.options);
     app.start();
     app.onSystemEvent("applicationStart");
+
+    if (!cl.script.empty()) {
+        quellon::ScriptRunner runner(app.driver, cl.screenshots);
+        quellon::ScriptResult result = runner.runFile(cl.script);
+        if (!app.exited()) app.onSystemEvent("applicationExit");
+        if (!result.ok) {
+            std::fprintf(stderr, "%s", result.report.c_str());
+            return 1;
+        }
+        std::printf("script passed: %d commands\n", result.commands);
+        return 0;
+    }
+
+    if (!cl.options.headless) {
+        quellon::Desktop desktop(app.display, app.clock(), app.native,
+                                 {.systemEvent = [&](const std::string& type) { app.onSystemEvent(type); },
+                                  .exited = [&] { return app.exited(); },
+                                  .stopRequested = [&] {
+                                      return terminationRequested(signals) ||
+                                             (cl.exitAfterMs >= 0 && app.clock().nowMs() >= cl.exitAfterMs);
+                                  }});
+        std::string reason;
+        if (!desktop.run(&reason)) {
+            std::fprintf(stderr, "quellon: cannot open a window (%s); try --headless\n", reason.c_str());
+            if (!app.exited()) app.onSystemEvent("applicationExit");
+            return 1;
+        }
+        if (!app.exited()) app.onSystemEvent("applicationExit");
+        return 0;
+    }
 
     const auto frame = std::chrono::milliseconds(1000 / quellon::Clock::kFramesPerSecond);
     while (!app.exited()) {

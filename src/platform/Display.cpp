@@ -366,15 +366,28 @@ DisplayObject* Display::keyboardFocus() const { return keyboardFocus_.lock().get
 // --- Reading the screen ---------------------------------------------------------------------------
 
 namespace {
-void collectTexts(const DisplayObject& o, const Transform& parent, const Bounds& clip, std::vector<ShownText>& out) {
+void collectTexts(const DisplayObject& o, const Transform& parent, float parentAlpha, const Bounds& clip,
+                  std::vector<ShownText>& out) {
     if (!o.isVisible || o.alpha <= 0) return;
+    const float alpha = parentAlpha * o.alpha;
     Transform t = parent.then(o.localTransform());
     if (o.kind() == DisplayObject::Kind::Group) {
         const auto& g = static_cast<const Group&>(o);
         Bounds inner = clip;
         if (auto mask = g.maskBounds()) inner = clip.intersect(t.apply(*mask));
         if (inner.width() <= 0 || inner.height() <= 0) return;
-        for (auto& c : g.children()) collectTexts(*c, t, inner, out);
+        for (auto& c : g.children()) collectTexts(*c, t, alpha, inner, out);
+        return;
+    }
+    if (o.kind() == DisplayObject::Kind::Rect) {
+        // An opaque rectangle hides the texts behind it that it covers whole.
+        const auto& r = static_cast<const Rect&>(o);
+        if (alpha >= 1 && r.fill.a == 255) {
+            Bounds cover = t.apply(o.localBounds()).intersect(clip);
+            std::erase_if(out, [&](const ShownText& s) {
+                return cover.contains(s.bounds.xMin, s.bounds.yMin) && cover.contains(s.bounds.xMax, s.bounds.yMax);
+            });
+        }
         return;
     }
     if (o.kind() != DisplayObject::Kind::Text) return;
@@ -388,7 +401,7 @@ void collectTexts(const DisplayObject& o, const Transform& parent, const Bounds&
 
 std::vector<ShownText> Display::shownTexts() const {
     std::vector<ShownText> out;
-    collectTexts(*stage_, Transform{}, Bounds{0, 0, kContentWidth, kContentHeight}, out);
+    collectTexts(*stage_, Transform{}, 1.f, Bounds{0, 0, kContentWidth, kContentHeight}, out);
     return out;
 }
 

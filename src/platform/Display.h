@@ -347,7 +347,8 @@ public:
     DisplayObject* keyboardFocus() const;
 
     // --- Reading the screen -----------------------------------------------------------------------
-    // Every text shown inside the content area, back to front.
+    // Every text shown inside the content area, back to front; texts that an opaque rectangle
+    // in front covers whole are left out.
     std::vector<ShownText> shownTexts() const;
 
     Clock& clock() { return clock_; }

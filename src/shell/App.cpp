@@ -43,7 +43,9 @@ App::App(AppOptions options)
       http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}),
       sceneManager(display, transition, console),
       nativeOverlay(display, native),
-      sound(files, console, options_.headless) {
+      sound(files, console, options_.headless),
+      driver(display, native, nativeOverlay, console, *clock_,
+             [this](const std::string& type) { onSystemEvent(type); }) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
     display.root().insert(sceneManager.viewPtr());

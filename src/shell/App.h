@@ -8,6 +8,7 @@
 #include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Display.h"
+#include "platform/Driver.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/HttpClient.h"
@@ -71,6 +72,7 @@ public:
     SceneManager sceneManager;  // one screen at a time; its view() sits in the root layer
     NativeOverlay nativeOverlay;  // draws alerts, activity indicator, web pop-up, status bar
     Sound sound;             // short effects; headless counts plays
+    Driver driver;           // drives the display as a person would (tests, scripts)
     Clock& clock() { return *clock_; }
     // The virtual clock of a headless App; null on the desktop.
     VirtualClock* virtualClock() { return dynamic_cast<VirtualClock*>(clock_.get()); }

@@ -1,0 +1,168 @@
+#include "platform/Desktop.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "platform/Renderer.h"
+#include "platform/SystemBrowser.h"
+
+namespace quellon {
+
+Desktop::Desktop(Display& display, Clock& clock, NativeServices& native, DesktopHooks hooks)
+    : display_(display), clock_(clock), native_(native), hooks_(std::move(hooks)) {}
+
+namespace {
+const char* keyName(SDL_Keycode key) {
+    switch (key) {
+        case SDLK_ESCAPE:
+        case SDLK_AC_BACK: return "back";
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: return "enter";
+        case SDLK_BACKSPACE: return "deleteBack";
+        default: return nullptr;
+    }
+}
+}  // namespace
+
+bool Desktop::run(std::string* reason) {
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers, not also as a mouse
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+        if (reason) *reason = SDL_GetError();
+        return false;
+    }
+    SDL_Window* window = SDL_CreateWindow("Quellon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
+                                          SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
+                               : nullptr;
+    if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+    if (!sdl) {
+        if (reason) *reason = SDL_GetError();
+        if (window) SDL_DestroyWindow(window);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+        return false;
+    }
+    SystemBrowser browser;
+    native_.setUrlOpener([&browser](const std::string& url) { browser.open(url); });
+    {
+        Renderer renderer(display_, sdl);
+        bool suspended = false;
+        bool mouseDown = false;
+        bool textInput = false;
+        SDL_StopTextInput();
+        // Window points to output pixels (they differ on high-density screens).
+        auto toPixels = [&](float wx, float wy) {
+            int ww = 1, wh = 1, pw = 1, ph = 1;
+            SDL_GetWindowSize(window, &ww, &wh);
+            SDL_GetRendererOutputSize(sdl, &pw, &ph);
+            return Point{wx * pw / ww, wy * ph / wh};
+        };
+        const auto frameLength = std::chrono::microseconds(1000000 / Clock::kFramesPerSecond);
+        auto nextFrame = std::chrono::steady_clock::now();
+        bool running = true;
+        while (running) {
+            SDL_Event ev;
+            while (SDL_PollEvent(&ev)) {
+                const Letterbox& box = renderer.letterbox();
+                switch (ev.type) {
+                    case SDL_QUIT:
+                        running = false;
+                        break;
+                    case SDL_WINDOWEVENT:
+                        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                            int pw = 0, ph = 0;
+                            SDL_GetRendererOutputSize(sdl, &pw, &ph);
+                            renderer.resize(pw, ph);
+                        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
+                            suspended = true;
+                            display_.cancelTouches();
+                            hooks_.systemEvent("applicationSuspend");
+                        } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
+                            suspended = false;
+                            hooks_.systemEvent("applicationResume");
+                        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
+                            mouseDown = false;
+                            display_.cancelTouches();
+                        }
+                        break;
+                    case SDL_MOUSEBUTTONDOWN:
+                        if (ev.button.button != SDL_BUTTON_LEFT) break;
+                        if (Point px = toPixels(float(ev.button.x), float(ev.button.y)); auto p = box.toContent(px.x, px.y)) {
+                            mouseDown = true;
+                            display_.touch("began", 0, p->x, p->y);
+                        }  // a press in the border reaches nothing
+                        break;
+                    case SDL_MOUSEMOTION:
+                        if (mouseDown) {
+                            Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
+                            Point p = box.toContentUnchecked(px.x, px.y);
+                            display_.touch("moved", 0, p.x, p.y);
+                        }
+                        break;
+                    case SDL_MOUSEBUTTONUP:
+                        if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
+                            mouseDown = false;
+                            Point px = toPixels(float(ev.button.x), float(ev.button.y));
+                            Point p = box.toContentUnchecked(px.x, px.y);
+                            display_.touch("ended", 0, p.x, p.y);
+                        }
+                        break;
+                    case SDL_FINGERDOWN:
+                    case SDL_FINGERMOTION:
+                    case SDL_FINGERUP: {
+                        const int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
+                        Point p = box.toContentUnchecked(ev.tfinger.x * box.outputWidth, ev.tfinger.y * box.outputHeight);
+                        if (ev.type == SDL_FINGERDOWN) {
+                            if (box.toContent(ev.tfinger.x * box.outputWidth, ev.tfinger.y * box.outputHeight))
+                                display_.touch("began", id, p.x, p.y);
+                        } else {
+                            display_.touch(ev.type == SDL_FINGERUP ? "ended" : "moved", id, p.x, p.y);
+                        }
+                        break;
+                    }
+                    case SDL_KEYDOWN:
+                    case SDL_KEYUP:
+                        if (const char* name = keyName(ev.key.keysym.sym); name && !ev.key.repeat)
+                            display_.key(ev.type == SDL_KEYDOWN ? "down" : "up", name);
+                        else if (name && ev.type == SDL_KEYDOWN && std::string(name) == "deleteBack")
+                            display_.key("down", name);  // held backspace keeps deleting
+                        break;
+                    case SDL_TEXTINPUT:
+                        display_.textInput(ev.text.text);
+                        break;
+                    default:
+                        break;
+                }
+            }
+            if (!running) break;
+            const bool wantText = display_.keyboardFocus() != nullptr;
+            if (wantText != textInput) {
+                textInput = wantText;
+                if (wantText)
+                    SDL_StartTextInput();
+                else
+                    SDL_StopTextInput();
+            }
+            clock_.runFrame();
+            browser.reap();
+            if (hooks_.exited && hooks_.exited()) break;
+            if (hooks_.stopRequested && hooks_.stopRequested()) break;
+            renderer.render();
+            nextFrame += frameLength;
+            auto now = std::chrono::steady_clock::now();
+            if (nextFrame > now)
+                std::this_thread::sleep_until(nextFrame);
+            else
+                nextFrame = now;  // fell behind: do not try to catch up
+        }
+    }
+    native_.setUrlOpener(nullptr);
+    SDL_DestroyRenderer(sdl);
+    SDL_DestroyWindow(window);
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    return true;
+}
+
+}  // namespace quellon

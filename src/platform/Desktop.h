@@ -1,0 +1,35 @@
+#pragma once
+// The desktop's main loop: an SDL window letterboxed to the 480 x 800 content, the mouse (and
+// touch screens) as fingers, the keyboard, and the window's lifecycle as the app's events:
+// minimising suspends, restoring resumes, closing exits.
+
+#include <functional>
+#include <string>
+
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/NativeServices.h"
+
+namespace quellon {
+
+struct DesktopHooks {
+    std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...
+    std::function<bool()> exited;                              // the app has ended
+    std::function<bool()> stopRequested;                       // e.g. a termination signal
+};
+
+class Desktop {
+public:
+    Desktop(Display& display, Clock& clock, NativeServices& native, DesktopHooks hooks);
+    // Opens the window and runs frames until the window closes or the app exits. Returns false
+    // (with the reason) when no window could be opened.
+    bool run(std::string* reason = nullptr);
+
+private:
+    Display& display_;
+    Clock& clock_;
+    NativeServices& native_;
+    DesktopHooks hooks_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,222 @@
+#include "platform/ScriptRunner.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <sstream>
+
+#include "platform/Console.h"
+#include "platform/Files.h"
+
+namespace quellon {
+
+namespace {
+std::optional<double> toNumber(const std::string& s) {
+    if (s.empty()) return std::nullopt;
+    char* end = nullptr;
+    double v = std::strtod(s.c_str(), &end);
+    if (*end != '\0') return std::nullopt;
+    return v;
+}
+
+// A screenshot name stays inside the screenshot folder: letters, digits, "-", "_" and ".",
+// not starting with a dot.
+bool safeName(const std::string& name) {
+    if (name.empty() || name[0] == '.' || name.size() > 100) return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_' || c == '.')) return false;
+    return true;
+}
+}  // namespace
+
+ScriptRunner::ScriptRunner(Driver& driver, std::filesystem::path screenshotDir)
+    : driver_(driver), screenshotDir_(std::move(screenshotDir)) {}
+
+std::optional<std::vector<std::string>> ScriptRunner::split(const std::string& line) {
+    std::vector<std::string> words;
+    size_t i = 0;
+    while (i < line.size()) {
+        if (std::isspace(static_cast<unsigned char>(line[i]))) {
+            ++i;
+            continue;
+        }
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    word += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) return std::nullopt;
+        } else {
+            while (i < line.size() && !std::isspace(static_cast<unsigned char>(line[i]))) word += line[i++];
+        }
+        words.push_back(std::move(word));
+    }
+    return words;
+}
+
+std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResult& result) {
+    const std::string& cmd = w[0];
+    auto arity = [&](size_t low, size_t high) { return w.size() - 1 >= low && w.size() - 1 <= high; };
+    auto numbers = [&](size_t from, size_t count, std::vector<double>& out) {
+        for (size_t i = from; i < from + count; ++i) {
+            auto v = toNumber(w[i]);
+            if (!v) return false;
+            out.push_back(*v);
+        }
+        return true;
+    };
+    if (cmd == "tap") {
+        std::vector<double> n;
+        if (w.size() == 3 && numbers(1, 2, n)) {
+            driver_.tap(float(n[0]), float(n[1]));
+            return {};
+        }
+        if (!arity(1, 2)) return "tap takes x y or \"text\" [index]";
+        size_t index = 0;
+        if (w.size() == 3) {
+            auto v = toNumber(w[2]);
+            if (!v || *v < 0) return "tap: the index must be a number from 0";
+            index = static_cast<size_t>(*v);
+        }
+        if (!driver_.tapText(w[1], index)) return "no text \"" + w[1] + "\" on screen to tap";
+        return {};
+    }
+    if (cmd == "drag") {
+        std::vector<double> n;
+        if (!arity(4, 5) || !numbers(1, w.size() - 1, n)) return "drag takes x1 y1 x2 y2 [milliseconds]";
+        driver_.drag(float(n[0]), float(n[1]), float(n[2]), float(n[3]), n.size() > 4 ? int64_t(n[4]) : 300);
+        return {};
+    }
+    if (cmd == "type") {
+        if (!arity(1, 1)) return "type takes one \"text\"";
+        if (!driver_.type(w[1])) return "no text field is being edited";
+        return {};
+    }
+    if (cmd == "key") {
+        if (!arity(1, 1)) return "key takes a key name (back, enter, deleteBack)";
+        driver_.key(w[1]);
+        return {};
+    }
+    if (cmd == "wait") {
+        if (!arity(1, 1)) return "wait takes milliseconds or idle";
+        if (!driver_.hasVirtualClock()) return "wait needs the headless virtual clock";
+        if (w[1] == "idle") {
+            driver_.advanceUntilIdle();
+            return {};
+        }
+        auto ms = toNumber(w[1]);
+        if (!ms || *ms < 0) return "wait takes milliseconds or idle";
+        driver_.advance(static_cast<int64_t>(*ms));
+        return {};
+    }
+    if (cmd == "answer") {
+        if (!arity(1, 1)) return "answer takes a button label or number";
+        if (!driver_.alert()) return "no alert is open";
+        auto n = toNumber(w[1]);
+        bool ok = n ? driver_.answerAlert(static_cast<int>(*n)) : driver_.answerAlert(w[1]);
+        if (!ok) return "the open alert has no button " + w[1];
+        return {};
+    }
+    if (cmd == "expect" || cmd == "expect-not") {
+        if (!arity(1, 1)) return cmd + " takes one \"text\"";
+        const bool shown = driver_.hasTextContaining(w[1]);
+        if (cmd == "expect" && !shown) return "expected \"" + w[1] + "\" on screen";
+        if (cmd == "expect-not" && shown) return "did not expect \"" + w[1] + "\" on screen";
+        return {};
+    }
+    if (cmd == "expect-alert") {
+        if (!arity(1, 1)) return "expect-alert takes one \"text\"";
+        const Alert* a = driver_.alert();
+        if (!a) return "expected an alert with \"" + w[1] + "\", but none is open";
+        if (a->title.find(w[1]) == std::string::npos && a->message.find(w[1]) == std::string::npos)
+            return "expected an alert with \"" + w[1] + "\"";
+        return {};
+    }
+    if (cmd == "expect-console") {
+        if (!arity(1, 1)) return "expect-console takes one \"line\"";
+        for (auto& line : driver_.consoleLines())
+            if (line.find(w[1]) != std::string::npos) return {};
+        return "expected a console line with \"" + w[1] + "\"";
+    }
+    if (cmd == "event") {
+        if (!arity(1, 1)) return "event takes a lifecycle event name";
+        static const char* kEvents[] = {"applicationStart", "applicationSuspend", "applicationResume",
+                                        "applicationExit"};
+        for (const char* e : kEvents)
+            if (w[1] == e) {
+                driver_.systemEvent(w[1]);
+                return {};
+            }
+        return "unknown event " + w[1];
+    }
+    if (cmd == "screenshot") {
+        if (!arity(1, 1)) return "screenshot takes a name";
+        std::string name = w[1];
+        if (!safeName(name)) return "screenshot names use letters, digits, '-', '_' and '.'";
+        if (screenshotDir_.empty()) return {};  // no folder given: nothing to save
+        if (name.size() < 4 || name.substr(name.size() - 4) != ".png") name += ".png";
+        std::error_code ec;
+        std::filesystem::create_directories(screenshotDir_, ec);
+        std::filesystem::path path = screenshotDir_ / name;
+        std::string reason;
+        if (!driver_.screenshot(path.string(), &reason)) return "cannot save " + path.string() + ": " + reason;
+        result.screenshots.push_back(path);
+        return {};
+    }
+    if (cmd == "dump") {
+        driver_.display().console().print("screen:\n" + driver_.dump());
+        return {};
+    }
+    return "unknown command " + cmd;
+}
+
+ScriptResult ScriptRunner::run(const std::string& script, const std::string& scriptName) {
+    ScriptResult result;
+    std::istringstream in(script);
+    std::string line;
+    int number = 0;
+    while (std::getline(in, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        auto words = split(line);
+        std::string failure;
+        if (!words) {
+            failure = "a quote is not closed";
+        } else if (words->empty() || (*words)[0][0] == '#') {
+            continue;
+        } else {
+            ++result.commands;
+            failure = execute(*words, result);
+        }
+        if (failure.empty()) continue;
+        result.ok = false;
+        result.failedLine = number;
+        result.report = scriptName + ":" + std::to_string(number) + ": " + line + "\n  " + failure +
+                        "\nscreen:\n" + driver_.dump();
+        break;
+    }
+    return result;
+}
+
+ScriptResult ScriptRunner::runFile(const std::filesystem::path& path) {
+    std::string reason;
+    auto text = readFile(path, &reason);
+    if (!text) {
+        ScriptResult result;
+        result.ok = false;
+        result.report = "cannot read the script " + path.string() + ": " + reason;
+        return result;
+    }
+    return run(*text, path.string());
+}
+
+}  // namespace quellon

@@ -1,0 +1,53 @@
+#pragma once
+// Runs a driver script: one command a line, words separated by spaces, texts in double quotes
+// (\" and \\ inside them), "#" starts a comment line.
+//
+//     tap 240 400              tap "Lens"            tap "OK" 2      (the third "OK")
+//     drag 240 600 240 200 300 (from, to, milliseconds; default 300)
+//     type "12.5"              key back              key enter
+//     wait 500                 wait idle             (virtual milliseconds / until no timer)
+//     answer "YES"             answer 2              (a button of the open alert)
+//     expect "Result"          expect-not "Result"   (a shown text containing it)
+//     expect-alert "canceled"  expect-console "change scene!"
+//     event applicationSuspend screenshot selector   dump
+//
+// The run stops at the first failing line: the report names the line and shows the screen.
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Driver.h"
+
+namespace quellon {
+
+struct ScriptResult {
+    bool ok = true;
+    int failedLine = 0;       // 1-based
+    std::string report;       // the failing line, the reason and what the screen showed
+    int commands = 0;
+    std::vector<std::filesystem::path> screenshots;
+};
+
+class ScriptRunner {
+public:
+    // Screenshots go into `screenshotDir` (none are saved when it is empty).
+    ScriptRunner(Driver& driver, std::filesystem::path screenshotDir = {});
+
+    ScriptResult run(const std::string& script, const std::string& scriptName = "script");
+    ScriptResult runFile(const std::filesystem::path& path);
+
+    // The words of one line; nothing when a quote is not closed.
+    static std::optional<std::vector<std::string>> split(const std::string& line);
+
+private:
+    // Empty when the command passed; else why it failed.
+    std::string execute(const std::vector<std::string>& words, ScriptResult& result);
+
+    Driver& driver_;
+    std::filesystem::path screenshotDir_;
+};
+
+}  // namespace quellon
