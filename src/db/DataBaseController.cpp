@@ -274,6 +274,9 @@ std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
     if (restore) {
         product_.close();
         removeWithLine(kProductDB);
+        // A rollback journal left by a process killed mid-import belongs to the file just
+        // removed; SQLite would play it back into the restored copy.
+        app_.files.remove(std::string(kProductDB) + "-journal", BaseDir::Documents);
         if (!copyFile(kBackupDB, BaseDir::Documents, kProductDB, BaseDir::Documents)) {
             // The backup is now the only good catalogue: keep it for the next start and read
             // from whichever file is usable meanwhile.

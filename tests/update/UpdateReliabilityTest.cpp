@@ -1,0 +1,252 @@
+// The whole update against real servers on the loopback interface, with the shipped catalogue
+// and the sample feed: success, a process killed in the middle of the import, and a stock
+// static file server.
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+
+#include "TestSupport.h"
+#include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
+#include "update/FeedTestSupport.h"
+#include "update/ImageController.h"
+#include "update/UpdateDataController.h"
+
+namespace quellon::test {
+namespace {
+
+std::filesystem::path sampleFeed() { return sourceDir() / "tools" / "quellon-feed-server" / "sample-feed"; }
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+// A visible check, "YES" to the database question, and the outcome's alert text.
+std::string runUpdate(App& app) {
+    auto& native = app.native;
+    auto settle = [&] {
+        EXPECT_TRUE(pumpUntil(app, [&] {
+            return native.currentAlert() != nullptr ||
+                   (app.UpdateController->isReady() && !app.UpdateController->isUpdating() && !app.http.busy() &&
+                    app.clock().pendingTimers() == 0);
+        }, 60000));
+    };
+    app.UpdateController->startCheckUpdate(false);
+    settle();
+    if (!native.currentAlert()) return "no question";
+    if (native.currentAlert()->message != "New database available, download it now?")
+        return "unexpected: " + native.currentAlert()->message;
+    native.pressAlertButton("YES");
+    settle();
+    std::string text = native.currentAlert() ? native.currentAlert()->message : "no outcome";
+    native.pressAlertButton("OK");
+    return text;
+}
+
+size_t rowsOf(const std::filesystem::path& file) {
+    std::string text = readFile(file).value_or("");
+    size_t n = 0;
+    for (size_t at = text.find("<Row>"); at != std::string::npos; at = text.find("<Row>", at + 1)) ++n;
+    return n;
+}
+
+// A child process that dies with the test process; stdout readable through a pipe.
+class Child {
+public:
+    // Runs `body` in a forked child whose standard output goes to the pipe.
+    explicit Child(const std::function<void()>& body) {
+        int fds[2];
+        EXPECT_EQ(::pipe(fds), 0);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+            ::dup2(fds[1], STDOUT_FILENO);
+            ::close(fds[0]);
+            ::close(fds[1]);
+            body();
+            ::_exit(0);
+        }
+        ::close(fds[1]);
+        out_ = fds[0];
+    }
+    ~Child() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        if (out_ >= 0) ::close(out_);
+    }
+    // The next line of the child's output; nothing at its end or after `limitMs`.
+    std::optional<std::string> readLine(int limitMs = 60000) {
+        auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+        while (true) {
+            if (auto nl = buffer_.find('\n'); nl != std::string::npos) {
+                std::string line = buffer_.substr(0, nl);
+                buffer_.erase(0, nl + 1);
+                return line;
+            }
+            int left = static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                            deadline - std::chrono::steady_clock::now()).count());
+            pollfd p{out_, POLLIN, 0};
+            if (left <= 0 || ::poll(&p, 1, left) <= 0) return std::nullopt;
+            char chunk[4096];
+            ssize_t n = ::read(out_, chunk, sizeof chunk);
+            if (n <= 0) return std::nullopt;
+            buffer_.append(chunk, static_cast<size_t>(n));
+        }
+    }
+    // SIGKILL, and the child's end is waited for.
+    int kill() {
+        ::kill(pid_, SIGKILL);
+        int status = 0;
+        ::waitpid(pid_, &status, 0);
+        pid_ = -1;
+        return status;
+    }
+    pid_t pid() const { return pid_; }
+
+private:
+    pid_t pid_ = -1;
+    int out_ = -1;
+    std::string buffer_;
+};
+
+TEST(UpdateReliabilityTest, TheSampleFeedUpdatesTheShippedCatalogueCompletely) {
+    TempDir root;
+    FeedServerFixture server(sampleFeed(), {}, root / "support.db");
+    auto app = makeNetworkApp(root, server.baseUrl());
+    ASSERT_TRUE(app->DBController->initDB());
+    app->ImageController->initProductImage();
+    const std::string history = readFile(root / "documents" / "history.db").value();
+
+    EXPECT_EQ(runUpdate(*app), "Update Complete!");
+
+    for (const char* file : DataBaseController::updateFileList()) {
+        std::string table = std::string(file).substr(0, std::string(file).size() - 4);
+        EXPECT_EQ(app->DBController->queryDBWithCommand("SELECT * FROM " + table).size(), rowsOf(sampleFeed() / file))
+            << table;
+    }
+    Rows info = app->DBController->queryDBWithCommand("SELECT * FROM AppInformation");
+    ASSERT_EQ(info.size(), 1u);
+    EXPECT_EQ(info[0].text("databaseVersion"), "1.5.0.0");
+    EXPECT_EQ(info[0].text("releaseDate"), "2026-12-20");
+    // The added and changed products are in the list the selector shows.
+    bool added = false;
+    for (const Row& row : app->DataController->getProductListData()) added |= row.text("ModelNO") == "HB-2160";
+    EXPECT_TRUE(added);
+    EXPECT_EQ(app->DBController->queryDBWithCommand("SELECT ProductName FROM Product WHERE ModelNO = 'HF-1102'")
+                  .front()
+                  .text("ProductName"),
+              "D1 Day/Night Box Network Camera with PoE");
+    // The pictures that only the server has were fetched.
+    for (const char* model : {"HB-2160", "HD-2320", "HS-2370", "HB-5231", "HS-2361"})
+        EXPECT_EQ(readFile(root / "documents" / (std::string(model) + ".png")),
+                  readFile(sampleFeed() / "image" / "icon_products_app" / (std::string(model) + ".png")))
+            << model;
+    EXPECT_FALSE(std::filesystem::exists(root / "documents" / "copyproduct.db"));
+    EXPECT_EQ(readFile(root / "documents" / "history.db"), history);
+}
+
+TEST(UpdateReliabilityTest, AProcessKilledDuringTheImportIsUndoneOnTheNextStart) {
+    TempDir root;
+    // A ninth table large enough that the import is surely still running when the test, having
+    // read that the eighth is in, kills the process.
+    std::filesystem::path feed = root / "feed";
+    std::filesystem::copy(sampleFeed(), feed, std::filesystem::copy_options::recursive);
+    std::string fps = "<?xml version=\"1.0\"?>\n<Table>\n";
+    for (int i = 0; i < 150000; ++i)
+        fps += "<Row><ModelNO>ZZ-" + std::to_string(i) +
+               "</ModelNO><Compression>23</Compression><Resolution>165</Resolution><FPS>185</FPS></Row>\n";
+    writeFile(feed / "ProductFPS.xml", fps + "</Table>\n");
+    FeedServerFixture server(feed, {}, root / "support.db");
+
+    std::string before;
+    {
+        auto app = makeNetworkApp(root, server.baseUrl());
+        ASSERT_TRUE(app->DBController->initDB());
+        app->onSystemEvent("applicationExit");
+        before = dumpDatabase(root / "documents" / "product.db");
+    }
+    const std::string history = readFile(root / "documents" / "history.db").value();
+
+    Child child([&] {
+        AppOptions options = AppOptions::forTest(testDirectories(root.path()));
+        options.echoConsole = true;
+        options.serverUrl = server.baseUrl();
+        options.probeUrl = server.baseUrl() + feed::kSupportFormPath;
+        App app(options);
+        app.DBController->initDB();
+        runUpdate(app);
+    });
+    bool eighthImported = false;
+    while (auto line = child.readLine()) {
+        if (*line == "ProductFPS update success") break;  // too late: the kill would miss the import
+        if (*line == "ProductDescription update success") {
+            eighthImported = true;
+            break;
+        }
+    }
+    // Kill inside the ninth table's transaction, once its rollback journal is on disk.
+    auto journal = root / "documents" / "product.db-journal";
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!std::filesystem::exists(journal) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    int status = child.kill();
+    EXPECT_TRUE(std::filesystem::exists(journal));
+    ASSERT_TRUE(eighthImported);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(root / "documents" / "copyproduct.db"));
+
+    // The next start: the interrupted-update check runs before the databases are opened.
+    auto app = makeNetworkApp(root, server.baseUrl());
+    app->onSystemEvent("applicationStart");
+    ASSERT_TRUE(app->native.currentAlert());
+    EXPECT_EQ(app->native.currentAlert()->message, "Last update has been canceled.");
+    ASSERT_TRUE(app->DBController->initDB());
+    EXPECT_EQ(dumpDatabase(root / "documents" / "product.db"), before);
+    EXPECT_FALSE(std::filesystem::exists(root / "documents" / "copyproduct.db"));
+    EXPECT_EQ(readFile(root / "documents" / "history.db"), history);
+    EXPECT_EQ(app->DBController->queryDBWithCommand("PRAGMA integrity_check").front().text("integrity_check"), "ok");
+}
+
+TEST(UpdateReliabilityTest, AStockStaticFileServerServesTheUpdateAsWell) {
+    if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
+    TempDir root;
+    std::filesystem::path site = root / "site";
+    std::filesystem::create_directories(site / "web" / "product" / "xmlfiles");
+    Child python([&] {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, STDERR_FILENO);
+        ::execlp("python3", "python3", "-u", "-m", "http.server", "0", "--bind", "127.0.0.1", "--directory",
+                 site.c_str(), static_cast<char*>(nullptr));
+    });
+    auto first = python.readLine(10000);
+    ASSERT_TRUE(first) << "python3 -m http.server did not start";
+    auto at = first->find(" port ");
+    ASSERT_NE(at, std::string::npos) << *first;
+    const std::string host = "127.0.0.1:" + std::to_string(std::stoi(first->substr(at + 6)));
+
+    // The feed laid out as a plain folder tree, its addresses naming this server.
+    for (const auto& entry : std::filesystem::directory_iterator(sampleFeed())) {
+        if (entry.path().extension() != ".xml") continue;
+        writeFile(site / "web" / "product" / "xmlfiles" / entry.path().filename(),
+                  replaceAll(readFile(entry.path()).value(), feed::kHostPlaceholder, host));
+    }
+    std::filesystem::copy(sampleFeed() / "image", site / "image", std::filesystem::copy_options::recursive);
+
+    auto app = makeNetworkApp(root, "http://" + host, "http://" + host + "/web/product/xmlfiles/version.xml");
+    ASSERT_TRUE(app->DBController->initDB());
+    EXPECT_EQ(runUpdate(*app), "Update Complete!");
+    EXPECT_EQ(app->DBController->selectAppDBVersion().front().text("databaseVersion"), "1.5.0.0");
+    EXPECT_TRUE(std::filesystem::exists(root / "documents" / "HB-2160.png"));
+}
+
+}  // namespace
+}  // namespace quellon::test
