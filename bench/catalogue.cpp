@@ -10,11 +10,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "catalogue/ProductDataController.h"
@@ -36,13 +37,17 @@ fs::path executableDir() {
 
 // Writes the generator's catalogue of `scale` into `folder`/update_url; false without the tool.
 bool generateWithTool(int scale, const fs::path& folder) {
-    fs::path tool = executableDir() / "tools" / "quellon-catalogue" / "quellon-catalogue";
+    const fs::path tool = executableDir() / "tools" / "quellon-catalogue" / "quellon-catalogue";
     if (!fs::exists(tool)) return false;
-    fs::create_directories(folder / "update_url");
-    // Every part of the command is built here from fixed text, a number and our own temp path.
-    std::string command = "'" + tool.string() + "' --scale " + std::to_string(scale) + " --out '" +
-                          (folder / "update_url").string() + "' >/dev/null";
-    return std::system(command.c_str()) == 0;
+    const fs::path out = folder / "update_url";
+    fs::create_directories(out);
+    std::string program = tool.string(), scaleText = std::to_string(scale), outText = out.string();
+    std::string scaleFlag = "--scale", outFlag = "--out";
+    char* argv[] = {program.data(), scaleFlag.data(), scaleText.data(), outFlag.data(), outText.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 void exec(Database& db, const std::string& sql, const std::vector<Value>& params = {}) {
@@ -166,11 +171,10 @@ Catalogue& catalogue(int scale) {
 void setHeavyCameraFilter(ProductDataController& data) {
     data.resetFilter();
     data.setFilterWhenPickOver(DATA_TYPE, "Network Camera", 1);
-    for (int item : {FILTER_MJPEG, FILTER_MPEG4, FILTER_H_264, FILTER_WDR, FILTER_AUDIO_SUPPORT})
+    for (int item : {FILTER_MJPEG, FILTER_MPEG4, FILTER_H_264, FILTER_WDR, FILTER_PROGRESSIVE_SCAN, FILTER_DI_DO})
         data.setFilterItemByCheck(item, 1);
     data.setFilterWhenPickOver(FILTER_DAY_AND_NIGHT, "Day and Night", 135);
     data.setFilterWhenPickOver(FILTER_ENVIRONMENT, "Outdoor", 84);
-    data.setFilterWhenPickOver(FILTER_POWER_OVER_ETHERNET, "Class 1", 85);
 }
 
 void BM_InitSelectorData(benchmark::State& state) {

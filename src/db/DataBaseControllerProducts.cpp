@@ -250,6 +250,10 @@ Rows DataBaseController::queryPerCandidate(const std::string& sql, std::vector<V
                                            bool candidateCategory) {
     Rows list;
     if (candidates.empty()) return list;
+    // One read transaction for the whole run: the file is locked and checked once, not once per
+    // candidate. Inside a caller's transaction the statements simply join it.
+    std::optional<Transaction> reading;
+    if (!product_.inTransaction()) reading.emplace(product_);
     int rc = 0;
     Statement* statement = product_.prepare(sql, &rc);
     list.reserve(candidates.size());
@@ -265,6 +269,7 @@ Rows DataBaseController::queryPerCandidate(const std::string& sql, std::vector<V
         app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
         list.clear();
     }
+    if (reading) reading->commit();
     return list;
 }
 

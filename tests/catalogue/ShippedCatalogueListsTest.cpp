@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <set>
 
 #include "catalogue/ProductDataController.h"
@@ -17,10 +16,9 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ShippedCatalogueTest : public ::testing::Test {
+class ShippedCatalogueListsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        if (!std::filesystem::exists(test::sourceResources() / "update_url" / "Product.xml")) return;
         root_ = new test::TempDir;
         app_ = test::makeApp(*root_).release();
         ASSERT_TRUE(app_->DBController->initDB());
@@ -32,7 +30,6 @@ protected:
         root_ = nullptr;
     }
     void SetUp() override {
-        if (!app_) GTEST_SKIP() << "no shipped catalogue";
         data().resetFilter();
     }
     static DataBaseController& db() { return *app_->DBController; }
@@ -54,10 +51,10 @@ protected:
     static App* app_;
 };
 
-test::TempDir* ShippedCatalogueTest::root_ = nullptr;
-App* ShippedCatalogueTest::app_ = nullptr;
+test::TempDir* ShippedCatalogueListsTest::root_ = nullptr;
+App* ShippedCatalogueListsTest::app_ = nullptr;
 
-TEST_F(ShippedCatalogueTest, FullListIsNewCamerasLastFirstThenCamerasByCategoryThenVideoServers) {
+TEST_F(ShippedCatalogueListsTest, FullListIsNewCamerasLastFirstThenCamerasByCategoryThenVideoServers) {
     data().initSelectorData();
     const Rows& list = data().getProductListData();
     Strings newest = models(sql(DataBaseController::SQLITE_NEW_PRODUCT));
@@ -101,7 +98,7 @@ TEST_F(ShippedCatalogueTest, FullListIsNewCamerasLastFirstThenCamerasByCategoryT
     EXPECT_EQ(data().getCachData().ModelNO.value, list.front().get("ModelNO"));
 }
 
-TEST_F(ShippedCatalogueTest, EverySheetHasItsRowsAndTheValuesItsTablesGive) {
+TEST_F(ShippedCatalogueListsTest, EverySheetHasItsRowsAndTheValuesItsTablesGive) {
     data().initSelectorData();
     for (const Row& product : data().getProductListData()) {
         const std::string model = product.text("ModelNO");
@@ -124,7 +121,7 @@ TEST_F(ShippedCatalogueTest, EverySheetHasItsRowsAndTheValuesItsTablesGive) {
     }
 }
 
-TEST_F(ShippedCatalogueTest, TwoVideoServersCompareRowByRow) {
+TEST_F(ShippedCatalogueListsTest, TwoVideoServersCompareRowByRow) {
     Rows servers = db().getAllVideoServers();
     ASSERT_GE(servers.size(), 2u);
     ProductCompareData both =
@@ -134,7 +131,7 @@ TEST_F(ShippedCatalogueTest, TwoVideoServersCompareRowByRow) {
     for (size_t i = 0; i < 15; ++i) EXPECT_EQ(both.data1[i].name, both.data2[i].name);
 }
 
-TEST_F(ShippedCatalogueTest, SearchesKeepWhatTheirItemsAskAndResetGivesTheFullList) {
+TEST_F(ShippedCatalogueListsTest, SearchesKeepWhatTheirItemsAskAndResetGivesTheFullList) {
     data().initSelectorData();
     const Strings full = models(data().getProductListData());
 
