@@ -43,16 +43,31 @@ std::string lowerAscii(std::string_view text) {
     return out;
 }
 
-// A field's value: no text gives NULL; a text that reads as a decimal number gives that number,
-// an integer when it has neither a point nor an exponent; any other text is kept as written.
-// An integer too large for 64 bits stays text, so that no digit is lost.
-Value fieldValue(const std::optional<std::string>& text) {
-    if (!text) return Value();
-    if (auto number = parseDecimal(*text)) {
-        if (number->isInteger) return Value(number->integer);
-        if (text->find_first_of(".eE") != std::string::npos) return Value(number->real);
+// Binds a field's value: no text gives NULL; a text that reads as a decimal number gives that
+// number, an integer when it has neither a point nor an exponent; any other text is bound as
+// written. An integer too large for 64 bits stays text, so that no digit is lost. The text is
+// bound in place: the rows outlive the statement's step.
+int bindField(Statement& statement, int index, const std::optional<std::string>& text) {
+    if (!text) return statement.bindAt(index, Value());
+    // Most texts are words: only a digit, sign or point after the blanks can start a number.
+    size_t first = 0;
+    while (first < text->size() && isBlank((*text)[first])) ++first;
+    const char lead = first < text->size() ? (*text)[first] : 'x';
+    if ((lead >= '0' && lead <= '9') || lead == '-' || lead == '+' || lead == '.') {
+        // Plain digits, the usual case, are read here; everything else by parseDecimal.
+        size_t end = text->size();
+        while (end > first && isBlank((*text)[end - 1])) --end;
+        size_t digits = first;
+        long long integer = 0;
+        while (digits < end && digits - first < 18 && (*text)[digits] >= '0' && (*text)[digits] <= '9')
+            integer = integer * 10 + ((*text)[digits++] - '0');
+        if (digits == end && end > first) return statement.bindAt(index, Value(integer));
+        if (auto number = parseDecimal(*text)) {
+            if (number->isInteger) return statement.bindAt(index, Value(number->integer));
+            if (text->find_first_of(".eE") != std::string::npos) return statement.bindAt(index, Value(number->real));
+        }
     }
-    return Value(*text);
+    return statement.bindTextView(index, *text);
 }
 
 std::string insertStatement(const std::string& table, const std::vector<std::string>& columns) {
@@ -90,12 +105,19 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
     // ever reach the statement text. Keyed case-insensitively, as SQLite matches column names.
     int rc = kOk;
     Rows info = db.query("SELECT name FROM pragma_table_info(?)", {Value(tableName)}, &rc);
-    std::unordered_map<std::string, int> columnIndex;
+    std::unordered_map<std::string, int> exactIndex, foldedIndex;
     std::vector<std::string> columnNames;
     for (const Row& row : info) {
-        columnIndex.emplace(lowerAscii(row.text("name")), static_cast<int>(columnNames.size()));
+        exactIndex.emplace(row.text("name"), static_cast<int>(columnNames.size()));
+        foldedIndex.emplace(lowerAscii(row.text("name")), static_cast<int>(columnNames.size()));
         columnNames.push_back(row.text("name"));
     }
+    auto columnOf = [&](const std::string& tag) {
+        auto exact = exactIndex.find(tag);
+        if (exact != exactIndex.end()) return exact->second;
+        auto folded = foldedIndex.find(lowerAscii(tag));
+        return folded == foldedIndex.end() ? -1 : folded->second;
+    };
     if (rc == kOk && columnNames.empty()) rc = kError;  // no such table
     if (rc != kOk) {
         app_.console.print("deleteCommand ****result = " + std::to_string(rc));
@@ -128,12 +150,12 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
 
         columns.clear();
         for (const XmlElement& field : row.child) {
-            auto found = columnIndex.find(lowerAscii(field.name));
-            if (found == columnIndex.end())
+            int column = columnOf(field.name);
+            if (column < 0)
                 return fail("INSERT INTO " + quotedName(tableName) + " refused: the tag <" + field.name +
                                 "> is not a column of the table",
                             kError);
-            columns.push_back(found->second);
+            columns.push_back(column);
         }
         if (!current || columns != previous) {
             auto& entry = statements[columns];
@@ -152,7 +174,7 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
         Statement& statement = *current->first;
         statement.reset();
         for (size_t f = 0; f < row.child.size(); ++f) {
-            rc = statement.bindAt(static_cast<int>(f + 1), fieldValue(row.child[f].value));
+            rc = bindField(statement, static_cast<int>(f + 1), row.child[f].value);
             if (rc != kOk) return fail(current->second, rc);
         }
         rc = statement.run();

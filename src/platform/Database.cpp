@@ -16,6 +16,10 @@ int Statement::bindAt(int index, const Value& value) {
     return sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
 }
 
+int Statement::bindTextView(int index, std::string_view text) {
+    return sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()), SQLITE_STATIC);
+}
+
 int Statement::bind(const std::vector<Value>& params) {
     reset();
     int count = parameterCount();

@@ -26,6 +26,8 @@ public:
     // Resets the statement and binds `params` to its parameters 1..n. Returns the result code.
     int bind(const std::vector<Value>& params);
     int bindAt(int index, const Value& value);  // index from 1
+    // Binds a text without copying it: `text` must outlive the next step() or reset().
+    int bindTextView(int index, std::string_view text);
     int parameterCount() const;
     // Steps once: SQLITE_ROW (100), SQLITE_DONE (101) or an error code.
     int step();

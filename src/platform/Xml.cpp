@@ -8,36 +8,39 @@ namespace quellon {
 
 namespace {
 
-// An element's text is the concatenation of its direct text and CDATA children.
-XmlElement convert(const pugi::xml_node& node) {
-    XmlElement element;
+// An element's text is the concatenation of its direct text and CDATA children. Elements are
+// filled in place, children reserved up front: table files hold hundreds of thousands of them.
+void fill(XmlElement& element, const pugi::xml_node& node) {
     element.name = node.name();
-    std::string text;
-    bool hasText = false;
+    size_t elements = 0;
+    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
+        if (child.type() == pugi::node_element) ++elements;
+    element.child.reserve(elements);
     for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
         switch (child.type()) {
-            case pugi::node_element: element.child.push_back(convert(child)); break;
+            case pugi::node_element: fill(element.child.emplace_back(), child); break;
             case pugi::node_pcdata:
             case pugi::node_cdata:
-                text += child.value();
-                hasText = true;
+                if (element.value)
+                    *element.value += child.value();
+                else
+                    element.value.emplace(child.value());
                 break;
             default: break;
         }
     }
-    if (hasText && !text.empty()) element.value = std::move(text);
-    return element;
+    if (element.value && element.value->empty()) element.value.reset();
 }
 
 }  // namespace
 
-XmlDocument parseXml(std::string_view text) {
+namespace {
+
+// A field made only of blanks keeps them: it is text, not an empty field.
+constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
+XmlDocument toDocument(const pugi::xml_document& doc, const pugi::xml_parse_result& result) {
     XmlDocument document;
-    pugi::xml_document doc;
-    // A field made only of blanks keeps them: it is text, not an empty field.
-    pugi::xml_parse_result result = doc.load_buffer(text.data(), text.size(),
-                                                    pugi::parse_default | pugi::parse_ws_pcdata_single,
-                                                    pugi::encoding_auto);
     if (!result) {
         document.error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
         return document;
@@ -47,9 +50,21 @@ XmlDocument parseXml(std::string_view text) {
         document.error = "no root element";
         return document;
     }
-    document.root = convert(root);
+    fill(document.root, root);
     document.ok = true;
     return document;
+}
+
+}  // namespace
+
+XmlDocument parseXml(std::string_view text) {
+    pugi::xml_document doc;
+    return toDocument(doc, doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto));
+}
+
+XmlDocument parseXmlInPlace(std::string& text) {
+    pugi::xml_document doc;
+    return toDocument(doc, doc.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_auto));
 }
 
 XmlDocument loadXmlFile(const std::filesystem::path& path) {
@@ -65,7 +80,7 @@ XmlDocument loadXmlFile(const std::filesystem::path& path) {
         document.error = "empty file";
         return document;
     }
-    return parseXml(*bytes);
+    return parseXmlInPlace(*bytes);
 }
 
 }  // namespace quellon

@@ -23,6 +23,8 @@ struct XmlDocument {
 };
 
 XmlDocument parseXml(std::string_view text);
+// The same, reading `text` in place (faster for large files); `text` is changed.
+XmlDocument parseXmlInPlace(std::string& text);
 XmlDocument loadXmlFile(const std::filesystem::path& path);
 
 }  // namespace quellon

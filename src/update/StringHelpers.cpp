@@ -143,32 +143,36 @@ bool isListTag(std::string_view tag) {
     return r.blanks().word("ul");
 }
 
-std::string lowerCaseTags(std::string_view text) {
-    return mapTags(text, [](std::string_view tag, std::string& out) {
-        for (char c : tag) out += (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
-}
-
-// Line feeds and carriage returns become spaces, character 15 goes, and every run of two or
-// more white-space characters becomes one space.
-std::string foldWhiteSpace(std::string_view text) {
+// Steps 1 and 2 in one pass: tags lower-cased; line feeds and carriage returns become spaces,
+// character 15 goes, and every run of two or more white-space characters becomes one space.
+// Folding white space never adds or removes a bracket, so both steps see the same tags.
+std::string lowerTagsAndFoldWhiteSpace(std::string_view text) {
+    const std::vector<size_t> ends = tagEnds(text);
     std::string out;
     out.reserve(text.size());
-    size_t run = 0;  // white-space characters at the end of `out`
-    for (char c : text) {
-        if (c == '\x0f') continue;
+    size_t run = 0;            // white-space characters at the end of `out`
+    size_t tagEnd = 0;         // inside a tag while i <= tagEnd
+    bool inTag = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        char c = text[i];
+        if (!inTag && c == '<' && ends[i] != std::string_view::npos) {
+            inTag = true;
+            tagEnd = ends[i];
+        }
+        if (c == '\x0f') continue;  // never a bracket, so never a tag's end
         if (c == '\n' || c == '\r') c = ' ';
+        if (inTag && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (isBlank(c)) {
-            if (run == 0) {
+            if (run == 0)
                 out += c;
-            } else {
+            else
                 out.back() = ' ';
-            }
             ++run;
         } else {
             out += c;
             run = 0;
         }
+        if (inTag && i == tagEnd) inTag = false;
     }
     return out;
 }
@@ -176,6 +180,7 @@ std::string foldWhiteSpace(std::string_view text) {
 // Normalises the opening and closing tags of `name` and removes everything from the first
 // opening tag to the last closing tag, both included.
 std::string removeBlock(std::string_view text, std::string_view name) {
+    if (text.find(name) == std::string_view::npos) return std::string(text);  // no such tag at all
     const std::string opening = "<" + std::string(name) + ">";
     const std::string closing = "</" + std::string(name) + ">";
     std::string normal = mapTags(text, [&](std::string_view tag, std::string& out) {
@@ -270,14 +275,16 @@ std::string removeOtherEntities(std::string_view text) {
 }  // namespace
 
 std::string HTML_ToText(std::string_view html) {
-    std::string text = lowerCaseTags(html);     // 1
-    text = foldWhiteSpace(text);                // 2
-    text = removeBlock(text, "head");           // 3
-    text = removeBlock(text, "script");         // 4
-    text = removeBlock(text, "style");          // 5
-    text = layoutTags(text);                    // 6 to 13
-    text = replaceNamedEntities(text);          // 14
-    return removeOtherEntities(text);           // 15
+    std::string text = lowerTagsAndFoldWhiteSpace(html);  // 1, 2
+    if (text.find('<') != std::string::npos) {
+        text = removeBlock(text, "head");    // 3
+        text = removeBlock(text, "script");  // 4
+        text = removeBlock(text, "style");   // 5
+        text = layoutTags(text);             // 6 to 13
+    }
+    if (text.find('&') == std::string::npos) return text;
+    text = replaceNamedEntities(text);   // 14
+    return removeOtherEntities(text);    // 15
 }
 
 // ------------------------------------------------------------------------------------------
@@ -294,7 +301,7 @@ std::optional<std::vector<XmlElement>> xmlParser(const FileSystem& files, Consol
         console.print("xmlParser: cannot parse " + std::string(path) + ": the file is empty");
         return std::nullopt;
     }
-    XmlDocument document = parseXml(*bytes);
+    XmlDocument document = parseXmlInPlace(*bytes);
     if (!document.ok) {
         console.print("xmlParser: cannot parse " + std::string(path) + ": " + document.error);
         return std::nullopt;

@@ -1,0 +1,273 @@
+// The table import: builds product.db from a folder of table files and reports, per table, the
+// rows, milliseconds and rows per second, and the total, at scales x1, x10 and x100 of the
+// generated catalogue (x1 is the shipped one).
+//
+// Three figures per scale, each the median of several runs:
+// - "first start": initDB on fresh folders, the whole first build (schema, sixteen tables,
+//   AppInformation, history.db), as the app does it;
+// - "import": per table, reading the file (xmlParser / xmlParserWithHtml) and insertDataFromXML;
+// - "bare": per table, pugixml parsing the file and one reused prepared insert binding every
+//   field as text, in one transaction: the least any import must do. The ratio import / bare is
+//   the import's overhead (number detection, column checks, HTML cleaning, console lines).
+//
+// Run: build/bench_import [--scales 1,10,100] [--runs N] [--folder DIR]
+//   --folder DIR imports DIR/update_url/ instead of generating catalogues.
+
+#include <pugixml.hpp>
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <unordered_map>
+#include <vector>
+
+#include "CatalogueGenerator.h"
+#include "db/DataBaseController.h"
+#include "platform/Xml.h"
+#include "shell/App.h"
+#include "update/StringHelpers.h"
+
+namespace fs = std::filesystem;
+using namespace quellon;
+
+namespace {
+
+const char* const kFiles[] = {
+    "Attribute.xml",         "Label.xml",          "Product.xml",            "ProductAndAccessory.xml",
+    "ProductAttribute.xml",  "ProductClass.xml",   "ProductCompression.xml", "ProductDescription.xml",
+    "ProductFPS.xml",        "ProductLens.xml",    "ProductPower.xml",       "ProductRecommend.xml",
+    "ProductResolution.xml", "ProductSpec.xml",    "RecordingMode.xml",      "SystemSelector.xml",
+};
+
+double nowMs() {
+    using namespace std::chrono;
+    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+struct TempFolder {
+    fs::path path;
+    explicit TempFolder(const std::string& name) {
+        path = fs::temp_directory_path() / ("quellon-bench-import-" + std::to_string(::getpid()) + "-" + name);
+        fs::remove_all(path);
+        fs::create_directories(path);
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+};
+
+std::unique_ptr<App> makeApp(const fs::path& root, const fs::path& resources) {
+    Directories dirs;
+    dirs.resource = resources;
+    dirs.documents = root / "documents";
+    dirs.temporary = root / "tmp";
+    return std::make_unique<App>(AppOptions::forTest(dirs));
+}
+
+bool anyFailure(const Console& console) {
+    for (const auto& line : console.lines())
+        if (line.find("failed!!!") != std::string::npos || line.find("xmlParser") != std::string::npos) return true;
+    return false;
+}
+
+// The least an import can do: parse with pugixml, then insert every row with one prepared
+// statement over all of the table's columns, every field bound as text, in one transaction.
+struct Bare {
+    sqlite3* db = nullptr;
+    ~Bare() { sqlite3_close(db); }
+
+    size_t importTable(const fs::path& file, const std::string& table) {
+        pugi::xml_document doc;
+        if (!doc.load_file(file.c_str())) std::abort();
+        std::vector<std::string> columns;
+        std::unordered_map<std::string, int> index;
+        sqlite3_stmt* info = nullptr;
+        sqlite3_prepare_v2(db, "SELECT name FROM pragma_table_info(?)", -1, &info, nullptr);
+        sqlite3_bind_text(info, 1, table.c_str(), -1, SQLITE_TRANSIENT);
+        while (sqlite3_step(info) == SQLITE_ROW) {
+            std::string name = reinterpret_cast<const char*>(sqlite3_column_text(info, 0));
+            index[name] = static_cast<int>(columns.size()) + 1;
+            columns.push_back(name);
+        }
+        sqlite3_finalize(info);
+        std::string sql = "INSERT INTO \"" + table + "\" (", marks;
+        for (size_t c = 0; c < columns.size(); ++c) {
+            sql += (c ? ", \"" : "\"") + columns[c] + "\"";
+            marks += c ? ", ?" : "?";
+        }
+        sql += ") VALUES (" + marks + ")";
+        sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+        sqlite3_exec(db, ("DELETE FROM \"" + table + "\"").c_str(), nullptr, nullptr, nullptr);
+        sqlite3_stmt* insert = nullptr;
+        if (sqlite3_prepare_v2(db, sql.c_str(), -1, &insert, nullptr) != SQLITE_OK) std::abort();
+        size_t rows = 0;
+        for (pugi::xml_node row : doc.document_element().children()) {
+            sqlite3_reset(insert);
+            sqlite3_clear_bindings(insert);
+            for (pugi::xml_node field : row.children()) {
+                auto found = index.find(field.name());
+                if (found == index.end()) std::abort();
+                const char* text = field.child_value();
+                if (field.first_child()) sqlite3_bind_text(insert, found->second, text, -1, SQLITE_STATIC);
+            }
+            if (sqlite3_step(insert) != SQLITE_DONE) {
+                std::fprintf(stderr, "bare insert into %s failed: %s\n", table.c_str(), sqlite3_errmsg(db));
+                std::abort();
+            }
+            ++rows;
+        }
+        sqlite3_finalize(insert);
+        sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+        return rows;
+    }
+};
+
+struct TableFigures {
+    size_t rows = 0;
+    std::vector<double> importMs, bareMs;
+};
+
+struct ScaleFigures {
+    std::string name;
+    std::vector<double> firstStartMs;
+    std::map<std::string, TableFigures> tables;
+};
+
+ScaleFigures measure(const std::string& name, const fs::path& resources, int runs) {
+    ScaleFigures figures;
+    figures.name = name;
+    for (int run = 0; run < runs; ++run) {
+        TempFolder root("run");
+        auto app = makeApp(root.path, resources);
+        double t0 = nowMs();
+        if (!app->DBController->initDB()) std::abort();
+        figures.firstStartMs.push_back(nowMs() - t0);
+        if (anyFailure(app->console)) {
+            for (const auto& line : app->console.lines()) std::fprintf(stderr, "%s\n", line.c_str());
+            std::fprintf(stderr, "the first build of %s reported a failure\n", name.c_str());
+            std::exit(1);
+        }
+
+        // Each table again, through the same calls as the first build.
+        DataBaseController& db = *app->DBController;
+        for (const char* file : kFiles) {
+            const std::string fileName = file;
+            const std::string path = "update_url/" + fileName;
+            double start = nowMs();
+            auto rows = fileName == "ProductSpec.xml" ? xmlParserWithHtml(app->files, app->console, path, BaseDir::Resource)
+                                                      : xmlParser(app->files, app->console, path, BaseDir::Resource);
+            if (!rows || db.insertDataFromXML(*rows, removeExtension(fileName)) != 0) std::abort();
+            TableFigures& table = figures.tables[fileName];
+            table.importMs.push_back(nowMs() - start);
+            table.rows = rows->size();
+        }
+
+        // The bare minimum on a copy of the same schema, with SQLite's same default settings.
+        Bare bare;
+        std::string dbPath = (root.path / "bare.db").string();
+        if (sqlite3_open(dbPath.c_str(), &bare.db) != SQLITE_OK) std::abort();
+        for (const Row& row : db.productDB().query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
+            sqlite3_exec(bare.db, row.text("sql").c_str(), nullptr, nullptr, nullptr);
+        for (const char* file : kFiles) {
+            const std::string fileName = file;
+            double start = nowMs();
+            bare.importTable(resources / "update_url" / fileName, removeExtension(fileName));
+            figures.tables[fileName].bareMs.push_back(nowMs() - start);
+        }
+    }
+    return figures;
+}
+
+void report(const ScaleFigures& f) {
+    std::printf("\n%s: first start (schema, 16 tables, AppInformation, history.db) %.1f ms (median of %zu)\n",
+                f.name.c_str(), median(f.firstStartMs), f.firstStartMs.size());
+    std::printf("  %-24s %9s %10s %12s %10s %8s\n", "table", "rows", "import ms", "rows/s", "bare ms", "ratio");
+    size_t rows = 0;
+    double importMs = 0, bareMs = 0;
+    for (const char* file : kFiles) {
+        const TableFigures& t = f.tables.at(file);
+        double im = median(t.importMs), bm = median(t.bareMs);
+        rows += t.rows;
+        importMs += im;
+        bareMs += bm;
+        std::printf("  %-24s %9zu %10.2f %12.0f %10.2f %8.2f\n", file, t.rows, im, t.rows / (im / 1000), bm, im / bm);
+    }
+    std::printf("  %-24s %9zu %10.2f %12.0f %10.2f %8.2f\n", "total", rows, importMs, rows / (importMs / 1000), bareMs,
+                importMs / bareMs);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<int> scales = {1, 10, 100};
+    int runs = 0;
+    std::string folder;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        std::string arg = argv[i], value = argv[i + 1];
+        if (arg == "--runs") {
+            runs = std::atoi(value.c_str());
+        } else if (arg == "--folder") {
+            folder = value;
+        } else if (arg == "--scales") {
+            scales.clear();
+            for (size_t start = 0; start < value.size();) {
+                size_t end = value.find(',', start);
+                if (end == std::string::npos) end = value.size();
+                scales.push_back(std::atoi(value.substr(start, end - start).c_str()));
+                start = end + 1;
+            }
+        } else {
+            std::fprintf(stderr, "usage: bench_import [--scales 1,10,100] [--runs N] [--folder DIR]\n");
+            return 2;
+        }
+    }
+
+    std::vector<ScaleFigures> all;
+    if (!folder.empty()) {
+        all.push_back(measure(folder, folder, runs > 0 ? runs : 3));
+    } else {
+        for (int scale : scales) {
+            TempFolder catalogueFolder("x" + std::to_string(scale));
+            catalogue::GeneratorOptions options;
+            options.scale = scale;
+            std::string reason;
+            if (!catalogue::writeCatalogue(catalogue::generateCatalogue(options), catalogueFolder.path / "update_url",
+                                           &reason)) {
+                std::fprintf(stderr, "bench_import: %s\n", reason.c_str());
+                return 1;
+            }
+            all.push_back(measure("x" + std::to_string(scale), catalogueFolder.path,
+                                  runs > 0 ? runs : scale >= 100 ? 3 : 5));
+        }
+    }
+    for (const auto& figures : all) report(figures);
+
+    if (all.size() > 1) {
+        std::printf("\nrows per second of the whole import, relative to %s:", all.front().name.c_str());
+        auto rate = [](const ScaleFigures& f) {
+            size_t rows = 0;
+            double ms = 0;
+            for (const auto& [file, t] : f.tables) {
+                rows += t.rows;
+                ms += median(t.importMs);
+            }
+            return rows / ms;
+        };
+        for (const auto& figures : all) std::printf("  %s %.2f", figures.name.c_str(), rate(figures) / rate(all.front()));
+        std::printf("\n");
+    }
+    return 0;
+}
