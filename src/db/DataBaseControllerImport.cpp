@@ -1,6 +1,7 @@
 // Table import: a parsed table file replaces its table in one transaction; the version file
 // replaces the AppInformation record.
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 
@@ -160,6 +161,17 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
         if (!current || columns != previous) {
             auto& entry = statements[columns];
             if (!entry.first) {
+                // SQLite would keep one of two values of a repeated column silently.
+                std::vector<int> sorted = columns;
+                std::sort(sorted.begin(), sorted.end());
+                if (std::adjacent_find(sorted.begin(), sorted.end()) != sorted.end()) {
+                    statements.erase(columns);
+                    return fail("INSERT INTO " + quotedName(tableName) +
+                                    " refused: the row names the column <" +
+                                    columnNames[static_cast<size_t>(*std::adjacent_find(sorted.begin(), sorted.end()))] +
+                                    "> twice",
+                                kError);
+                }
                 std::vector<std::string> names;
                 for (int c : columns) names.push_back(columnNames[static_cast<size_t>(c)]);
                 entry.second = insertStatement(tableName, names);

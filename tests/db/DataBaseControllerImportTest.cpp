@@ -107,6 +107,7 @@ TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
         {"duplicate key", productRow("N-1"), 19},
         {"tag that is not a column", row({{"ModelNO", "N-5"}, {"Colour", "red"}}), 1},
         {"tag that looks like SQL", row({{"ModelNO", "N-5"}, {"Value); DROP TABLE Product;--", "1"}}), 1},
+        {"column named twice", row({{"ModelNO", "N-5"}, {"modelno", "N-6"}}), 1},
     };
     for (const auto& c : cases) {
         app->console.clear();
