@@ -8,7 +8,7 @@ namespace quellon {
 namespace {
 constexpr float kW = Display::kContentWidth;
 constexpr float kH = Display::kContentHeight;
-const Color kAlertFace{246, 246, 246, 250};
+const Color kAlertFace{246, 246, 246, 255};
 const Color kSeparator{200, 200, 200};
 const Color kButtonText{0, 110, 230};
 const Color kPressed{222, 222, 222, 255};
