@@ -76,6 +76,15 @@ std::shared_ptr<ImageData> Images::load(std::string_view name, BaseDir dir) {
     data->width = rgba->w;
     data->height = rgba->h;
     data->version = ++loads_;
+    data->opaque = true;
+    for (int y = 0; y < rgba->h && data->opaque; ++y) {
+        const auto* row = static_cast<const Uint8*>(rgba->pixels) + y * rgba->pitch;
+        for (int x = 0; x < rgba->w; ++x)
+            if (row[4 * x + 3] != 255) {
+                data->opaque = false;
+                break;
+            }
+    }
     cache_.emplace(key, data);
     return data;
 }

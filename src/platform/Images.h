@@ -21,6 +21,7 @@ struct ImageData {
     int width = 0;
     int height = 0;
     int version = 0;        // bumped when the file is reloaded, so textures follow
+    bool opaque = false;    // no pixel is transparent: drawn without blending when fully shown
     ~ImageData();
 
     // The smallest rectangle holding every pixel that is neither black nor transparent: the

@@ -159,27 +159,42 @@ void Renderer::drawRect(const Rect& rect, const Bounds& box, float alpha) {
     }
 }
 
-SDL_Texture* Renderer::imageTexture(ImageData& data) {
-    auto it = imageTextures_.find(data.key);
+SDL_Texture* Renderer::imageTexture(ImageData& data, int pw, int ph) {
+    const bool scaled = pw > 0 && ph > 0 && (pw != data.width || ph != data.height) && pw * ph <= 2048 * 2048;
+    const std::string key = scaled ? data.key + "@" + std::to_string(pw) + "x" + std::to_string(ph) : data.key;
+    auto it = imageTextures_.find(key);
     if (it != imageTextures_.end() && it->second.version == data.version) {
         it->second.lastFrame = frame_;
         return it->second.texture;
     }
     if (it != imageTextures_.end() && it->second.texture) SDL_DestroyTexture(it->second.texture);
-    SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer_, data.surface);
-    if (texture) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_Texture* texture = nullptr;
+    if (scaled) {
+        SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_RGBA32);
+        if (resized && SDL_SoftStretchLinear(data.surface, nullptr, resized, nullptr) == 0)
+            texture = SDL_CreateTextureFromSurface(renderer_, resized);
+        if (resized) SDL_FreeSurface(resized);
+    } else {
+        texture = SDL_CreateTextureFromSurface(renderer_, data.surface);
+    }
     ++stats_.imageUploads;
-    imageTextures_[data.key] = {texture, data.version, frame_};
+    imageTextures_[key] = {texture, data.version, frame_};
     return texture;
 }
 
 void Renderer::drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha) {
     if (!image.data() || !image.data()->surface) return;
-    SDL_Texture* texture = imageTexture(*image.data());
+    SDL_FRect dst = toPixels(box_, box);
+    SDL_Texture* texture = image.sourceBox()
+                               ? imageTexture(*image.data())
+                               : imageTexture(*image.data(), static_cast<int>(std::lround(dst.w)),
+                                              static_cast<int>(std::lround(dst.h)));
     if (!texture) return;
+    // Opaque pictures shown whole are copied, not blended: the background costs a copy.
+    const bool opaque = image.data()->opaque && alpha >= 1;
+    SDL_SetTextureBlendMode(texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     SDL_SetTextureAlphaMod(texture, channel(alpha, 255));
     SDL_SetTextureColorMod(texture, 255, 255, 255);
-    SDL_FRect dst = toPixels(box_, box);
     SDL_Rect src{};
     const SDL_Rect* srcPtr = nullptr;
     if (const auto& s = image.sourceBox()) {
@@ -239,11 +254,21 @@ void Renderer::drawText(const Text& text, const Bounds& box, float alpha) {
 }
 
 void Renderer::evictUnused() {
-    // Texts not drawn for 300 frames (10 s) give their textures back.
-    for (auto it = texts_.begin(); it != texts_.end();) {
+    // Once the caches grow large, texts and pictures not drawn for 300 frames (10 s) give their
+    // textures back; a screen's worth of rows stays cached while it scrolls.
+    constexpr size_t kKeepTexts = 4000, kKeepImages = 1000;
+    for (auto it = texts_.begin(); texts_.size() > kKeepTexts && it != texts_.end();) {
         if (frame_ - it->second.lastFrame > 300) {
             if (it->second.texture) SDL_DestroyTexture(it->second.texture);
             it = texts_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = imageTextures_.begin(); imageTextures_.size() > kKeepImages && it != imageTextures_.end();) {
+        if (frame_ - it->second.lastFrame > 300) {
+            if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+            it = imageTextures_.erase(it);
         } else {
             ++it;
         }

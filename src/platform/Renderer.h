@@ -91,7 +91,9 @@ private:
     void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
     void drawText(const Text& text, const Bounds& box, float alpha);
     void setClip(const Bounds& clip);
-    SDL_Texture* imageTexture(ImageData& data);
+    // The picture's texture; at the drawn size (pw x ph pixels) when that differs from its own,
+    // so that a scaled picture is resampled once, not on every frame.
+    SDL_Texture* imageTexture(ImageData& data, int pw = 0, int ph = 0);
     CachedText* textTexture(const Text& text);
     void evictUnused();
 
