@@ -11,6 +11,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "platform/Renderer.h"
 #include "shell/App.h"
 #include "ui/NormalTableView.h"
 
@@ -95,6 +96,34 @@ void BM_ScrollFrame(benchmark::State& state) {
     state.SetLabel(std::to_string(rows) + " rows");
 }
 BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+
+// The same frame drawn: the offscreen renderer draws what lies on screen.
+void BM_ScrollFrameDrawn(benchmark::State& state) {
+    auto app = makeApp();
+    const int rows = static_cast<int>(state.range(0));
+    auto list = app->normalTableView->newList(params(*app, rows));
+    app->display.root().insert(list);
+    list->scrollTo(-44.0 * rows);
+    app->virtualClock()->advance(34);
+    auto renderer = Renderer::offscreen(app->display);
+    renderer->render();  // the textures of the rows on screen
+
+    app->display.touch("began", 0, 240, 400);
+    float y = 400;
+    float step = -20;
+    for (auto _ : state) {
+        y += step;
+        if (y < 200 || y > 600) step = -step;
+        app->display.touch("moved", 0, 240, y);
+        app->virtualClock()->advance(33);
+        renderer->render();
+    }
+    app->display.touch("ended", 0, 240, y);
+    state.counters["drawn"] = renderer->stats().drawn;
+    state.counters["culled"] = renderer->stats().culled;
+    state.SetLabel(std::to_string(rows) + " rows");
+}
+BENCHMARK(BM_ScrollFrameDrawn)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace quellon

@@ -38,6 +38,10 @@ void ListView::cleanUp() {
     c.clear();
     headerPlaces_.clear();
     placedFrom_ = placedTo_ = 0;
+    stack_.clear();
+    stackBottoms_.clear();
+    shownHeaders_.clear();
+    shownKnown_ = false;
 }
 
 void ListView::clearRuntime() {
@@ -46,6 +50,42 @@ void ListView::clearRuntime() {
     if (tween) owner_.app_.transition.cancel(tween);
     tween = 0;
     for (auto& row : rows_) row->setTouchHandler(nullptr);
+}
+
+void ListView::updateShownRows() {
+    const float originY = localToContent(0, 0).y;
+    if (shownKnown_ && originY == shownForY_) return;
+    // Rows whose bottom lies below `from` and whose top lies above `to`, in list points.
+    const float from = -kShownMargin - originY;
+    const float to = Display::kContentHeight + kShownMargin - originY;
+    const size_t first = static_cast<size_t>(
+        std::upper_bound(stackBottoms_.begin(), stackBottoms_.end(), from) - stackBottoms_.begin());
+    size_t last = first;
+    while (last < stack_.size() && stack_[last]->y < to) ++last;
+    const size_t oldFrom = shownKnown_ ? shownFrom_ : 0;
+    const size_t oldTo = shownKnown_ ? shownTo_ : stack_.size();
+    for (size_t i = oldFrom; i < oldTo; ++i)
+        if (i < first || i >= last) stack_[i]->isVisible = false;
+    for (size_t i = first; i < last; ++i) stack_[i]->isVisible = true;
+    shownFrom_ = first;
+    shownTo_ = last;
+
+    // Headers: those resting in the same band, and those placed about the top edge.
+    std::vector<size_t> headers;
+    for (size_t i = placedFrom_; i <= placedTo_ && i < c.size(); ++i) headers.push_back(i);
+    auto firstHeader = std::partition_point(headerPlaces_.begin(), headerPlaces_.end(), [&](auto& place) {
+        return place.yInit + place.height <= from;
+    });
+    for (size_t i = static_cast<size_t>(firstHeader - headerPlaces_.begin());
+         i < headerPlaces_.size() && headerPlaces_[i].yInit < to; ++i)
+        if (i < placedFrom_ || i > placedTo_) headers.push_back(i);
+    if (!shownKnown_)
+        for (auto& header : c) header->isVisible = false;
+    for (size_t i : shownHeaders_) c[i]->isVisible = false;
+    for (size_t i : headers) c[i]->isVisible = true;
+    shownHeaders_ = std::move(headers);
+    shownForY_ = originY;
+    shownKnown_ = true;
 }
 
 size_t ListView::getSelectedCount() const { return owner_.selected().size(); }
@@ -59,6 +99,7 @@ NormalTableView::NormalTableView(App& app, TableVariant variant) : app_(app), va
 NormalTableView::~NormalTableView() {
     stopLoops();
     if (scrollToListener_) app_.clock().removeFrameListener(scrollToListener_);
+    if (shownRowsListener_) app_.clock().removeFrameListener(shownRowsListener_);
 }
 
 std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
@@ -93,6 +134,8 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
         stackTop += row->height();
         list->insert(0, row);  // behind the rows built before it
         list->rows_.push_back(row);
+        list->stack_.push_back(row.get());
+        list->stackBottoms_.push_back(static_cast<float>(stackTop));
     };
     if (grouped) {
         for (const std::string& category : order) {
@@ -116,6 +159,12 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     list->y = static_cast<float>(params.top);
     list->viewPortHeight = list->numChildren() ? list->localBounds().height() : 0;
     current_ = list;
+    list->updateShownRows();
+    if (!shownRowsListener_) {
+        shownRowsListener_ = app_.clock().addFrameListener([this](int64_t) {
+            if (auto current = current_.lock()) current->updateShownRows();
+        });
+    }
     return list;
 }
 
@@ -341,6 +390,11 @@ void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double tar
 }
 
 void NormalTableView::moveCat(ListView& list) {
+    placeHeaders(list);
+    list.updateShownRows();
+}
+
+void NormalTableView::placeHeaders(ListView& list) {
     const auto& places = list.headerPlaces_;
     if (!stickyHeaders() || places.empty() || list.c.size() != places.size()) return;
     // Only the headers about the top edge move: the last two held ones (the one on the edge and

@@ -105,12 +105,26 @@ public:
 
     // The rows in record order.
     const std::vector<std::shared_ptr<ListRow>>& rows() const { return rows_; }
+
+    // Rows far from the screen are hidden, so that drawing a frame costs the rows on screen
+    // only: every row within one screen height above or below the content area is shown. The
+    // list keeps this up to date as it moves (and checks every frame, for moves made from
+    // outside, such as a screen's own animation of `y`).
+    static constexpr float kShownMargin = 800;
+    void updateShownRows();
     NormalTableView& owner() const { return owner_; }
 
 private:
     friend class NormalTableView;
     NormalTableView& owner_;
     std::vector<std::shared_ptr<ListRow>> rows_;
+    // The rows in display order (top to bottom) with their bottoms, and the range shown.
+    std::vector<ListRow*> stack_;
+    std::vector<float> stackBottoms_;
+    size_t shownFrom_ = 0, shownTo_ = 0;
+    std::vector<size_t> shownHeaders_;
+    float shownForY_ = 0;
+    bool shownKnown_ = false;
     // The headers' places as built, and the headers placed on the last frame (those about the
     // top edge), for the per-frame header loop.
     std::vector<listmotion::HeaderPlace> headerPlaces_;
@@ -153,7 +167,9 @@ private:
     std::shared_ptr<ListRow> newListItem(ListView& list, const ListParams& params, const Row& record, int id);
     std::shared_ptr<ListHeader> newHeader(const ListParams& params, const std::string& category);
     bool newListItemHandler(const TouchEvent& event);
+    // The headers follow the list, and the rows and headers far from the screen are hidden.
     void moveCat(ListView& list);
+    void placeHeaders(ListView& list);
     void trackVelocity(int64_t now);
     void scrollList(int64_t now);
     void bounceTo(const std::shared_ptr<ListView>& list, double target);
@@ -186,6 +202,7 @@ private:
     int highlightListener_ = 0;
     int headerListener_ = 0;
     int scrollToListener_ = 0;
+    int shownRowsListener_ = 0;  // keeps the current list's shown rows in line with its place
     std::weak_ptr<ListView> scrollToList_;
     int64_t scrollToClock_ = 0;
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/Transition.h"
 #include "ui/ListMotion.h"
 #include "ui/NormalTableView.h"
 
@@ -24,7 +25,6 @@ protected:
     TempDir dir;
     std::unique_ptr<App> app = test::makeApp(dir);
     std::vector<int> tapped;  // ids of the tapped rows
-    const size_t idleListeners = app->clock().frameListeners();
 
     std::shared_ptr<ListView> build(NormalTableView& table, Rows data, std::string cat = "",
                                     std::vector<std::string>* order = nullptr) {
@@ -385,9 +385,41 @@ TEST_F(ListScenario, ScrollToLandsAtOnceUpwardsAndMovesDownAtTwoPointsPerMs) {
     EXPECT_FLOAT_EQ(list->y, -800);
 }
 
+TEST_F(ListScenario, RowsAndHeadersFarFromTheScreenAreHiddenAndComeBackWhenNear) {
+    NormalTableView table(*app, TableVariant::Main);
+    Rows data = rows(60);
+    for (int i = 0; i < 60; ++i) data[static_cast<size_t>(i)].set("category", i < 30 ? "A" : "B");
+    auto list = build(table, data, "category");
+    auto shown = [&](int id) { return list->rows()[static_cast<size_t>(id - 1)]->isVisible; };
+    // Row 30 lies 2500 points down, beyond the band of one screen below the content area.
+    EXPECT_TRUE(shown(1));
+    EXPECT_TRUE(shown(15)) << "within a screen below the content area";
+    EXPECT_FALSE(shown(30));
+    EXPECT_FALSE(list->c.back()->isVisible);
+
+    list->scrollTo(-2400);
+    advance(34);
+    EXPECT_TRUE(shown(30));
+    EXPECT_FALSE(shown(1));
+    EXPECT_TRUE(list->c[0]->isVisible) << "the held header stays";
+
+    // Moves made by a screen itself are followed on the next frame.
+    TweenParams back;
+    back.time = 200;
+    back.y = 20;
+    app->transition.to(list, back);
+    advance(300);
+    EXPECT_TRUE(shown(1));
+    EXPECT_FALSE(shown(30));
+    list->y = -2400;
+    advance(34);
+    EXPECT_TRUE(shown(30));
+}
+
 TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
     NormalTableView table(*app, TableVariant::Main);
     auto list = build(table, rows(60));
+    const size_t idleListeners = app->clock().frameListeners();
     drag(700, 400, 5);
     advance(100);
     ASSERT_TRUE(table.gliding());
