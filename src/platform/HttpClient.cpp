@@ -186,6 +186,7 @@ void HttpClient::startNext() {
 void HttpClient::pump() {
     if (!active_) return;
     auto* multi = static_cast<CURLM*>(multi_);
+    if (frameWaitMs_ > 0) waitForActivity(frameWaitMs_);
     int running = 0;
     curl_multi_perform(multi, &running);
     int left = 0;

@@ -88,6 +88,10 @@ public:
     // Waits at most `ms` for network activity of the running transfer (returns at once when
     // none runs). Headless loops and tests call it between frames instead of sleeping blindly.
     void waitForActivity(int ms);
+    // How long each frame may wait for the network while a transfer runs (0: not at all). A
+    // headless run on the virtual clock sets it, so that a scripted "wait" gives the network
+    // real time as well.
+    void setFrameWaitMs(int ms) { frameWaitMs_ = ms; }
 
 private:
     struct Transfer;
@@ -105,6 +109,7 @@ private:
     std::unique_ptr<Transfer> active_;
     std::deque<std::unique_ptr<Transfer>> waiting_;
     Clock::ListenerId frameListener_ = 0;
+    int frameWaitMs_ = 0;
     std::vector<Clock::TimerId> pendingDeliveries_;
     std::vector<std::string> requested_;
 };

@@ -25,6 +25,9 @@ AppOptions AppOptions::forTest(const Directories& dirs) {
 }
 
 namespace {
+// Real milliseconds a headless frame may wait for a running transfer.
+constexpr int kHeadlessNetworkWaitMs = 5;
+
 std::unique_ptr<Clock> makeClock(bool headless) {
     if (headless) return std::make_unique<VirtualClock>();
     return std::make_unique<RealClock>();
@@ -48,6 +51,7 @@ App::App(AppOptions options)
              [this](const std::string& type) { onSystemEvent(type); }) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
+    if (options_.headless) http.setFrameWaitMs(kHeadlessNetworkWaitMs);
     display.root().insert(sceneManager.viewPtr());
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {
         return onKey(phase, keyName);
