@@ -33,7 +33,8 @@ bool Desktop::run(std::string* reason) {
         if (reason) *reason = SDL_GetError();
         return false;
     }
-    SDL_Window* window = SDL_CreateWindow("Quellon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, 480, 800,
+    SDL_Window* window = SDL_CreateWindow("Quellon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, hooks_.width,
+                                          hooks_.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                                : nullptr;
@@ -62,6 +63,7 @@ bool Desktop::run(std::string* reason) {
         const auto frameLength = std::chrono::microseconds(1000000 / Clock::kFramesPerSecond);
         auto nextFrame = std::chrono::steady_clock::now();
         bool running = true;
+        int64_t frames = 0;
         while (running) {
             SDL_Event ev;
             while (SDL_PollEvent(&ev)) {
@@ -150,6 +152,7 @@ bool Desktop::run(std::string* reason) {
             if (hooks_.exited && hooks_.exited()) break;
             if (hooks_.stopRequested && hooks_.stopRequested()) break;
             renderer.render();
+            if (hooks_.afterFrame && !hooks_.afterFrame(renderer, ++frames)) break;
             nextFrame += frameLength;
             auto now = std::chrono::steady_clock::now();
             if (nextFrame > now)

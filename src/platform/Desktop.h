@@ -12,10 +12,15 @@
 
 namespace quellon {
 
+class Renderer;
+
 struct DesktopHooks {
     std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...
     std::function<bool()> exited;                              // the app has ended
     std::function<bool()> stopRequested;                       // e.g. a termination signal
+    // Called after each drawn frame (counted from 1); returning false closes the window.
+    std::function<bool(Renderer& renderer, int64_t frame)> afterFrame{};
+    int width = 480, height = 800;                             // the window's first size
 };
 
 class Desktop {

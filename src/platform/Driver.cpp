@@ -91,7 +91,13 @@ void Driver::advance(int64_t ms) {
 }
 
 void Driver::advanceUntilIdle(int64_t limitMs) {
-    if (virtual_) virtual_->advanceUntilIdle(limitMs);
+    if (!virtual_) return;
+    const int64_t end = clock_.nowMs() + limitMs;
+    auto idle = [this] {
+        if (virtual_->pendingTimers() > 0) return false;
+        return std::all_of(idleChecks_.begin(), idleChecks_.end(), [](auto& check) { return check(); });
+    };
+    while (!idle() && clock_.nowMs() < end) frame();
     overlay_.refresh();
 }
 

@@ -59,7 +59,10 @@ public:
 
     // --- Time ------------------------------------------------------------------------------------
     void advance(int64_t ms);
+    // Runs frames until no timer is pending and every idle check holds (the app adds one for
+    // running tweens), or until `limitMs` has passed.
     void advanceUntilIdle(int64_t limitMs = 60000);
+    void addIdleCheck(std::function<bool()> idle) { idleChecks_.push_back(std::move(idle)); }
     bool hasVirtualClock() const { return virtual_ != nullptr; }
 
     // --- Reading the screen --------------------------------------------------------------------
@@ -94,6 +97,7 @@ private:
     VirtualClock* virtual_;
     SystemEventSink systemEvents_;
     std::unique_ptr<Renderer> renderer_;
+    std::vector<std::function<bool()>> idleChecks_;
 };
 
 }  // namespace quellon

@@ -53,6 +53,7 @@ App::App(AppOptions options)
     if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
     if (options_.headless) http.setFrameWaitMs(kHeadlessNetworkWaitMs);
     display.root().insert(sceneManager.viewPtr());
+    driver.addIdleCheck([this] { return transition.count() == 0; });
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {
         return onKey(phase, keyName);
     });

@@ -101,6 +101,22 @@ TEST(DriverInput, TapTextDragAndReadingOrder) {
     EXPECT_TRUE(got.empty());
 }
 
+TEST(DriverTime, UntilIdleWaitsForTimersAndTweens) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    auto r = app->display.newRect(10, 10);
+    app->display.root().insert(r);
+    bool fired = false;
+    app->clock().performWithDelay(200, [&] {
+        fired = true;
+        app->transition.to(r, {.time = 400, .x = 100});
+    });
+    app->driver.advanceUntilIdle();
+    EXPECT_TRUE(fired);
+    EXPECT_EQ(r->x, 100);
+    EXPECT_LT(app->clock().nowMs(), 700);
+}
+
 TEST(DriverInput, BackKeyReachesTheAppUnlessTheKeyboardIsUp) {
     TempDir dir;
     auto app = makeApp(dir);

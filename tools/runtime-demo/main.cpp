@@ -1,4 +1,4 @@
-// quellon-runtime-demo [--headless --screenshot FILE]: the runtime's demo screen. In a window,
+// quellon-runtime-demo [--headless] [--screenshot FILE] [--size WxH]: the runtime's demo screen. In a window,
 // drag the list, tap a row for the second screen (Escape comes back), tap "compare" for an
 // alert, tap the field and type. Headless, it runs a few seconds of virtual time, opens the
 // alert and saves two screenshots (FILE, and FILE-alert.png with the alert open).
@@ -8,6 +8,7 @@
 
 #include "platform/Button.h"
 #include "platform/Desktop.h"
+#include "platform/Renderer.h"
 #include "platform/Sprite.h"
 #include "platform/TextField.h"
 #include "shell/App.h"
@@ -136,12 +137,14 @@ std::shared_ptr<Group> detailScreen(App& app, const Row& params) {
 int main(int argc, char** argv) {
     bool headless = false;
     std::string screenshot;
+    int width = 480, height = 800;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
         if (a == "--headless") headless = true;
         else if (a == "--screenshot" && i + 1 < argc) screenshot = argv[++i];
+        else if (a == "--size" && i + 1 < argc && std::sscanf(argv[i + 1], "%dx%d", &width, &height) == 2) ++i;
         else {
-            std::fprintf(stderr, "usage: quellon-runtime-demo [--headless --screenshot FILE]\n");
+            std::fprintf(stderr, "usage: quellon-runtime-demo [--headless] [--screenshot FILE] [--size WxH]\n");
             return 2;
         }
     }
@@ -188,7 +191,16 @@ int main(int argc, char** argv) {
     Desktop desktop(app.display, app.clock(), app.native,
                     {.systemEvent = [&](const std::string& type) { app.onSystemEvent(type); },
                      .exited = [&] { return app.exited(); },
-                     .stopRequested = nullptr});
+                     .stopRequested = nullptr,
+                     // With --screenshot, the window saves its 45th frame and closes.
+                     .afterFrame = [&](Renderer& r, int64_t frame) {
+                         if (screenshot.empty() || frame < 45) return true;
+                         std::string reason;
+                         if (!r.savePNG(screenshot, &reason)) std::fprintf(stderr, "%s\n", reason.c_str());
+                         return false;
+                     },
+                     .width = width,
+                     .height = height});
     std::string reason;
     if (!desktop.run(&reason)) {
         std::fprintf(stderr, "cannot open a window: %s\n", reason.c_str());
