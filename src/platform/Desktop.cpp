@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <thread>
 
@@ -9,6 +10,33 @@
 #include "platform/SystemBrowser.h"
 
 namespace quellon {
+
+void PointerInput::press(const Letterbox& box, int id, float px, float py) {
+    auto p = box.toContent(px, py);
+    if (!p) return;  // in a border: reaches nothing
+    if (!down(id)) down_.push_back(id);
+    display_.touch("began", id, p->x, p->y);
+}
+
+void PointerInput::move(const Letterbox& box, int id, float px, float py) {
+    if (!down(id)) return;
+    Point p = box.toContentUnchecked(px, py);
+    display_.touch("moved", id, p.x, p.y);
+}
+
+void PointerInput::release(const Letterbox& box, int id, float px, float py) {
+    if (!down(id)) return;
+    std::erase(down_, id);
+    Point p = box.toContentUnchecked(px, py);
+    display_.touch("ended", id, p.x, p.y);
+}
+
+void PointerInput::cancelAll() {
+    down_.clear();
+    display_.cancelTouches();
+}
+
+bool PointerInput::down(int id) const { return std::find(down_.begin(), down_.end(), id) != down_.end(); }
 
 Desktop::Desktop(Display& display, Clock& clock, NativeServices& native, DesktopHooks hooks)
     : display_(display), clock_(clock), native_(native), hooks_(std::move(hooks)) {}
@@ -50,7 +78,7 @@ bool Desktop::run(std::string* reason) {
     {
         Renderer renderer(display_, sdl);
         bool suspended = false;
-        bool mouseDown = false;
+        PointerInput pointer(display_);
         bool textInput = false;
         SDL_StopTextInput();
         // Window points to output pixels (they differ on high-density screens).
@@ -79,49 +107,40 @@ bool Desktop::run(std::string* reason) {
                             renderer.resize(pw, ph);
                         } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
                             suspended = true;
-                            display_.cancelTouches();
+                            pointer.cancelAll();
                             hooks_.systemEvent("applicationSuspend");
                         } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
                             suspended = false;
                             hooks_.systemEvent("applicationResume");
-                        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST && mouseDown) {
-                            mouseDown = false;
-                            display_.cancelTouches();
+                        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                            pointer.cancelAll();
                         }
                         break;
                     case SDL_MOUSEBUTTONDOWN:
-                        if (ev.button.button != SDL_BUTTON_LEFT) break;
-                        if (Point px = toPixels(float(ev.button.x), float(ev.button.y)); auto p = box.toContent(px.x, px.y)) {
-                            mouseDown = true;
-                            display_.touch("began", 0, p->x, p->y);
-                        }  // a press in the border reaches nothing
-                        break;
-                    case SDL_MOUSEMOTION:
-                        if (mouseDown) {
-                            Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
-                            Point p = box.toContentUnchecked(px.x, px.y);
-                            display_.touch("moved", 0, p.x, p.y);
+                        if (ev.button.button == SDL_BUTTON_LEFT) {
+                            Point px = toPixels(float(ev.button.x), float(ev.button.y));
+                            pointer.press(box, 0, px.x, px.y);
                         }
                         break;
+                    case SDL_MOUSEMOTION: {
+                        Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
+                        pointer.move(box, 0, px.x, px.y);
+                        break;
+                    }
                     case SDL_MOUSEBUTTONUP:
-                        if (ev.button.button == SDL_BUTTON_LEFT && mouseDown) {
-                            mouseDown = false;
+                        if (ev.button.button == SDL_BUTTON_LEFT) {
                             Point px = toPixels(float(ev.button.x), float(ev.button.y));
-                            Point p = box.toContentUnchecked(px.x, px.y);
-                            display_.touch("ended", 0, p.x, p.y);
+                            pointer.release(box, 0, px.x, px.y);
                         }
                         break;
                     case SDL_FINGERDOWN:
                     case SDL_FINGERMOTION:
                     case SDL_FINGERUP: {
                         const int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
-                        Point p = box.toContentUnchecked(ev.tfinger.x * box.outputWidth, ev.tfinger.y * box.outputHeight);
-                        if (ev.type == SDL_FINGERDOWN) {
-                            if (box.toContent(ev.tfinger.x * box.outputWidth, ev.tfinger.y * box.outputHeight))
-                                display_.touch("began", id, p.x, p.y);
-                        } else {
-                            display_.touch(ev.type == SDL_FINGERUP ? "ended" : "moved", id, p.x, p.y);
-                        }
+                        const float px = ev.tfinger.x * box.outputWidth, py = ev.tfinger.y * box.outputHeight;
+                        if (ev.type == SDL_FINGERDOWN) pointer.press(box, id, px, py);
+                        else if (ev.type == SDL_FINGERUP) pointer.release(box, id, px, py);
+                        else pointer.move(box, id, px, py);
                         break;
                     }
                     case SDL_KEYDOWN:

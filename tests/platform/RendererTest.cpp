@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "DisplayFixture.h"
+#include "platform/Desktop.h"
 #include "platform/Renderer.h"
 
 namespace quellon {
@@ -26,6 +27,28 @@ TEST(Letterbox, AnyWindowShapeKeepsTheWholeContentCentred) {
         EXPECT_FALSE(b.toContent(b.offsetX + 480 * b.scale + 1, b.offsetY + 10));
         EXPECT_FALSE(b.toContent(b.offsetX + 10, b.offsetY + 800 * b.scale + 1));
     }
+}
+
+TEST(PointerInput, PressesInTheBordersReachNothingAndDragsFollowIntoThem) {
+    test::DisplayStack s;
+    // Content fills the whole window but for the borders of a wide window.
+    auto everything = s.box(0, 0, 480, 800);
+    std::vector<std::string> seen;
+    everything->setTouchHandler([&](const TouchEvent& e) {
+        if (e.phase == "began") s.display.setFocus(e.target, e.id);
+        seen.push_back(e.phase + " " + std::to_string(int(e.x)));
+        return true;
+    });
+    PointerInput pointer(s.display);
+    Letterbox box = Letterbox::fit(960, 800);  // content at 240..720
+    pointer.press(box, 0, 100, 400);           // left border
+    pointer.move(box, 0, 400, 400);
+    pointer.release(box, 0, 400, 400);
+    EXPECT_TRUE(seen.empty());
+    pointer.press(box, 0, 250, 400);           // inside, then out into the right border
+    pointer.move(box, 0, 800, 400);
+    pointer.release(box, 0, 800, 400);
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 10", "moved 560", "ended 560"}));
 }
 
 TEST(Renderer, DrawsInsideTheContentAreaAndKeepsTheBordersBlack) {
