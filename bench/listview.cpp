@@ -75,24 +75,36 @@ void BM_BuildList(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildList)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
+// A list of `rows` in the root layer, scrolled to its middle.
+std::shared_ptr<ListView> middleOfList(App& app, int rows) {
+    auto list = app.normalTableView->newList(params(app, rows));
+    app.display.root().insert(list);
+    list->scrollTo(-44.0 * rows);
+    app.virtualClock()->advance(34);
+    return list;
+}
+
+// A finger that steps 20 points a frame up and down between y 200 and 600.
+struct Finger {
+    float y = 400, step = -20;
+    float next() {
+        y += step;
+        if (y < 200 || y > 600) step = -step;
+        return y;
+    }
+};
+
 void BM_ScrollFrame(benchmark::State& state) {
     auto app = makeApp();
     const int rows = static_cast<int>(state.range(0));
-    auto list = app->normalTableView->newList(params(*app, rows));
-    app->display.root().insert(list);
-    list->scrollTo(-44.0 * rows);  // somewhere in the middle
-    app->virtualClock()->advance(34);
-
-    app->display.touch("began", 0, 240, 400);
-    float y = 400;
-    float step = -20;
+    auto list = middleOfList(*app, rows);
+    Finger finger;
+    app->display.touch("began", 0, 240, finger.y);
     for (auto _ : state) {
-        y += step;
-        if (y < 200 || y > 600) step = -step;
-        app->display.touch("moved", 0, 240, y);
+        app->display.touch("moved", 0, 240, finger.next());
         app->virtualClock()->advance(33);  // one frame: sampling and the sticky headers
     }
-    app->display.touch("ended", 0, 240, y);
+    app->display.touch("ended", 0, 240, finger.y);
     state.SetLabel(std::to_string(rows) + " rows");
 }
 BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
@@ -101,24 +113,17 @@ BENCHMARK(BM_ScrollFrame)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMic
 void BM_ScrollFrameDrawn(benchmark::State& state) {
     auto app = makeApp();
     const int rows = static_cast<int>(state.range(0));
-    auto list = app->normalTableView->newList(params(*app, rows));
-    app->display.root().insert(list);
-    list->scrollTo(-44.0 * rows);
-    app->virtualClock()->advance(34);
+    auto list = middleOfList(*app, rows);
     auto renderer = Renderer::offscreen(app->display);
     renderer->render();  // the textures of the rows on screen
-
-    app->display.touch("began", 0, 240, 400);
-    float y = 400;
-    float step = -20;
+    Finger finger;
+    app->display.touch("began", 0, 240, finger.y);
     for (auto _ : state) {
-        y += step;
-        if (y < 200 || y > 600) step = -step;
-        app->display.touch("moved", 0, 240, y);
+        app->display.touch("moved", 0, 240, finger.next());
         app->virtualClock()->advance(33);
         renderer->render();
     }
-    app->display.touch("ended", 0, 240, y);
+    app->display.touch("ended", 0, 240, finger.y);
     state.counters["drawn"] = renderer->stats().drawn;
     state.counters["culled"] = renderer->stats().culled;
     state.SetLabel(std::to_string(rows) + " rows");

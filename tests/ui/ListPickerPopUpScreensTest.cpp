@@ -10,7 +10,6 @@
 
 #include "SceneStandIn.h"
 #include "TestSupport.h"
-#include "platform/Renderer.h"
 #include "platform/TextField.h"
 #include "ui/NormalTableView.h"
 #include "ui/PickWheelViewController.h"
@@ -63,12 +62,10 @@ protected:
         app->display.root().insert(bar);
     }
     void save(const std::string& name) {
-        auto renderer = Renderer::offscreen(app->display);
-        renderer->render();
         auto dir = test::binaryDir() / "screenshots";
         std::filesystem::create_directories(dir);
         std::string reason;
-        EXPECT_TRUE(renderer->savePNG((dir / name).string(), &reason)) << reason;
+        EXPECT_TRUE(app->driver.screenshot((dir / name).string(), &reason)) << reason;
     }
 };
 
@@ -156,7 +153,7 @@ TEST_F(ScreensTest, TheNumberPopUpRaisedWhileTyping) {
     auto popUp = app->inputScene->create(scene, std::move(params));
     app->display.root().insert(popUp);
     popUp->field->beginEditing();
-    app->display.textInput("12");
+    app->driver.type("12");
     EXPECT_TRUE(popUp->raised());
     app->virtualClock()->advance(100);
     save("number-popup-raised.png");

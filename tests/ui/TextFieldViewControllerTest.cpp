@@ -42,10 +42,7 @@ protected:
         popUp = app->inputScene->create(scene, std::move(params));
         app->display.root().insert(popUp);
     }
-    void tap(float x, float y) {
-        app->display.touch("began", 0, x, y);
-        app->display.touch("ended", 0, x, y);
-    }
+    void tap(float x, float y) { app->driver.tap(x, y); }
     float fieldY() { return popUp->field->y; }
     void tapField() { tap(240, fieldY()); }
     void tapOK() { tap(popUp->okButton->x, popUp->okButton->y); }
@@ -76,7 +73,7 @@ TEST_F(PopUpScenario, OKPassesANumberInTheRangeRoundedAndRefusesTheRestWithTheBo
         open({1, 24});
         EXPECT_EQ(popUp->field->text(), "") << "the field starts empty";
         tapField();
-        app->display.textInput(c.typed);
+        app->driver.type(c.typed);
         tapOK();
         app->virtualClock()->advance(300);
         if (c.passed) {
@@ -98,7 +95,7 @@ TEST_F(PopUpScenario, OKPassesANumberInTheRangeRoundedAndRefusesTheRestWithTheBo
 TEST_F(PopUpScenario, CancelPassesNothingOnce) {
     open({1, 24});
     tapField();
-    app->display.textInput("5");
+    app->driver.type("5");
     tapCancel();
     ASSERT_EQ(delivered.size(), 1u);
     EXPECT_FALSE(delivered[0].has_value());
@@ -125,7 +122,7 @@ TEST_F(PopUpScenario, EditingRaisesTheBoxOnceAndEveryWayOutBringsItBack) {
     popUp->field->beginEditing();
     expectRaised(true, "never raised twice");
 
-    app->display.key("down", "enter");
+    app->driver.key("enter");
     expectRaised(false, "return pressed");
     EXPECT_FALSE(popUp->field->isEditing());
 
@@ -135,7 +132,7 @@ TEST_F(PopUpScenario, EditingRaisesTheBoxOnceAndEveryWayOutBringsItBack) {
     EXPECT_FALSE(popUp->field->isEditing());
 
     tapField();
-    app->display.textInput("99");
+    app->driver.type("99");
     tapOK();  // refused: the pop-up stays, lowered
     expectRaised(false, "after OK");
     EXPECT_TRUE(delivered.empty());
