@@ -95,9 +95,6 @@ std::vector<Condition> videoServerConditions(const VideoServerFilter& vs) {
     return c;
 }
 
-}  // namespace
-
-namespace {
 constexpr int kRow = 100;   // SQLITE_ROW
 constexpr int kDone = 101;  // SQLITE_DONE
 
@@ -119,6 +116,7 @@ int collectRows(Statement& statement, const std::vector<Value>& params, Rows& ro
     statement.reset();
     return rc;
 }
+
 }  // namespace
 
 Rows DataBaseController::queryPrepared(const std::string& sql, const std::vector<Value>& params) {

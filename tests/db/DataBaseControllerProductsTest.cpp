@@ -182,6 +182,18 @@ TEST_F(SearchStepsTest, OtherConditionStepKeepsCandidatesMeetingEverySetItem) {
     EXPECT_TRUE(db.selectNetworkCameraByOtherCondition(filter, {}).empty());
 }
 
+TEST_F(SearchStepsTest, StepsInsideACallersTransactionLeaveItOpenAndUncommitted) {
+    Database& handle = db.productDB();
+    ASSERT_EQ(handle.begin(), 0);
+    camera("IN-TRANSACTION", 75);
+    Rows given = candidates({"IN-TRANSACTION", "MJ-H264"});
+    EXPECT_EQ(models(db.selectNetworkCameraByTypeAndCategory(filter, &given)), (Strings{"IN-TRANSACTION", "MJ-H264"}));
+    EXPECT_TRUE(handle.inTransaction());
+    ASSERT_EQ(handle.rollback(), 0);
+    EXPECT_EQ(models(db.selectNetworkCameraByTypeAndCategory(filter, &given)), (Strings{"MJ-H264"}));
+    EXPECT_FALSE(handle.inTransaction());
+}
+
 TEST_F(SearchStepsTest, VideoServerStepsMatchCompressionsAndConditionsUnderVideoServer) {
     // 129 MJPEG, 130 MPEG4, 131 H.264; 117 channels; 7 PoE; 121 PTZ/RS485.
     product("VS-A", 13);
