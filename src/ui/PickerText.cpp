@@ -88,23 +88,4 @@ std::vector<std::string> dividerLines(std::string_view text, int units, int line
     return pieces;
 }
 
-std::shared_ptr<Group> Divider(Display& display, Group& parent, std::string_view text, int units, float size,
-                               std::string_view align, int lines, float pitch, float x, float y, Color color) {
-    auto group = display.newGroup();
-    std::vector<std::string> shown = dividerLines(text, units, lines);
-    for (size_t k = 0; k < shown.size(); ++k) {
-        if (shown[k].empty()) continue;  // a line that was just a newline shows blank
-        auto line = display.newText(shown[k], Fonts::kSystemFont, size);
-        line->setReferencePoint(align == "right"    ? ReferencePoint::CenterRight
-                                : align == "center" ? ReferencePoint::Center
-                                                    : ReferencePoint::CenterLeft);
-        line->x = x;
-        line->y = y + pitch * static_cast<float>(k);
-        line->setFillColor(color);
-        group->insert(line);
-    }
-    parent.insert(group);
-    return group;
-}
-
 }  // namespace quellon::pickertext

@@ -2,12 +2,9 @@
 // Fitting a value's text to a wheel row: UTF-8 character counting and the cut of a text into
 // pieces of a number of width units (an ASCII character counts 1, any other character 2).
 
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include "platform/Display.h"
 
 namespace quellon::pickertext {
 
@@ -28,13 +25,7 @@ std::vector<std::string> cut(std::string_view text, int units);
 
 // The lines a row shows: the first `lines` pieces of cut(text, units); the last allowed line
 // gets "..." when the text goes on beyond it. A piece that is just a newline shows blank.
+// TextCommon::Divider lays them out.
 std::vector<std::string> dividerLines(std::string_view text, int units, int lines = 1);
-
-// Makes one text per line of dividerLines in the default font, line k centred vertically at
-// y + pitch * (k - 1) and placed by `align` ("left", "center" or "right") about x, in a group
-// that is added to `parent` and returned.
-std::shared_ptr<Group> Divider(Display& display, Group& parent, std::string_view text, int units, float size,
-                               std::string_view align = "left", int lines = 1, float pitch = 0, float x = 0,
-                               float y = 0, Color color = {255, 255, 255, 255});
 
 }  // namespace quellon::pickertext

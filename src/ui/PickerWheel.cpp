@@ -5,7 +5,7 @@
 #include "platform/Sound.h"
 #include "platform/Transition.h"
 #include "shell/App.h"
-#include "ui/PickerText.h"
+#include "ui/TextCommon.h"
 
 namespace quellon {
 
@@ -69,10 +69,16 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
             row->setFillColor({255, 255, 255, 0});
             row->isHitTestable = true;
             column->insert(row);
-            pickertext::Divider(display, *column, item.Value, params.DivideLen[k], params.Size, "center", 1, 0,
-                                static_cast<float>(columnLeft + width / 2),
-                                static_cast<float>(lineTop_ + (j + 0.5) * rowHeight_),
-                                item.Disable ? disabled : enabled);
+            DividerParams text;
+            text.Group = column.get();
+            text.Str = item.Value;
+            text.Len = params.DivideLen[k];
+            text.Size = params.Size;
+            text.Color = item.Disable ? disabled : enabled;
+            text.Align = "center";
+            text.x = static_cast<float>(columnLeft + width / 2);
+            text.y = static_cast<float>(lineTop_ + (j + 0.5) * rowHeight_);
+            app_.textCommon->Divider(text);
         }
         column->upperLimit = 0;
         column->lowerLimit = -rowHeight_ * std::max(column->count - 1, 0);
