@@ -161,8 +161,12 @@ bool DataBaseController::openProductDB() {
         return false;
     }
     callLoadingHook("start");
+    // A build cut off by a crash is never trusted (no marker, or a file that fails the check
+    // at open), so the build skips the per-commit disk syncs and restores them afterwards.
+    product_.exec("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY");
     createProductTables();
     loadShippedTables();
+    product_.exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
     return createInitFile();
 }
 
@@ -179,7 +183,9 @@ bool DataBaseController::openHistoryDB() {
         app_.console.print(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
         return false;
     }
+    history_.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as above
     createHistoryTables();
+    history_.exec("PRAGMA synchronous = FULL");
     return createInitFile();
 }
 
