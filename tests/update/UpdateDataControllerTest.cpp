@@ -330,7 +330,7 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
             outcome = runUpdate();
         }
         EXPECT_EQ(outcome, std::string("Update Failed!\n") + c.reason);
-        EXPECT_EQ(catalogue(), catalogueBefore);
+        EXPECT_TRUE(catalogue() == catalogueBefore) << "the catalogue changed";
         EXPECT_EQ(readFile(documents("history.db")), historyBefore);
         EXPECT_TRUE(update().isReady());
         EXPECT_FALSE(update().isUpdating());
@@ -370,7 +370,7 @@ TEST_F(UpdateTest, ABackupLeftByADeadProcessIsRestoredOnResume) {
     app_->onSystemEvent("applicationResume");
     ASSERT_TRUE(alert());
     EXPECT_EQ(alert()->message, "Last update has been canceled.");
-    EXPECT_EQ(catalogue(), before);
+    EXPECT_TRUE(catalogue() == before) << "the catalogue is not the backup";
     EXPECT_FALSE(std::filesystem::exists(documents("copyproduct.db")));
 }
 

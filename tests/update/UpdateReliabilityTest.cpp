@@ -210,9 +210,45 @@ TEST(UpdateReliabilityTest, AProcessKilledDuringTheImportIsUndoneOnTheNextStart)
     ASSERT_TRUE(app->native.currentAlert());
     EXPECT_EQ(app->native.currentAlert()->message, "Last update has been canceled.");
     ASSERT_TRUE(app->DBController->initDB());
-    EXPECT_EQ(dumpDatabase(root / "documents" / "product.db"), before);
+    EXPECT_TRUE(dumpDatabase(root / "documents" / "product.db") == before) << "the catalogue is not as before";
     EXPECT_FALSE(std::filesystem::exists(root / "documents" / "copyproduct.db"));
     EXPECT_EQ(readFile(root / "documents" / "history.db"), history);
+    EXPECT_EQ(app->DBController->queryDBWithCommand("PRAGMA integrity_check").front().text("integrity_check"), "ok");
+}
+
+// A process killed inside a transaction that had already written to the catalogue leaves a hot
+// rollback journal; restoring the backup must not let SQLite play it back into the copy.
+TEST(UpdateReliabilityTest, TheRestoreIgnoresTheJournalOfAKilledTransaction) {
+    TempDir root;
+    const auto documents = root / "documents";
+    {
+        auto app = makeApp(root);
+        ASSERT_TRUE(app->DBController->initDB());
+        ASSERT_TRUE(app->DBController->dbCopyBeforeInsert());
+        // The catalogue moves on after the backup, as the import's first tables do.
+        ASSERT_EQ(app->DBController->execOnProductDB("UPDATE ProductAttribute SET XMLValue = 'imported'"), 0);
+        app->onSystemEvent("applicationExit");
+    }
+    const std::string backup = dumpDatabase(documents / "copyproduct.db");
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        Database db;
+        db.open((documents / "product.db").string(), Database::OpenMode::ReadWrite);
+        // A tiny page cache makes SQLite sync the journal and write into the file mid-transaction.
+        db.exec("PRAGMA cache_size = 1");
+        db.exec("BEGIN");
+        db.exec("DELETE FROM ProductAttribute");
+        ::kill(::getpid(), SIGKILL);
+    }
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_TRUE(std::filesystem::exists(documents / "product.db-journal"));
+
+    auto app = makeApp(root);
+    app->onSystemEvent("applicationStart");
+    ASSERT_TRUE(app->DBController->initDB());
+    EXPECT_TRUE(dumpDatabase(documents / "product.db") == backup) << "the catalogue is not the backup";
     EXPECT_EQ(app->DBController->queryDBWithCommand("PRAGMA integrity_check").front().text("integrity_check"), "ok");
 }
 
