@@ -11,6 +11,7 @@
 #include <sys/wait.h>
 
 #include "TestSupport.h"
+#include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "update/FeedTestSupport.h"
@@ -125,8 +126,11 @@ TEST(UpdateReliabilityTest, TheSampleFeedUpdatesTheShippedCatalogueCompletely) {
     ASSERT_TRUE(app->DBController->initDB());
     app->ImageController->initProductImage();
     const std::string history = readFile(root / "documents" / "history.db").value();
+    app->CalculatorDataController->PowerData.Quantity = Choice{"7", 7};
 
     EXPECT_EQ(runUpdate(*app), "Update Complete!");
+    // The calculators start again from their defaults on the new catalogue.
+    EXPECT_EQ(app->CalculatorDataController->PowerData.Quantity, (Choice{"1", 1}));
 
     for (const char* file : DataBaseController::updateFileList()) {
         std::string table = std::string(file).substr(0, std::string(file).size() - 4);
