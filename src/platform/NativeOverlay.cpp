@@ -101,7 +101,7 @@ void NativeOverlay::refresh() {
     const Alert* alert = native_.currentAlert();
     if ((alert ? alert->id : 0) != shownAlert_) buildAlert();
     activity_->isVisible = native_.activityIndicatorVisible();
-    if (native_.webPopup() != shownPopup_) buildWebPopup();
+    if (native_.webPopup() != shownPopup_ || !(native_.webPopupArea() == shownArea_)) buildWebPopup();
     buildStatusBar();
 }
 
@@ -240,19 +240,31 @@ void NativeOverlay::spin(int64_t now) {
 void NativeOverlay::buildWebPopup() {
     web_->removeAll();
     shownPopup_ = native_.webPopup();
+    shownArea_ = native_.webPopupArea();
     if (shownPopup_.empty()) return;
     Fonts& fonts = display_.fonts();
-    web_->insert(fullScreenBlocker(display_, {250, 250, 250, 255}));
-    auto bar = display_.newRect(kW, 56);
+    const auto& area = shownArea_;
+    // The area is the pop-up: it takes the touches that land on it, the rest of the screen (the
+    // title bar with its back button) stays usable.
+    auto page = display_.newRect(area.width, area.height);
+    page->setReferencePoint(ReferencePoint::TopLeft);
+    page->x = area.x;
+    page->y = area.y;
+    page->setFillColor({250, 250, 250});
+    page->swallowTouches = true;
+    web_->insert(page);
+    web_->setMaskBox({area.x, area.y, area.x + area.width, area.y + area.height});
+    auto bar = display_.newRect(area.width, 44);
     bar->setReferencePoint(ReferencePoint::TopLeft);
+    bar->x = area.x;
+    bar->y = area.y;
     bar->setFillColor({230, 230, 230});
     web_->insert(bar);
     auto close = display_.newText("Close", Fonts::kSystemFontBold, 20);
     close->setFillColor(kButtonText);
     close->setReferencePoint(ReferencePoint::CenterRight);
-    close->x = kW - 16;
-    close->y = 28;
-    close->isHitTestable = true;
+    close->x = area.x + area.width - 16;
+    close->y = area.y + 22;
     close->setTouchHandler([this](const TouchEvent& e) {
         if (e.phase == "ended") {
             native_.closeWebPopup();
@@ -261,13 +273,13 @@ void NativeOverlay::buildWebPopup() {
         return true;
     });
     web_->insert(close);
-    float y = 90;
+    float y = area.y + 64;
     auto add = [&](const std::string& s, const char* font, float size, Color c) {
-        for (auto& line : wrapText(fonts, s, font, size, kW - 40)) {
+        for (auto& line : wrapText(fonts, s, font, size, area.width - 40)) {
             auto t = display_.newText(line, font, size);
             t->setFillColor(c);
             t->setReferencePoint(ReferencePoint::TopLeft);
-            t->x = 20;
+            t->x = area.x + 20;
             t->y = y;
             y += t->height();
             web_->insert(t);

@@ -4,8 +4,8 @@
 // indicator, the web pop-up with its address and a Close button, and the status bar when it is
 // not hidden. It follows NativeServices: the state lives there, this only shows it.
 //
-// While an alert, the activity indicator or the web pop-up is shown, touches reach nothing
-// beneath it, as on a phone.
+// While an alert or the activity indicator is shown, touches reach nothing beneath it, as on a
+// phone; the web pop-up takes the touches on its own area only.
 
 #include <memory>
 #include <string>
@@ -47,6 +47,7 @@ private:
     int revision_ = -1;
     int shownAlert_ = 0;
     std::string shownPopup_;
+    WebPopupArea shownArea_;
     int hook_ = 0;
     std::shared_ptr<Group> statusBar_, web_, activity_, alert_;
     std::vector<std::shared_ptr<Rect>> spokes_;

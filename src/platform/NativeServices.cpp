@@ -44,8 +44,9 @@ void NativeServices::setActivityIndicator(bool visible) {
     activityIndicator_ = visible;
 }
 
-void NativeServices::showWebPopup(const std::string& url) {
+void NativeServices::showWebPopup(const std::string& url, WebPopupArea area) {
     webPopup_ = url;
+    webPopupArea_ = area;
     webPopups_.push_back(url);
     ++revision_;
     if (urlOpener_) urlOpener_(url);

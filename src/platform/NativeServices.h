@@ -19,6 +19,12 @@ struct Alert {
     std::function<void(int button)> listener;
 };
 
+// Where the web pop-up stands, in content points.
+struct WebPopupArea {
+    float x = 0, y = 0, width = 480, height = 800;
+    bool operator==(const WebPopupArea&) const = default;
+};
+
 class NativeServices {
 public:
     explicit NativeServices(std::string platformName = "Linux") : platformName_(std::move(platformName)) {}
@@ -56,10 +62,11 @@ public:
     void openURL(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
 
-    // The web pop-up over the content: the address opens in the system browser (through the
-    // installed opener) and stays shown in an overlay until closeWebPopup(). Headless, the
-    // address is only recorded.
-    void showWebPopup(const std::string& url);
+    // The web pop-up over a part of the content (content points; the whole screen by default):
+    // the address opens in the system browser (through the installed opener) and the area shows
+    // it until closeWebPopup(). Headless, the address is only recorded.
+    void showWebPopup(const std::string& url, WebPopupArea area = {});
+    const WebPopupArea& webPopupArea() const { return webPopupArea_; }
     void closeWebPopup() {
         webPopup_.clear();
         ++revision_;
@@ -82,6 +89,7 @@ private:
     std::function<void(const std::string&)> urlOpener_;
     std::vector<std::string> openedUrls_;
     std::string webPopup_;
+    WebPopupArea webPopupArea_;
     std::vector<std::string> webPopups_;
     int revision_ = 0;
 };

@@ -196,9 +196,16 @@ TEST(DriverScreen, WebPopupActivityIndicatorAndScreenshot) {
     TempDir dir;
     auto app = makeApp(dir);
     label(*app, "About", 240, 400);
-    app->native.showWebPopup("https://example.invalid/web/AppForm/TechnicalSupport.aspx?model=A&firmware=1");
+    auto title = label(*app, "Contact", 240, 30);
+    int titleTouches = 0;
+    title->setTouchHandler([&](const TouchEvent& e) { return titleTouches += e.phase == "began", true; });
+    app->native.showWebPopup("https://example.invalid/web/AppForm/TechnicalSupport.aspx?model=A&firmware=1",
+                             {.x = 0, .y = 72, .width = 480, .height = 728});
     EXPECT_TRUE(app->driver.hasText("Close"));
-    EXPECT_FALSE(app->driver.hasText("About"));  // the pop-up covers the content
+    EXPECT_FALSE(app->driver.hasText("About"));  // the pop-up covers its area
+    EXPECT_TRUE(app->driver.hasText("Contact"));  // and leaves the title bar usable
+    app->driver.tapText("Contact");
+    EXPECT_EQ(titleTouches, 1);
     EXPECT_NE(app->driver.dump().find("web pop-up: https://example.invalid"), std::string::npos);
     EXPECT_TRUE(app->driver.tapText("Close"));
     EXPECT_TRUE(app->native.webPopup().empty());
