@@ -104,6 +104,8 @@ NormalTableView::~NormalTableView() {
 
 std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     auto list = std::make_shared<ListView>(app_.display, *this);
+    list->top = params.top;
+    list->bottom = params.bottom;
     std::vector<std::string> noOrder;
     std::vector<std::string>& order = params.order ? *params.order : noOrder;
 
@@ -154,8 +156,6 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
         for (size_t i = 0; i < params.data.size(); ++i) placeRow(static_cast<int>(i));
     }
 
-    list->top = params.top;
-    list->bottom = params.bottom;
     list->y = static_cast<float>(params.top);
     list->viewPortHeight = list->numChildren() ? list->localBounds().height() : 0;
     current_ = list;

@@ -25,6 +25,7 @@ protected:
     TempDir dir;
     std::unique_ptr<App> app = test::makeApp(dir);
     std::vector<int> tapped;  // ids of the tapped rows
+    float listTop = 20;
 
     std::shared_ptr<ListView> build(NormalTableView& table, Rows data, std::string cat = "",
                                     std::vector<std::string>* order = nullptr) {
@@ -36,7 +37,7 @@ protected:
             tapped.push_back(ListRow::from(event)->id);
             return true;
         };
-        params.top = 20;
+        params.top = listTop;
         params.bottom = 48;
         params.cat = std::move(cat);
         params.order = order;
@@ -325,6 +326,14 @@ TEST_F(ListScenario, BuildingStacksHeadersAndRowsWithHeadersInFront) {
     shadow->y = static_cast<float>(list->viewPortHeight);
     list->insert(shadow);
     EXPECT_FLOAT_EQ(list->viewPortHeight, 2 * kHeaderHeight + 4 * kRowHeight);
+
+    // Rows carry their record and the list's top and bottom.
+    listTop = 92;
+    auto below = build(table, rows(3));
+    EXPECT_FLOAT_EQ(below->y, 92);
+    EXPECT_EQ(below->rows()[2]->data.text("name"), "Row 3");
+    EXPECT_EQ(below->rows()[2]->top, 92);
+    EXPECT_EQ(below->rows()[2]->bottom, 48);
 }
 
 TEST_F(ListScenario, TheSelectorKeepsTheLastTwoTappedRows) {
