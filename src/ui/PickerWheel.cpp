@@ -38,10 +38,9 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     const double areaWidth = bg.width() * bg.xScale;
     const double areaHeight = bg.height() * bg.yScale;
     const double areaLeft = bg.x - bg.anchorX * areaWidth;
-    areaTop_ = bg.y - bg.anchorY * areaHeight;
-    areaBottom_ = areaTop_ + areaHeight;
+    const double areaTop = bg.y - bg.anchorY * areaHeight;
     rowHeight_ = wheelmotion::rowHeight(areaHeight, params.RowNum);
-    lineTop_ = areaTop_ + rowHeight_ * selectionLineIndex(params.RowNum);
+    lineTop_ = areaTop + rowHeight_ * selectionLineIndex(params.RowNum);
     if (!params.Audio.empty()) sound_ = app_.sound.load(params.Audio);
 
     const size_t columnCount = params.Data.size();
@@ -158,7 +157,10 @@ bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
         previousY_ = event.y;
         column.y = static_cast<float>(column.y + step);
         PlayAudio();
-        if (!params_.OuterDrag && (event.y < areaTop_ || event.y > areaBottom_)) outFrame_ = true;
+        if (!params_.OuterDrag) {
+            const Bounds area = params_.Bg->contentBounds();
+            if (event.y < area.yMin || event.y > area.yMax) outFrame_ = true;
+        }
         return true;
     }
     if (event.phase == "moved" || event.phase == "ended" || event.phase == "cancelled" || outFrame_) {

@@ -93,7 +93,6 @@ private:
     std::vector<std::shared_ptr<WheelColumn>> columns_;
     double rowHeight_ = 0;
     double lineTop_ = 0;
-    double areaTop_ = 0, areaBottom_ = 0;
     int sound_ = 0;  // the loaded click, 0 without one
 
     std::weak_ptr<WheelColumn> moved_;

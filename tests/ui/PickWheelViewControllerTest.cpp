@@ -201,25 +201,34 @@ TEST_F(PickerScenario, TheGlideStopsByItselfWhenTheScreenIsRemoved) {
     EXPECT_FALSE(screen->wheel().gliding());
 }
 
-TEST(PickerWheel, ARestingColumnPassesOverDisabledItems) {
+// A bare wheel on a 400 x 300 area centred on the screen (rows of 60, the line at 370-430).
+class BareWheel : public ::testing::Test {
+protected:
     TempDir dir;
-    auto app = test::makeApp(dir);
-    PickerWheel wheel(*app);
-    auto area = app->display.newRect(400, 300);
-    area->x = 240;
-    area->y = 400;
-    app->display.root().insert(area);
-    WheelParams params;
-    params.Data = {{{"a"}, {"b", true}, {"c", true}, {"d"}}};
-    params.Bg = area;
-    params.RowNum = 5;
-    params.Size = 30;
-    params.DivideLen = {20};
-    params.Colors = {Color{0, 0, 0, 255}, Color{128, 128, 128, 255}};
-    params.Position = {1};
-    auto group = wheel.DisplayDataView(params);
-    app->display.root().insert(group);
-    WheelColumn& column = *wheel.columns()[0];
+    std::unique_ptr<App> app = test::makeApp(dir);
+    PickerWheel wheel{*app};
+
+    WheelColumn& build(WheelColumnItems items, bool outerDrag) {
+        auto area = app->display.newRect(400, 300);
+        area->x = 240;
+        area->y = 400;
+        app->display.root().insert(area);
+        WheelParams params;
+        params.Data = {std::move(items)};
+        params.Bg = area;
+        params.RowNum = 5;
+        params.Size = 30;
+        params.DivideLen = {20};
+        params.Colors = {Color{0, 0, 0, 255}, Color{128, 128, 128, 255}};
+        params.Position = {1};
+        params.OuterDrag = outerDrag;
+        app->display.root().insert(wheel.DisplayDataView(params));
+        return *wheel.columns()[0];
+    }
+};
+
+TEST_F(BareWheel, ARestingColumnPassesOverDisabledItems) {
+    WheelColumn& column = build({{"a"}, {"b", true}, {"c", true}, {"d"}}, false);
     column.y = -60;  // row 2 on the line, coming down from row 1
     wheel.LocateTarget(column, wheel.SetRowPosition(column));
     app->virtualClock()->advance(434);
@@ -228,6 +237,21 @@ TEST(PickerWheel, ARestingColumnPassesOverDisabledItems) {
     ASSERT_EQ(value.size(), 1u);
     EXPECT_EQ(value[0].Value, "d");
     EXPECT_EQ(value[0].Position, 4);
+}
+
+TEST_F(BareWheel, WithoutOuterDragAFingerLeavingTheAreaEndsTheDrag) {
+    WheelColumn& column = build({{"a"}, {"b"}, {"c"}, {"d"}, {"e"}, {"f"}}, false);
+    auto& display = app->display;
+    display.touch("began", 0, 240, 400);
+    display.touch("moved", 0, 240, 360);
+    display.touch("moved", 0, 240, 230);  // above the area: limited to one row, then out
+    EXPECT_FLOAT_EQ(column.y, -40 - 60);
+    display.touch("moved", 0, 240, 200);  // the drag ends here
+    display.touch("moved", 0, 240, 150);
+    EXPECT_FLOAT_EQ(column.y, -100) << "later moves do not move it";
+    app->virtualClock()->advance(500);
+    EXPECT_FLOAT_EQ(column.y, -120) << "it came to rest on a row";
+    display.touch("ended", 0, 240, 150);
 }
 
 }  // namespace
