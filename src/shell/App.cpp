@@ -84,9 +84,24 @@ void App::start() {
     navigationBarHeight = 0;
     APPFont = "DejaVu Sans";
     Device = native.platformName();
-    // Until the start screen drives the start, prepare the databases directly.
+    // Until the start screen drives the start, prepare the data directly: databases, the
+    // product list and the picture cache.
     DBController->verifyInitFile();
     DBController->initDB();
+    DataController->initSelectorData();
+    ImageController->initProductImage();
+    showBackground();
+}
+
+void App::showBackground() {
+    // The background lies beneath every screen; until the screens exist the logo stands on it.
+    auto background = display.newImageRect("image/common/bg.png", BaseDir::Resource, _W, _H);
+    background->setReferencePoint(ReferencePoint::TopLeft);
+    display.root().insert(0, background);
+    auto logo = display.newImage("image/common/logo.png");
+    logo->x = _W / 2.0f;
+    logo->y = _H / 2.0f;
+    display.root().insert(1, logo);
 }
 
 void App::onSystemEvent(const std::string& type) {

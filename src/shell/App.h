@@ -114,6 +114,8 @@ public:
     bool exited() const { return exited_; }
 
 private:
+    void showBackground();
+
     SceneNavigation* sceneNavigation_ = nullptr;
     bool exited_ = false;
 };
