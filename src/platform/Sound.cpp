@@ -51,17 +51,17 @@ Sound::SoundId Sound::load(std::string_view name, BaseDir dir) {
     for (auto& [id, clip] : clips_)
         if (clip.name == name) return id;
     auto path = files_.resolve(name, dir);
-    SDL_AudioSpec spec{};
+    SDL_AudioSpec audioSpec{};
     Uint8* buffer = nullptr;
     Uint32 length = 0;
-    if (!path || !SDL_LoadWAV(path->string().c_str(), &spec, &buffer, &length)) {
+    if (!path || !SDL_LoadWAV(path->string().c_str(), &audioSpec, &buffer, &length)) {
         console_.print("cannot load sound " + std::string(name) + ": " + (path ? SDL_GetError() : "name refused"));
         return 0;
     }
     Clip clip;
     clip.name = std::string(name);
     SDL_AudioCVT cvt;
-    int needed = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, kFormat, kChannels, kRate);
+    int needed = SDL_BuildAudioCVT(&cvt, audioSpec.format, audioSpec.channels, audioSpec.freq, kFormat, kChannels, kRate);
     if (needed < 0) {
         console_.print("cannot convert sound " + std::string(name) + ": " + SDL_GetError());
         SDL_FreeWAV(buffer);

@@ -1,6 +1,6 @@
 #pragma once
 // Text helpers for the table files: file names, trimming, reading a table file into its row
-// elements, and turning the HTML of specification texts into plain text.
+// elements, and turning the HTML of data-sheet texts into plain text.
 
 #include <optional>
 #include <string>

@@ -84,7 +84,7 @@ protected:
     void compression(const std::string& model, int code) {
         sql("INSERT INTO ProductCompression VALUES (?, ?)", {model, code});
     }
-    void spec(const std::string& model, int labelId, const std::string& language, const Value& contents) {
+    void sheetText(const std::string& model, int labelId, const std::string& language, const Value& contents) {
         sql("INSERT INTO ProductSpec VALUES (?, ?, ?, ?)", {model, labelId, language, contents});
     }
 

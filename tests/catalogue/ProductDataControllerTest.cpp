@@ -83,13 +83,13 @@ TEST_F(ProductDataControllerTest, CameraSheetHasItsThirtyFiveRowsWithEveryDerive
         {104, "True"}, {105, "False"}, {106, "True"}, {143, "True"}, {97, "True"}, {555, "orphan"},
     };
     for (const auto& [id, value] : attributes) attribute("CAM", id, value);
-    spec("CAM", 60, "en", "1/30 s");
-    spec("CAM", 61, "en", "0.1 Lux, Supreme Night Visibility: below 0.01 Lux");
-    spec("CAM", 68, "en", "-10 ~ 50");
-    spec("CAM", 68, "zh", "-20 ~ 60");  // read last: the row that counts
-    spec("CAM", 69, "en", "not read");
-    spec("CAM", 62, "en", "300 g");
-    spec("CAM", 63, "en", "1/2.7\" Progressive CMOS");
+    sheetText("CAM", 60, "en", "1/30 s");
+    sheetText("CAM", 61, "en", "0.1 Lux, Supreme Night Visibility: below 0.01 Lux");
+    sheetText("CAM", 68, "en", "-10 ~ 50");
+    sheetText("CAM", 68, "zh", "-20 ~ 60");  // read last: the row that counts
+    sheetText("CAM", 69, "en", "not read");
+    sheetText("CAM", 62, "en", "300 g");
+    sheetText("CAM", 63, "en", "1/2.7\" Progressive CMOS");
     lensAndPower("CAM");
     camera("BARE", 75);
 
@@ -178,7 +178,7 @@ TEST_F(ProductDataControllerTest, SheetValueRulesForDayNightIlluminatorSensorAnd
         const std::string model = "M" + std::to_string(n++);
         camera(model, 75);
         for (const auto& [id, value] : c.attributes) attribute(model, id, value);
-        for (const auto& [label, contents] : c.specs) spec(model, label, "en", contents);
+        for (const auto& [label, contents] : c.specs) sheetText(model, label, "en", contents);
         EXPECT_EQ(valueOf(data.buildSpecSheet(model, false), c.label), c.value) << c.what;
     }
 }
@@ -190,9 +190,9 @@ TEST_F(ProductDataControllerTest, VideoServerSheetHasFifteenRowsAndTwoServersCom
         {102, "False"}, {105, "True"}, {82, "135"}, {143, "True"},
     };
     for (const auto& [id, value] : attributes) attribute("VS-A", id, value);
-    spec("VS-A", 68, "en", "0 ~ 45");
-    spec("VS-A", 62, "en", "1 kg");
-    spec("VS-A", 60, "en", "1/30 s");  // a camera row: dropped
+    sheetText("VS-A", 68, "en", "0 ~ 45");
+    sheetText("VS-A", 62, "en", "1 kg");
+    sheetText("VS-A", 60, "en", "1/30 s");  // a camera row: dropped
     lensAndPower("VS-A");
     sql("INSERT INTO ProductLens VALUES ('VS-B', 4, 8, 0.3)");
     product("VS-B", 14);

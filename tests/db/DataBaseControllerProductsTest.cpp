@@ -259,11 +259,11 @@ TEST_F(ProductQueriesTest, PerModelLookupsFindTheLargestEntriesAndNothingForAbse
 
 TEST_F(ProductQueriesTest, SpecInformationReadsTheSheetLabelsInEveryLanguage) {
     camera("CAM", 75);
-    spec("CAM", 60, "en", "1/30 s");
-    spec("CAM", 60, "zh", "1/30 s zh");
-    spec("CAM", 68, "en", "0 ~ 50");
-    spec("CAM", 69, "en", "not the temperature");
-    spec("CAM", 64, "en", "not a sheet label");
+    sheetText("CAM", 60, "en", "1/30 s");
+    sheetText("CAM", 60, "zh", "1/30 s zh");
+    sheetText("CAM", 68, "en", "0 ~ 50");
+    sheetText("CAM", 69, "en", "not the temperature");
+    sheetText("CAM", 64, "en", "not a sheet label");
     Rows found = db.getProductSpecInformationOfModel("CAM");
     Strings contents;
     for (const Row& row : found) contents.push_back(row.text("Contents"));

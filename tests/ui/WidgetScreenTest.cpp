@@ -56,16 +56,16 @@ TEST_F(WidgetScreenTest, ShowsTheWidgetsOnTheAppsPictures) {
     picture("image/button/compare.png", 360, (bar->height() - 44) / 2);
     const float top = bar->height() + 20;  // where the navigation bar's lists begin
 
-    // A specification-sheet section: white rows, labels and values wrapped by wDivider.
+    // A data-sheet section: white rows, labels and values wrapped by wDivider.
     picture("image/common/line.png", 0, top);
     text("Sensor", 12, top + 20, 26, kWhite, Fonts::kSystemFontBold)->anchorX = 0;
-    struct Spec {
+    struct SheetLine {
         const char* label;
         const char* value;  // "true"/"false" show as marks
     };
     float y = top + 40;
-    for (Spec spec : {Spec{"Minimum Illumination", "0.05 Lux @ F1.2 (color), 0.005 Lux @ F1.2 (B/W)"},
-                      Spec{"WDR", "true"}, Spec{"Day & Night", "false"}}) {
+    for (SheetLine spec : {SheetLine{"Minimum Illumination", "0.05 Lux @ F1.2 (color), 0.005 Lux @ F1.2 (B/W)"},
+                      SheetLine{"WDR", "true"}, SheetLine{"Day & Night", "false"}}) {
         WDividerParams label;
         label.Str = spec.label;
         label.Width = 160;

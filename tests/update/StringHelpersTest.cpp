@@ -34,7 +34,7 @@ TEST(StringHelpersTest, DealWithContentDropsIndentationCarriageReturnsAndBlankLi
     EXPECT_EQ(dealWithContent(" \n \n "), "");
 }
 
-// HTML_ToText followed by dealWithContent, as specification texts are stored.
+// HTML_ToText followed by dealWithContent, as data-sheet texts are stored.
 std::string specText(const std::string& html) { return dealWithContent(HTML_ToText(html)); }
 
 TEST(StringHelpersTest, HtmlToTextCases) {

@@ -227,7 +227,7 @@ TEST_F(UpdateTest, YesShowsTheStartScreenInUpdateModeAndTheUpdateCompletes) {
     EXPECT_EQ(info[0].text("databaseVersion"), "1.1.0.0");
     EXPECT_EQ(info[0].text("releaseDate"), "2026-12-01");
     EXPECT_EQ(app_->DBController->queryDBWithCommand("SELECT ModelNO FROM Product").size(), 3u);
-    // The specification texts were read with the HTML cleaning.
+    // The data-sheet texts were read with the HTML cleaning.
     EXPECT_EQ(app_->DBController->queryDBWithCommand("SELECT Contents FROM ProductSpec").front().text("Contents"),
               "*  PoE\n*  WDR");
     EXPECT_EQ(readFile(documents("HB-1.png")), "shipped picture HB-1");
