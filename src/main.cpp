@@ -10,6 +10,7 @@
 #include "platform/Desktop.h"
 #include "platform/ScriptRunner.h"
 #include "shell/App.h"
+#include "update/UpdateDataController.h"
 
 namespace {
 
@@ -103,6 +104,8 @@ int main(int argc, char** argv) {
     quellon::App app(cl.options);
     app.start();
     app.onSystemEvent("applicationStart");
+    // Once the app shows its first screen it asks the maker's server quietly for a newer catalogue.
+    app.clock().performWithDelay(350, [&app] { app.UpdateController->startCheckUpdate(true); });
 
     if (!cl.script.empty()) {
         quellon::ScriptRunner runner(app.driver, cl.screenshots);
