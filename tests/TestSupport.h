@@ -9,6 +9,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "db/DataBaseController.h"
 #include "shell/App.h"
 
 namespace quellon::test {
@@ -60,5 +61,24 @@ inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {
     return std::make_unique<App>(AppOptions::forTest(testDirectories(root.path(), resources)));
 }
+
+// One App over the shipped catalogue, built once for a whole suite of read-only tests.
+class ShippedCatalogueSuite : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        root_ = std::make_unique<TempDir>();
+        app_ = makeApp(*root_);
+        ASSERT_TRUE(app_->DBController->initDB());
+    }
+    static void TearDownTestSuite() {
+        app_.reset();
+        root_.reset();
+    }
+    static App& app() { return *app_; }
+
+private:
+    static inline std::unique_ptr<TempDir> root_;
+    static inline std::unique_ptr<App> app_;
+};
 
 }  // namespace quellon::test

@@ -16,24 +16,13 @@ namespace {
 
 using Strings = std::vector<std::string>;
 
-class ShippedCatalogueListsTest : public ::testing::Test {
+class ShippedCatalogueListsTest : public test::ShippedCatalogueSuite {
 protected:
-    static void SetUpTestSuite() {
-        root_ = new test::TempDir;
-        app_ = test::makeApp(*root_).release();
-        ASSERT_TRUE(app_->DBController->initDB());
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        delete root_;
-        app_ = nullptr;
-        root_ = nullptr;
-    }
     void SetUp() override {
         data().resetFilter();
     }
-    static DataBaseController& db() { return *app_->DBController; }
-    static ProductDataController& data() { return *app_->DataController; }
+    static DataBaseController& db() { return *app().DBController; }
+    static ProductDataController& data() { return *app().DataController; }
     static Rows sql(const std::string& statement, const std::vector<Value>& params = {}) {
         return db().productDB().query(statement, params);
     }
@@ -47,12 +36,8 @@ protected:
         return models(data().getProductListData());
     }
 
-    static test::TempDir* root_;
-    static App* app_;
 };
 
-test::TempDir* ShippedCatalogueListsTest::root_ = nullptr;
-App* ShippedCatalogueListsTest::app_ = nullptr;
 
 TEST_F(ShippedCatalogueListsTest, FullListIsNewCamerasLastFirstThenCamerasByCategoryThenVideoServers) {
     data().initSelectorData();

@@ -55,31 +55,18 @@ TEST(ShippedCatalogueTest, EveryShippedFileIsWellFormed) {
     }
 }
 
-class ShippedImportTest : public ::testing::Test {
+class ShippedImportTest : public test::ShippedCatalogueSuite {
 protected:
-    static void SetUpTestSuite() {
-        root_ = new test::TempDir;
-        app_ = test::makeApp(*root_).release();
-        ASSERT_TRUE(app_->DBController->initDB());
-    }
-    static void TearDownTestSuite() {
-        delete app_;
-        delete root_;
-    }
-    static Rows query(const std::string& sql) { return app_->DBController->productDB().query(sql); }
+    static Rows query(const std::string& sql) { return app().DBController->productDB().query(sql); }
     static long long count(const std::string& sql) { return query(sql).at(0).get("n").toInteger(); }
 
-    static test::TempDir* root_;
-    static App* app_;
 };
 
-test::TempDir* ShippedImportTest::root_ = nullptr;
-App* ShippedImportTest::app_ = nullptr;
 
 TEST_F(ShippedImportTest, FreshStartFillsEveryTable) {
-    EXPECT_FALSE(anyFailure(app_->console));
+    EXPECT_FALSE(anyFailure(app().console));
     for (const char* table : kTables) EXPECT_GT(count(std::string("SELECT count(*) AS n FROM ") + table), 0) << table;
-    EXPECT_EQ(app_->DBController->selectAppDBVersion().at(0).text("databaseVersion"), "1.4.0.0");
+    EXPECT_EQ(app().DBController->selectAppDBVersion().at(0).text("databaseVersion"), "1.4.0.0");
 }
 
 TEST_F(ShippedImportTest, CatalogueHasWhatEveryListFilterAndCalculatorNeeds) {
@@ -128,7 +115,7 @@ TEST_F(ShippedImportTest, CatalogueHasWhatEveryListFilterAndCalculatorNeeds) {
               0);
     EXPECT_EQ(count("SELECT count(DISTINCT MaxBitRate) AS n FROM RecordingMode WHERE MaxBitRate IN (100, 200, 300)"), 3);
     // The specification sheet's labels are there, the temperature one under id 68.
-    EXPECT_EQ(app_->DBController->getLabelName(68), "OperatingEnvironments");
+    EXPECT_EQ(app().DBController->getLabelName(68), "OperatingEnvironments");
     EXPECT_GT(count("SELECT count(*) AS n FROM ProductSpec s JOIN Label l USING (LabelID) WHERE l.LabelName IN "
                     "('ShutterTime', 'MinimumIllumination', 'Weight', 'Imagesensor')"),
               200);
