@@ -84,7 +84,12 @@ void ImageController::downloadNext() {
     const std::string url = address + "?t=" + std::to_string(HttpClient::unixSeconds());
     const std::string target = modelNo + "." + getExtension(address);
     app_.http.request(url, target, BaseDir::Documents, [this, modelNo](const HttpResult& result) {
-        if (!result.isError) {
+        // Only a network error ends the run. An answer with an error status (the server has no
+        // such picture) is no picture: it is not stored, the picture stays missing and is asked
+        // for again on the next run, and the queue goes on.
+        const bool answered = result.status != 0 && (result.status < 200 || result.status > 299);
+        if (!result.isError || answered) {
+            if (answered) app_.console.print(result.url + ": " + result.reason);
             downloadNext();
             return;
         }

@@ -178,6 +178,31 @@ TEST_F(ImageControllerTest, AFailedDownloadEndsTheRunAndTheNextRunStartsAfresh) 
     EXPECT_EQ(cached("HB-3"), "picture HB-3");
 }
 
+// Only a network error ends the run: an answer that is no picture (an error status) leaves the
+// picture missing, to be fetched again on the next run, and the queue goes on.
+TEST_F(ImageControllerTest, AnErrorAnswerLeavesThePictureMissingAndTheRunGoesOn) {
+    for (const char* m : {"HB-1", "HB-2", "HB-3"}) addProduct(m);
+    serve("HB-1", "picture HB-1");  // HB-2 is not on the server: 404
+    serve("HB-3", "picture HB-3");
+    feed::Options faults;
+    faults.errorPage.insert("HB-3.png");  // 500
+    server_->server().setFaults(faults);
+
+    ImageCompletion done = runUpdate();
+    EXPECT_EQ(done.result, 0) << done.message;
+    EXPECT_EQ(cached("HB-1"), "picture HB-1");
+    EXPECT_FALSE(app_->ImageController->fileIsUsable("HB-2.png", BaseDir::Documents));
+    EXPECT_FALSE(app_->ImageController->fileIsUsable("HB-3.png", BaseDir::Documents));
+    EXPECT_EQ(pictureRequests().size(), 3u);
+
+    server_->server().setFaults({});
+    EXPECT_EQ(runUpdate().result, 0);
+    std::vector<std::string> requests = pictureRequests();
+    EXPECT_EQ(std::vector<std::string>(requests.begin() + 3, requests.end()),
+              (std::vector<std::string>{"/image/icon_products_app/HB-2.png", "/image/icon_products_app/HB-3.png"}));
+    EXPECT_EQ(cached("HB-3"), "picture HB-3");
+}
+
 TEST_F(ImageControllerTest, AModelNumberThatCannotNameAFileIsSkipped) {
     addProduct("../escape");
     addProduct("HB-1");
