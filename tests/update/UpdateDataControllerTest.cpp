@@ -372,6 +372,17 @@ TEST_F(UpdateTest, ABackupLeftByADeadProcessIsRestoredOnResume) {
     EXPECT_EQ(alert()->message, "Last update has been canceled.");
     EXPECT_TRUE(catalogue() == before) << "the catalogue is not the backup";
     EXPECT_FALSE(std::filesystem::exists(documents("copyproduct.db")));
+    EXPECT_TRUE(update().isReady()) << "a restore on resume starts no update check";
+}
+
+TEST_F(UpdateTest, AResumeWithoutABackupChecksQuietlyAndShowsNothingWhenNothingIsNew) {
+    app_->testMode = true;  // the shipped version file: nothing is newer
+    app_->onSystemEvent("applicationResume");
+    EXPECT_FALSE(update().isReady()) << "no check started";
+    EXPECT_TRUE(update().isQuiet());
+    settle();
+    EXPECT_TRUE(update().isReady());
+    EXPECT_TRUE(app_->native.alertHistory().empty());
 }
 
 TEST_F(UpdateTest, TestModeReadsTheShippedFilesButStillTransfersThem) {
