@@ -87,6 +87,10 @@ void App::start() {
     // Until the start screen drives the start, prepare the data directly: databases, the
     // product list and the picture cache.
     DBController->verifyInitFile();
+    // A backup left by an update that a crash cut off is restored before anything reads the
+    // catalogue, so the lists never come from a half-imported one; the start event then finds
+    // no backup left.
+    DBController->verifyCopyDBProductFile();
     DBController->initDB();
     DataController->initSelectorData();
     ImageController->initProductImage();

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "shell/SceneNavigation.h"
 #include "TestSupport.h"
@@ -72,6 +73,28 @@ TEST(AppLifecycle, SystemEventsPrintTheirLinesAndRestoreAnInterruptedUpdate) {
     EXPECT_TRUE(app->exited());
     EXPECT_FALSE(app->DBController->productDB().isOpen());
     EXPECT_FALSE(app->DBController->historyDB().isOpen());
+}
+
+TEST(AppLifecycle, AnUpdateCutOffBeforeTheStartIsUndoneBeforeTheProductListIsRead) {
+    test::TempDir root;
+    const auto noTables = root.path() / "no-resources";
+    {
+        auto app = test::makeApp(root, noTables);
+        app->start();
+        app->DBController->execOnProductDB(
+            "INSERT INTO Product (ModelNO, CreateDate, ModifyDate, ProductClassID, ProductName, Status, Sort, "
+            "SpecType, RowNumber, QuellonStatus) VALUES ('VS-1', '2020-01-01', '2020-01-01', 13, 'Server', 1, 1, 1, "
+            "1, 'true')");
+        ASSERT_TRUE(app->DBController->dbCopyBeforeInsert());
+        app->DBController->execOnProductDB("DELETE FROM Product");  // the import the crash cut off
+    }
+    auto app = test::makeApp(root, noTables);
+    app->start();
+    app->onSystemEvent("applicationStart");
+    ASSERT_EQ(app->native.alertHistory().size(), 1u);
+    EXPECT_EQ(app->native.alertHistory()[0].message, "Last update has been canceled.");
+    ASSERT_EQ(app->DataController->getProductListData().size(), 1u);
+    EXPECT_EQ(app->DataController->getProductListData()[0].text("ModelNO"), "VS-1");
 }
 
 }  // namespace
