@@ -283,6 +283,32 @@ TEST_F(CalculatorDataControllerTest, RenewResetsEveryRecordAndKeepsTheResults) {
     EXPECT_TRUE(calc.getCalculatedResult(HISTORY_BANDWIDTH_AND_STORAGE));
 }
 
+TEST_F(CalculatorDataControllerTest, PowerAndLensResultsListTheirLabelsInOrderWithTheModelUnlisted) {
+    makeCurrent("CAM-A");
+    calc.compareCalculatedDataWithCachData(CALCULATE_POWER);
+    calc.compareCalculatedDataWithCachData(CALCULATE_LENS);
+    struct Case {
+        int kind;
+        std::vector<std::string> labels;
+    } cases[] = {
+        {HISTORY_POWER, {"Device", "DC", "AC", "PoE", "MAX(W)", "Quantity", "Sum"}},
+        {HISTORY_LENS,
+         {"Device", "P/N No", "Object real distance (M)", "Object real height (M)", "Object real width (M)",
+          "Focal Length", "View angle (horizontal)", "View angle (vertical)", "Object width in video (pixels)",
+          "Object height in video (pixels)", "PPF (Pixels per foot)"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        calc.calculateUserData(c.kind);
+        const ResultRecord& r = std::get<ResultRecord>(*calc.getCalculatedResult(c.kind));
+        EXPECT_EQ(r.value("ModelNO").text(), "CAM-A");
+        std::vector<std::string> labels;
+        for (const ResultRow& row : r.listed()) labels.push_back(row.name);
+        EXPECT_EQ(labels, c.labels);
+        EXPECT_EQ(r.listed().front().value.text(), "Camera A");
+    }
+}
+
 TEST_F(CalculatorDataControllerTest, RoundIsHalfUp) {
     EXPECT_DOUBLE_EQ(calc.round(3.14159, 2), 3.14);
     EXPECT_DOUBLE_EQ(calc.round(2.5, 0), 3);
