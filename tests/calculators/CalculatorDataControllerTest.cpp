@@ -200,6 +200,8 @@ TEST_F(CalculatorDataControllerTest, LensAndFocalLengthFollowTheModel) {
         {"a model that takes the lens too", {DATA_MODEL, "Camera B", "CAM-B"}, "Tele lens/ACC-1", "6/6"},
         {"back to the first camera", {DATA_MODEL, "Camera A", "CAM-A"}, "Tele lens/ACC-1", "6/6"},
         {"a lens only the first camera takes", {LENS_AVAILABLE_LENS, "Wide lens", "ACC-2"}, "Wide lens/ACC-2", "1.8/1.8"},
+        {"Default again: the camera's own minimum", {LENS_AVAILABLE_LENS, "Default", 0}, "Default/0", "4/4"},
+        {"the wide lens once more", {LENS_AVAILABLE_LENS, "Wide lens", "ACC-2"}, "Wide lens/ACC-2", "1.8/1.8"},
         {"a model the lens does not fit", {DATA_MODEL, "Camera B", "CAM-B"}, "Default/0", "2.8/2.8"},
         {"a camera without lens data", {DATA_MODEL, "Camera C", "CAM-C"}, "Default/0", "0/0"},
     };
