@@ -26,6 +26,32 @@ TEST(ProductFilterRecord, StartsAtItsDefaultsAndListsEveryItemOnce) {
     EXPECT_FALSE(isFilterSet(filter));
 }
 
+TEST(ProductFilterRecord, ScreenRowsKeepTheirOwnSpellingsAndSections) {
+    struct Expected {
+        int itemType;
+        const char* label;
+        const char* section;
+    } expected[] = {
+        {DATA_TYPE, "Type", "Product Characteristics"},
+        {FILTER_BUILD_IN_ILLUMINATOR, "Build-in illuminator", "Basic Filter"},
+        {FILTER_CHANGABLE_LENS, "Changable lens", "Advance Filter"},
+        {FILTER_VARI_FOCAL, "Vari focal", "Advance Filter"},
+        {FILTER_VIEW_ANGLE, "View angle (horizontal)", "Advance Filter"},
+        {FILTER_RS485, "RS485", "System"},
+        {FILTER_VANDAL_RESISTANCE, "Vandal resistance", "Housing"},
+        {FILTER_VS_NO_OF_CHANNELS, "No. of channels", "Basic Filter"},
+        {FILTER_VS_PTZ_RS485, "PTZ support/RS485", "Advance Filter"},
+        {FILTER_VS_LOCAL_STORAGE, "Local storage", "Advance Filter"},
+    };
+    for (const Expected& e : expected) {
+        const FilterItemInfo* item = findFilterItem(e.itemType);
+        ASSERT_NE(item, nullptr) << e.label;
+        EXPECT_STREQ(item->label, e.label);
+        EXPECT_STREQ(item->section, e.section) << e.label;
+    }
+    EXPECT_EQ(findFilterItem(DATA_MODEL), nullptr);
+}
+
 class ProductFilterTest : public test::CatalogueFixture {
 protected:
     void SetUp() override {
