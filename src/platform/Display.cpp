@@ -367,8 +367,9 @@ DisplayObject* Display::keyboardFocus() const { return keyboardFocus_.lock().get
 
 namespace {
 void collectTexts(const DisplayObject& o, const Transform& parent, float parentAlpha, const Bounds& clip,
-                  std::vector<ShownText>& out) {
+                  bool listed, std::vector<ShownText>& out) {
     if (!o.isVisible || o.alpha <= 0) return;
+    listed = listed && o.listsTexts;
     const float alpha = parentAlpha * o.alpha;
     Transform t = parent.then(o.localTransform());
     if (o.kind() == DisplayObject::Kind::Group) {
@@ -376,7 +377,7 @@ void collectTexts(const DisplayObject& o, const Transform& parent, float parentA
         Bounds inner = clip;
         if (auto mask = g.maskBounds()) inner = clip.intersect(t.apply(*mask));
         if (inner.width() <= 0 || inner.height() <= 0) return;
-        for (auto& c : g.children()) collectTexts(*c, t, alpha, inner, out);
+        for (auto& c : g.children()) collectTexts(*c, t, alpha, inner, listed, out);
         return;
     }
     if (o.kind() == DisplayObject::Kind::Rect) {
@@ -390,7 +391,7 @@ void collectTexts(const DisplayObject& o, const Transform& parent, float parentA
         }
         return;
     }
-    if (o.kind() != DisplayObject::Kind::Text) return;
+    if (o.kind() != DisplayObject::Kind::Text || !listed) return;
     const auto& text = static_cast<const Text&>(o);
     if (text.text().empty()) return;
     Bounds b = t.apply(o.localBounds());
@@ -401,7 +402,7 @@ void collectTexts(const DisplayObject& o, const Transform& parent, float parentA
 
 std::vector<ShownText> Display::shownTexts() const {
     std::vector<ShownText> out;
-    collectTexts(*stage_, Transform{}, 1.f, Bounds{0, 0, kContentWidth, kContentHeight}, out);
+    collectTexts(*stage_, Transform{}, 1.f, Bounds{0, 0, kContentWidth, kContentHeight}, true, out);
     return out;
 }
 

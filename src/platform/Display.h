@@ -128,6 +128,9 @@ public:
     bool isHitTestable = false;
     // Consumes every touch and tap that lands on it.
     bool swallowTouches = false;
+    // False: shownTexts() leaves out the texts inside (the on-screen keyboard's key labels, which
+    // are not the app's texts); its opaque rectangles still hide the texts behind them.
+    bool listsTexts = true;
     float anchorX = 0.5f, anchorY = 0.5f;
     std::string name;  // free label for the object's owner and for dumps
     int tag = 0;       // free number for the object's owner (a row's index, a button's kind)

@@ -45,6 +45,14 @@ void Driver::tap(float x, float y) {
     frame();
 }
 
+bool Driver::tapKeyboardKey(const std::string& key) {
+    overlay_.refresh();
+    auto box = overlay_.keyboardKey(key);
+    if (!box) return false;
+    tap((box->xMin + box->xMax) / 2, (box->yMin + box->yMax) / 2);
+    return true;
+}
+
 bool Driver::tapText(const std::string& text, size_t index) {
     auto found = findText(text, index);
     if (!found) return false;
@@ -171,6 +179,7 @@ std::string Driver::dump() {
     if (native_.activityIndicatorVisible()) out += "  activity indicator shown\n";
     if (auto* field = dynamic_cast<TextField*>(display_.keyboardFocus()))
         out += "  editing text field: \"" + field->text() + "\"\n";
+    if (overlay_.keyboardShown()) out += "  keyboard shown: " + overlay_.keyboardLayout() + "\n";
     return out;
 }
 

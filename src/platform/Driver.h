@@ -55,6 +55,10 @@ public:
     // consumed.
     bool key(const std::string& keyName);
     bool pressBack() { return key("back"); }
+    // Taps a key of the shown on-screen keyboard (NativeOverlay::keyboardKey names: "7", "a",
+    // " ", "shift", "deleteBack", "enter" for Done); false when the keyboard or the key is not
+    // shown.
+    bool tapKeyboardKey(const std::string& key);
     void systemEvent(const std::string& type);
 
     // --- Time ------------------------------------------------------------------------------------

@@ -1,7 +1,10 @@
 #include "platform/NativeOverlay.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+
+#include "platform/TextField.h"
 
 namespace quellon {
 
@@ -12,6 +15,61 @@ const Color kAlertFace{246, 246, 246, 255};
 const Color kSeparator{200, 200, 200};
 const Color kButtonText{0, 110, 230};
 const Color kPressed{222, 222, 222, 255};
+const Color kKeyboardFace{209, 212, 217, 255};
+const Color kKey{255, 255, 255, 255};
+const Color kFunctionKey{172, 179, 190, 255};
+const Color kFunctionKeyPressed{150, 157, 168, 255};
+const Color kDoneKeyPressed{0, 90, 190, 255};
+const Color kKeyEdge{150, 150, 155, 255};
+
+// One key of a keyboard layout, placed on a grid of `columns` columns: at column `column` (may
+// be fractional), `span` columns wide, on row `row`, `rows` rows high.
+struct KeySpec {
+    std::string id;
+    float column, span;
+    int row, rows = 1;
+};
+
+struct KeyLayout {
+    float columns;
+    int rows;
+    std::vector<KeySpec> keys;
+};
+
+KeyLayout numberPad() {
+    KeyLayout l{4, 4, {}};
+    for (int i = 0; i < 9; ++i)
+        l.keys.push_back({std::string(1, char('1' + i)), float(i % 3), 1, i / 3});
+    l.keys.push_back({"deleteBack", 3, 1, 0});
+    l.keys.push_back({"-", 3, 1, 1});
+    l.keys.push_back({"enter", 3, 1, 2, 2});
+    l.keys.push_back({"0", 0, 2, 3});
+    l.keys.push_back({".", 2, 1, 3});
+    return l;
+}
+
+KeyLayout letters() {
+    KeyLayout l{10, 5, {}};
+    const char* rows[] = {"1234567890", "qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    for (int r = 0; r < 4; ++r) {
+        const std::string row = rows[r];
+        const float start = (10 - float(row.size())) / 2;
+        for (size_t i = 0; i < row.size(); ++i) l.keys.push_back({std::string(1, row[i]), start + i, 1, r});
+    }
+    l.keys.push_back({"shift", 0, 1.5f, 3});
+    l.keys.push_back({"deleteBack", 8.5f, 1.5f, 3});
+    l.keys.push_back({"-", 0, 1.5f, 4});
+    l.keys.push_back({".", 1.5f, 1.5f, 4});
+    l.keys.push_back({" ", 3, 4.5f, 4});
+    l.keys.push_back({"enter", 7.5f, 2.5f, 4});
+    return l;
+}
+
+Color keyColor(const std::string& id, bool pressed) {
+    if (id == "enter") return pressed ? kDoneKeyPressed : kButtonText;
+    if (id == "shift" || id == "deleteBack") return pressed ? kFunctionKeyPressed : kFunctionKey;
+    return pressed ? kPressed : kKey;
+}
 
 size_t utf8Length(const std::string& s, size_t i) {
     unsigned char c = static_cast<unsigned char>(s[i]);
@@ -74,28 +132,33 @@ std::vector<std::string> wrapText(Fonts& fonts, const std::string& text, const s
 }
 
 NativeOverlay::NativeOverlay(Display& display, NativeServices& native) : display_(display), native_(native) {
-    for (auto* layer : {&statusBar_, &web_, &activity_, &alert_}) {
+    for (auto* layer : {&statusBar_, &web_, &keyboard_, &activity_, &alert_}) {
         *layer = display_.newGroup();
         display_.overlay().insert(*layer);
     }
     statusBar_->name = "statusBar";
     web_->name = "webPopup";
+    keyboard_->name = "keyboard";
+    keyboard_->listsTexts = false;
+    keyboard_->isVisible = false;
     activity_->name = "activityIndicator";
     alert_->name = "alert";
     buildActivity();
     hook_ = display_.addFrameHook([this](int64_t now) {
         refresh();
         spin(now);
+        rise(now);
     });
     refresh();
 }
 
 NativeOverlay::~NativeOverlay() {
     display_.removeFrameHook(hook_);
-    for (auto* layer : {&statusBar_, &web_, &activity_, &alert_}) (*layer)->removeSelf();
+    for (auto* layer : {&statusBar_, &web_, &keyboard_, &activity_, &alert_}) (*layer)->removeSelf();
 }
 
 void NativeOverlay::refresh() {
+    refreshKeyboard();
     if (native_.revision() == revision_) return;
     revision_ = native_.revision();
     const Alert* alert = native_.currentAlert();
@@ -314,6 +377,130 @@ void NativeOverlay::buildStatusBar() {
     battery->setStrokeColor({255, 255, 255});
     battery->strokeWidth = 1;
     statusBar_->insert(battery);
+}
+
+// --- On-screen keyboard ---------------------------------------------------------------------------
+
+void NativeOverlay::refreshKeyboard() {
+    // Only a field on screen brings the keyboard up: one taken off the stage while it still
+    // holds the focus leaves the screen free.
+    auto* field = dynamic_cast<TextField*>(display_.keyboardFocus());
+    std::string layout;
+    if (field && field->inStage()) {
+        const std::string& type = field->keyboardType;
+        layout = type == "number" || type == "decimal" || type == "phone" ? "number" : "letters";
+    }
+    if (layout == keyboardLayout_) return;
+    keyboardLayout_ = layout;
+    keyboard_->isVisible = !layout.empty();
+    if (layout.empty()) return;
+    if (layout != builtLayout_) buildKeyboard(layout);
+    shifted_ = false;
+    labelKeys();
+    keyboard_->y = kKeyboardHeight;  // below the bottom edge; rise() brings it up
+    riseStart_ = display_.clock().nowMs();
+}
+
+void NativeOverlay::rise(int64_t now) {
+    if (riseStart_ < 0) return;
+    const float share = std::clamp(float(now - riseStart_) / float(kKeyboardRiseMs), 0.f, 1.f);
+    keyboard_->y = kKeyboardHeight * (1 - share) * (1 - share);  // eases out
+    if (share >= 1) riseStart_ = -1;
+}
+
+void NativeOverlay::buildKeyboard(const std::string& layout) {
+    keyboard_->removeAll();
+    keys_.clear();
+    builtLayout_ = layout;
+    const float top = kH - kKeyboardHeight;
+    // The panel takes every touch that lands on it, between the keys too.
+    auto panel = display_.newRect(kW, kKeyboardHeight);
+    panel->setReferencePoint(ReferencePoint::TopLeft);
+    panel->y = top;
+    panel->setFillColor(kKeyboardFace);
+    panel->swallowTouches = true;
+    keyboard_->insert(panel);
+    auto edge = display_.newRect(kW, 1);
+    edge->setReferencePoint(ReferencePoint::TopLeft);
+    edge->y = top;
+    edge->setFillColor(kSeparator);
+    keyboard_->insert(edge);
+
+    const KeyLayout l = layout == "number" ? numberPad() : letters();
+    constexpr float gap = 6, rowGap = 8, padTop = 8, padBottom = 10;
+    const float column = (kW - gap) / l.columns;
+    const float row = (kKeyboardHeight - padTop - padBottom - rowGap * (l.rows - 1)) / l.rows;
+    const bool pad = layout == "number";
+    for (const KeySpec& spec : l.keys) {
+        const float w = spec.span * column - gap;
+        const float h = spec.rows * row + (spec.rows - 1) * rowGap;
+        auto face = display_.newRect(w, h);
+        face->setReferencePoint(ReferencePoint::TopLeft);
+        face->x = gap + spec.column * column;
+        face->y = top + padTop + spec.row * (row + rowGap);
+        face->setStrokeColor(kKeyEdge);
+        face->strokeWidth = 1;
+        face->swallowTouches = true;
+        face->name = spec.id;
+        Rect* raw = face.get();
+        const std::string id = spec.id;
+        face->setTouchHandler([this, raw, id](const TouchEvent& e) {
+            auto keep = raw->shared_from_this();  // a key may rebuild the keyboard
+            const bool inside = raw->contentBounds().contains(e.x, e.y);
+            if (e.phase == "began") display_.setFocus(raw, e.id);
+            raw->setFillColor(keyColor(id, inside && (e.phase == "began" || e.phase == "moved")));
+            if (e.phase == "ended" || e.phase == "cancelled") display_.setFocus(nullptr, e.id);
+            if (e.phase == "ended" && inside) pressKey(id);
+            return true;
+        });
+        keyboard_->insert(face);
+        const bool bold = id == "enter";
+        auto label = display_.newText("", bold ? Fonts::kSystemFontBold : Fonts::kSystemFont,
+                                      bold ? 20 : id == " " ? 18 : pad ? 28 : 22);
+        label->x = face->x + w / 2;
+        label->y = face->y + h / 2;
+        keyboard_->insert(label);
+        keys_.push_back({id, face, label});
+    }
+}
+
+void NativeOverlay::labelKeys() {
+    for (Key& key : keys_) {
+        std::string text = key.id;
+        if (key.id == "enter") text = "Done";
+        else if (key.id == "deleteBack") text = "\u232B";
+        else if (key.id == "shift") text = "\u21E7";
+        else if (key.id == " ") text = "space";
+        else if (shifted_ && text.size() == 1) text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+        key.label->setText(text);
+        key.label->setFillColor(key.id == "enter" ? Color{255, 255, 255} : Color{0, 0, 0});
+        key.face->setFillColor(key.id == "shift" && shifted_ ? kKey : keyColor(key.id, false));
+    }
+}
+
+void NativeOverlay::pressKey(const std::string& key) {
+    if (key == "shift") {
+        shifted_ = !shifted_;
+        labelKeys();
+    } else if (key == "deleteBack" || key == "enter") {
+        display_.key("down", key);
+        display_.key("up", key);
+    } else {
+        std::string text = key;
+        if (shifted_) {
+            text[0] = char(std::toupper(static_cast<unsigned char>(text[0])));
+            shifted_ = false;  // one capital, as a phone's shift
+            labelKeys();
+        }
+        display_.textInput(text);
+    }
+}
+
+std::optional<Bounds> NativeOverlay::keyboardKey(const std::string& key) const {
+    if (!keyboardShown()) return std::nullopt;
+    for (const Key& k : keys_)
+        if (k.id == key) return k.face->contentBounds();
+    return std::nullopt;
 }
 
 }  // namespace quellon

@@ -10,8 +10,9 @@
 // Tapping the field starts editing (phase "began"): it takes the keyboard focus and typed text
 // goes to it ("editing", with the new characters). Return gives "submitted" (editing goes on);
 // dismissing the keyboard (dismissKeyboard(), or another field taking the focus) gives "ended".
-// The keyboard type is kept for the keyboard to show; a desktop keyboard types any character,
-// and the app checks what was typed.
+// The keyboard type picks the on-screen keyboard the NativeOverlay shows while the field edits
+// (a number pad or letters); a desktop keyboard types any character, and the app checks what
+// was typed.
 
 #include <functional>
 #include <memory>

@@ -155,7 +155,9 @@ TEST_F(ScreensTest, TheNumberPopUpRaisedWhileTyping) {
     popUp->field->beginEditing();
     app->driver.type("12");
     EXPECT_TRUE(popUp->raised());
-    app->virtualClock()->advance(100);
+    app->driver.advance(NativeOverlay::kKeyboardRiseMs);  // the number pad has risen beneath the box
+    ASSERT_EQ(app->nativeOverlay.keyboardLayout(), "number");
+    EXPECT_LT(popUp->box->contentBounds().yMax, Display::kContentHeight - NativeOverlay::kKeyboardHeight);
     save("number-popup-raised.png");
 }
 

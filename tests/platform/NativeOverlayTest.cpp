@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+#include "platform/TextField.h"
+
+namespace quellon {
+namespace {
+
+using test::makeApp;
+using test::TempDir;
+
+constexpr float kKeyboardTop = Display::kContentHeight - NativeOverlay::kKeyboardHeight;
+
+// A field at the top of the screen that records its events as "phase:text".
+class KeyboardScenario : public ::testing::Test {
+protected:
+    TempDir dir;
+    std::unique_ptr<App> app = makeApp(dir);
+    std::shared_ptr<TextField> field;
+    std::vector<std::string> events;
+
+    void SetUp() override {
+        field = TextField::create(app->display, 300, 40);
+        field->x = 240;
+        field->y = 200;
+        field->setListener([this](const TextFieldEvent& e) { events.push_back(e.phase + ":" + e.text); });
+        app->display.root().insert(field);
+    }
+    // Taps the field and waits for the keyboard to stand.
+    void edit(const std::string& type) {
+        field->keyboardType = type;
+        app->driver.tap(240, 200);
+        app->driver.advance(NativeOverlay::kKeyboardRiseMs);
+    }
+    NativeOverlay& overlay() { return app->nativeOverlay; }
+    void tapKeys(const std::vector<std::string>& keys) {
+        for (auto& k : keys) ASSERT_TRUE(app->driver.tapKeyboardKey(k)) << k;
+    }
+};
+
+TEST_F(KeyboardScenario, RisesWhileAFieldEditsWithThePadOrLettersByTypeAndGoesAfter) {
+    struct Case {
+        std::string type, layout;
+    };
+    for (const Case& c : std::vector<Case>{{"number", "number"}, {"decimal", "number"}, {"phone", "number"},
+                                           {"default", "letters"}, {"email", "letters"}}) {
+        EXPECT_FALSE(overlay().keyboardShown()) << c.type;
+        field->keyboardType = c.type;
+        app->driver.tap(240, 200);
+        ASSERT_EQ(overlay().keyboardLayout(), c.layout) << c.type;
+        const float startTop = overlay().keyboardKey("enter")->yMin;
+        app->driver.advance(NativeOverlay::kKeyboardRiseMs);
+        const Bounds done = *overlay().keyboardKey("enter");
+        EXPECT_LT(done.yMin, startTop) << "it rises from the bottom edge";
+        EXPECT_GT(done.yMin, kKeyboardTop) << c.type;
+        EXPECT_LE(done.yMax, Display::kContentHeight) << c.type;
+        EXPECT_EQ(overlay().keyboardKey("a").has_value(), c.layout == "letters") << c.type;
+        TextField::dismissKeyboard(app->display);
+        app->driver.advance(40);
+        EXPECT_FALSE(overlay().keyboardKey("enter")) << c.type;
+    }
+
+    // The back key and a field taken off the screen end it too.
+    edit("number");
+    app->driver.pressBack();
+    EXPECT_FALSE(overlay().keyboardShown());
+    edit("number");
+    field->removeSelf();
+    app->driver.advance(40);
+    EXPECT_FALSE(overlay().keyboardShown());
+}
+
+TEST_F(KeyboardScenario, KeyLabelsAreNotAppTextsAndThePanelHidesTheTextsUnderIt) {
+    auto under = app->display.newText("Recording days", Fonts::kSystemFont, 24);
+    under->x = 240;
+    under->y = 700;
+    app->display.root().insert(under);
+    edit("number");
+    EXPECT_FALSE(app->driver.hasText("Recording days"));
+    EXPECT_FALSE(app->driver.hasText("Done"));
+    EXPECT_FALSE(app->driver.hasText("7"));
+    TextField::dismissKeyboard(app->display);
+    app->driver.advance(40);
+    EXPECT_TRUE(app->driver.hasText("Recording days"));
+}
+
+TEST_F(KeyboardScenario, KeysTypeAndDeleteAsTypingDoesAndDoneSubmits) {
+    edit("decimal");
+    tapKeys({"1", "2", "deleteBack", "-", "0", ".", "5", "enter"});
+    EXPECT_EQ(events, (std::vector<std::string>{"began:", "editing:1", "editing:12", "editing:1", "editing:1-",
+                                                "editing:1-0", "editing:1-0.", "editing:1-0.5",
+                                                "submitted:1-0.5"}));
+    EXPECT_TRUE(field->isEditing()) << "Done submits as Return does; editing goes on";
+
+    TextField::dismissKeyboard(app->display);
+    field->setText("");
+    events.clear();
+    edit("default");
+    tapKeys({"shift", "h", "i", " ", "2", "deleteBack", "x"});
+    EXPECT_EQ(field->text(), "Hi x") << "shift gives one capital";
+    app->driver.type("y");  // the desktop keyboard still types
+    EXPECT_EQ(field->text(), "Hi xy");
+}
+
+TEST_F(KeyboardScenario, TouchesOnThePanelReachNothingBeneath) {
+    int touches = 0, taps = 0;
+    auto beneath = app->display.newRect(480, 800);
+    beneath->setReferencePoint(ReferencePoint::TopLeft);
+    beneath->setTouchHandler([&](const TouchEvent&) { return ++touches, true; });
+    beneath->setTapHandler([&](const TouchEvent&) { return ++taps, true; });
+    app->display.root().insert(0, beneath);
+    // As the number pop-up does: Done ends editing, and the keyboard goes while the finger lifts.
+    field->setListener([&](const TextFieldEvent& e) {
+        if (e.phase == "submitted") TextField::dismissKeyboard(app->display);
+    });
+    edit("number");
+    touches = taps = 0;
+
+    const Bounds one = *overlay().keyboardKey("1"), two = *overlay().keyboardKey("2");
+    app->driver.tap((one.xMax + two.xMin) / 2, one.yMin + 10);  // between two keys
+    app->driver.drag(20, kKeyboardTop + 20, 460, 780, 200);
+    tapKeys({"7", "enter"});
+    EXPECT_EQ(field->text(), "7");
+    EXPECT_FALSE(overlay().keyboardShown());
+    EXPECT_EQ(touches, 0);
+    EXPECT_EQ(taps, 0);
+
+    app->driver.tap(240, 600);  // the keyboard gone: the screen takes touches again
+    EXPECT_EQ(taps, 1);
+}
+
+}  // namespace
+}  // namespace quellon
