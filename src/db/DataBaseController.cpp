@@ -251,15 +251,16 @@ bool DataBaseController::copyFile(const std::string& sourceName, BaseDir sourceD
         app_.console.print("read error!");
         return false;
     }
+    // The source is read before the target is opened, so a source that cannot be read never
+    // leaves an emptied target behind.
     auto bytes = readFile(*sourcePath);
+    if (!bytes) {
+        app_.console.print("read error!");
+        return false;
+    }
     std::FILE* target = std::fopen(targetPath->c_str(), "wb");
     if (!target) {
         app_.console.print("writeFileName open error!");
-        return false;
-    }
-    if (!bytes) {
-        std::fclose(target);
-        app_.console.print("read error!");
         return false;
     }
     bool written = std::fwrite(bytes->data(), 1, bytes->size(), target) == bytes->size();

@@ -153,6 +153,13 @@ TEST_F(DataBaseControllerTest, FailedRestoreKeepsTheBackupAndReadsFromIt) {
     EXPECT_EQ(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").size(), 1u);
 }
 
+TEST_F(DataBaseControllerTest, CopyOfAnUnreadableSourceLeavesTheTargetAlone) {
+    writeFile(docs() / "target.db", "kept");
+    EXPECT_FALSE(db.copyFile("missing.db", BaseDir::Documents, "target.db", BaseDir::Documents));
+    EXPECT_TRUE(console("read error!"));
+    EXPECT_EQ(readFile(docs() / "target.db"), std::optional<std::string>("kept"));
+}
+
 TEST_F(DataBaseControllerTest, TornCatalogueIsRebuiltAndBrokenHistoryIsMovedAside) {
     ASSERT_TRUE(db.initDB());
     db.execOnHistoryDB("INSERT INTO PowerHistory (ModelNO, ProductName) VALUES ('CAM-1', 'Dome')");
