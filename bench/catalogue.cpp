@@ -81,7 +81,7 @@ void writeSynthetic(Database& db, int scale) {
         {61, "Imagesensor"}, {63, "ShutterTime"}, {64, "MinimumIllumination"}, {68, "OperatingEnvironments"},
         {69, "Weight"}};
     for (const auto& [id, name] : labels)
-        exec(db, "INSERT INTO Label VALUES (?, ?, 0, 'Spec', NULL, 0, NULL, 0, 0)", {id, name});
+        exec(db, "INSERT INTO Label VALUES (?, ?, 0, 'Text', NULL, 0, NULL, 0, 0)", {id, name});
 
     const int categories[] = {74, 75, 76, 77, 78, 79};
     const int classOf[] = {7, 8, 9, 10, 9, 11};

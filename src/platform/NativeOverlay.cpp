@@ -431,19 +431,19 @@ void NativeOverlay::buildKeyboard(const std::string& layout) {
     const float column = (kW - gap) / l.columns;
     const float row = (kKeyboardHeight - padTop - padBottom - rowGap * (l.rows - 1)) / l.rows;
     const bool pad = layout == "number";
-    for (const KeySpec& spec : l.keys) {
-        const float w = spec.span * column - gap;
-        const float h = spec.rows * row + (spec.rows - 1) * rowGap;
+    for (const KeySpec& key : l.keys) {
+        const float w = key.span * column - gap;
+        const float h = key.rows * row + (key.rows - 1) * rowGap;
         auto face = display_.newRect(w, h);
         face->setReferencePoint(ReferencePoint::TopLeft);
-        face->x = gap + spec.column * column;
-        face->y = top + padTop + spec.row * (row + rowGap);
+        face->x = gap + key.column * column;
+        face->y = top + padTop + key.row * (row + rowGap);
         face->setStrokeColor(kKeyEdge);
         face->strokeWidth = 1;
         face->swallowTouches = true;
-        face->name = spec.id;
+        face->name = key.id;
         Rect* raw = face.get();
-        const std::string id = spec.id;
+        const std::string id = key.id;
         face->setTouchHandler([this, raw, id](const TouchEvent& e) {
             auto keep = raw->shared_from_this();  // a key may rebuild the keyboard
             const bool inside = raw->contentBounds().contains(e.x, e.y);

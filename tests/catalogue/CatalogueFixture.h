@@ -54,7 +54,7 @@ protected:
             {69, "OperatingEnvironments"}, {62, "Weight"},   {63, "Imagesensor"}, {64, "Dimension"},
         };
         for (const auto& [id, name] : labels)
-            sql("INSERT INTO Label VALUES (?, ?, 0, 'Spec', NULL, 0, NULL, 0, 0)", {id, name});
+            sql("INSERT INTO Label VALUES (?, ?, 0, 'Text', NULL, 0, NULL, 0, 0)", {id, name});
     }
 
     void sql(const std::string& statement, const std::vector<Value>& params = {}) {

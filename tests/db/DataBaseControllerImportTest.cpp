@@ -171,8 +171,8 @@ TEST_F(ImportTest, ShippedLoadSkipsUnreadableFilesAndLoadsTheRest) {
     writeResource("Label.xml", "<Labels><Label><LabelID>1</Label></Labels>");
     writeResource("Product.xml", "");
     writeResource("ProductSpec.xml",
-                  "<Specs><Spec><ModelNO> HC-1 </ModelNO><LabelID>68</LabelID><LanguageID>en</LanguageID>"
-                  "<Contents>&lt;p&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/p&gt;</Contents></Spec></Specs>");
+                  "<Rows><Row><ModelNO> HC-1 </ModelNO><LabelID>68</LabelID><LanguageID>en</LanguageID>"
+                  "<Contents>&lt;p&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/p&gt;</Contents></Row></Rows>");
     writeResource("version.xml", "<Version><Info><a>1.1.0.100</a><b>3.0</b><c>2026-12-01</c></Info></Version>");
     db->loadShippedTables();
 

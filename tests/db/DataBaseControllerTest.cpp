@@ -203,7 +203,7 @@ TEST_F(DataBaseControllerTest, LookupsAndRunnersNeverFail) {
         "VALUES (?, ?, 'FPS', 0, 1, 7)",
         {30, "30"});
     db.execOnProductDB("INSERT INTO Label (LabelID, LabelName, UpLevel, LabelType, IsCompare, Sort, ListSort) "
-                       "VALUES (68, 'OperatingEnvironments', 0, 'Spec', 1, 1, 1)");
+                       "VALUES (68, 'OperatingEnvironments', 0, 'Text', 1, 1, 1)");
     EXPECT_EQ(db.getAttributeName(30), "30");
     EXPECT_EQ(db.getAttributeName(999), "nil");
     EXPECT_EQ(db.getAttributeID("30"), 30);

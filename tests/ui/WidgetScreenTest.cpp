@@ -64,10 +64,10 @@ TEST_F(WidgetScreenTest, ShowsTheWidgetsOnTheAppsPictures) {
         const char* value;  // "true"/"false" show as marks
     };
     float y = top + 40;
-    for (SheetLine spec : {SheetLine{"Minimum Illumination", "0.05 Lux @ F1.2 (color), 0.005 Lux @ F1.2 (B/W)"},
+    for (SheetLine line : {SheetLine{"Minimum Illumination", "0.05 Lux @ F1.2 (color), 0.005 Lux @ F1.2 (B/W)"},
                       SheetLine{"WDR", "true"}, SheetLine{"Day & Night", "false"}}) {
         WDividerParams label;
-        label.Str = spec.label;
+        label.Str = line.label;
         label.Width = 160;
         label.Size = 22;
         label.Color = kInk;
@@ -75,12 +75,12 @@ TEST_F(WidgetScreenTest, ShowsTheWidgetsOnTheAppsPictures) {
         auto labelBlock = app->textCommon->wDivider(label);
         float rowHeight = std::max(68.f, labelBlock->height() + 16);
         std::shared_ptr<DisplayObject> valueObject;
-        if (std::string(spec.value) == "true" || std::string(spec.value) == "false") {
-            valueObject = app->display.newImage(std::string(spec.value) == "true" ? "image/common/xo.png"
+        if (std::string(line.value) == "true" || std::string(line.value) == "false") {
+            valueObject = app->display.newImage(std::string(line.value) == "true" ? "image/common/xo.png"
                                                                                   : "image/common/x.png");
         } else {
             WDividerParams value = label;
-            value.Str = spec.value;
+            value.Str = line.value;
             value.Width = 250;
             value.Size = 20;
             valueObject = app->textCommon->wDivider(value);
