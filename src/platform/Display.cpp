@@ -301,6 +301,13 @@ void Display::touch(std::string_view phase, int touchId, float x, float y) {
     if (std::hypot(x - t->xStart, y - t->yStart) > kTapSlop) t->moved = true;
     const bool tapCandidate = phase == "ended" && !t->moved;
 
+    // The tap goes to what lay under the finger when it lifted, before the touch's handlers run:
+    // a handler may close what was tapped (an alert's button), and the tap must not fall
+    // through to whatever that uncovers.
+    std::vector<ObjectPtr> tapHits;
+    if (tapCandidate)
+        for (DisplayObject* o : hitTest(x, y)) tapHits.push_back(o->shared_from_this());
+
     ObjectPtr focused = t->focus.lock();
     if (focused && !focused->inStage()) {  // taken off the screen: the touch is free again
         focused.reset();
@@ -317,11 +324,10 @@ void Display::touch(std::string_view phase, int touchId, float x, float y) {
             if (ActiveTouch* now = active(touchId); now && now->focus.lock()) break;
         }
     }
-    if (tapCandidate) {
-        std::vector<ObjectPtr> hits;
-        for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
-        for (auto& o : hits)
-            if (o->dispatchTap(event) || o->swallowTouches) break;
+    for (auto& o : tapHits) {
+        if (o->swallowTouches && !o->inStage()) break;  // closed by the touch: still covers what lay beneath
+        if (!o->inStage()) continue;
+        if (o->dispatchTap(event) || o->swallowTouches) break;
     }
     if (ends) std::erase_if(touches_, [touchId](const ActiveTouch& a) { return a.id == touchId; });
 }

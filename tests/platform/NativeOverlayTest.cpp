@@ -132,5 +132,28 @@ TEST_F(KeyboardScenario, TouchesOnThePanelReachNothingBeneath) {
     EXPECT_EQ(taps, 1);
 }
 
+// Answering an alert closes it while the finger lifts; the tap must not fall through to the
+// screen beneath it.
+TEST(AlertScenario, AnsweringAnAlertReachesNothingBeneath) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    int taps = 0, touches = 0;
+    auto beneath = app->display.newRect(480, 800);
+    beneath->setReferencePoint(ReferencePoint::TopLeft);
+    beneath->setTouchHandler([&](const TouchEvent&) { return ++touches, true; });
+    beneath->setTapHandler([&](const TouchEvent&) { return ++taps, true; });
+    app->display.root().insert(beneath);
+    int answered = 0;
+    app->native.showAlert("System", "New database available, download it now?", {"NO", "YES"},
+                          [&](int button) { answered = button; });
+    app->driver.advance(100);
+    ASSERT_TRUE(app->driver.answerAlert("YES"));
+    EXPECT_EQ(answered, 2);
+    EXPECT_EQ(taps, 0);
+    EXPECT_EQ(touches, 0);
+    app->driver.tap(240, 400);  // the alert gone: the screen takes taps again
+    EXPECT_EQ(taps, 1);
+}
+
 }  // namespace
 }  // namespace quellon
