@@ -758,8 +758,8 @@ void Builder::addVideo(const std::string& model, const std::vector<int>& codecs,
 // A <style> block now and then, and other HTML habits of the maker's web editor.
 std::string styled(const std::string& html, Random& random) {
     switch (random.below(8)) {
-        case 0: return "<style type=\"text/css\">.spec { font-family: sans-serif; color: #333; }</style>"
-                       "<div class=\"spec\">" + html + "</div>";
+        case 0: return "<style type=\"text/css\">.sheet { font-family: sans-serif; color: #333; }</style>"
+                       "<div class=\"sheet\">" + html + "</div>";
         case 1: return "<P>" + html + "</P>";
         default: return html;
     }
