@@ -12,27 +12,14 @@
 #include <unistd.h>
 
 #include "platform/Renderer.h"
+#include "BenchSupport.h"
 #include "shell/App.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {
 namespace {
 
-std::filesystem::path scratch() {
-    static std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quellon-bench-listview-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return dir;
-}
-
-std::unique_ptr<App> makeApp() {
-    Directories dirs = Directories::defaults();
-    dirs.documents = scratch() / "documents";
-    dirs.temporary = scratch() / "tmp";
-    return std::make_unique<App>(AppOptions::forTest(dirs));
-}
+std::unique_ptr<App> makeApp() { return bench::makeScratchApp("listview"); }
 
 // A sectioned list like the product selector's: a header every 20 rows, a label per row.
 ListParams params(App& app, int rows) {

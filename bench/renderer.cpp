@@ -17,26 +17,13 @@
 
 #include "platform/Button.h"
 #include "platform/Renderer.h"
+#include "BenchSupport.h"
 #include "shell/App.h"
 
 namespace quellon {
 namespace {
 
-std::filesystem::path scratch() {
-    static std::filesystem::path dir = [] {
-        auto path = std::filesystem::temp_directory_path() / ("quellon-bench-renderer-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(path);
-        return path;
-    }();
-    return dir;
-}
-
-std::unique_ptr<App> makeApp() {
-    Directories dirs = Directories::defaults();
-    dirs.documents = scratch() / "documents";
-    dirs.temporary = scratch() / "tmp";
-    return std::make_unique<App>(AppOptions::forTest(dirs));
-}
+std::unique_ptr<App> makeApp() { return bench::makeScratchApp("renderer"); }
 
 constexpr int kRows = 200;
 constexpr float kRowHeight = 80;

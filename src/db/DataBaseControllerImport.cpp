@@ -93,14 +93,30 @@ int commitOrRollBack(Database& db, Transaction& transaction) {
     return rc;
 }
 
+// The closing line of every table import.
+int reportImport(Console& console, const std::string& tableName, int rc) {
+    console.print("insert table:" + tableName + (rc == kOk ? " successed!!!" : " failed!!!"));
+    return rc;
+}
+
+// Deletes the old rows inside the open transaction; on failure prints the delete line and rolls
+// back, so the table keeps them. Returns the result code.
+int deleteOldRows(Database& db, Transaction& transaction, const std::string& tableName, Console& console) {
+    int rc = transaction.beginResult();
+    if (rc != kOk) return rc;
+    rc = db.exec("DELETE FROM " + quotedName(tableName));
+    if (rc != kOk) {
+        console.print("deleteCommand ****result = " + std::to_string(rc));
+        transaction.rollback();
+    }
+    return rc;
+}
+
 }  // namespace
 
 int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, const std::string& tableName) {
     Database& db = product_;
-    auto finish = [&](int rc) {
-        app_.console.print("insert table:" + tableName + (rc == kOk ? " successed!!!" : " failed!!!"));
-        return rc;
-    };
+    auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
 
     // The table's columns, read once: every tag is checked against them and only these names
     // ever reach the statement text. Keyed case-insensitively, as SQLite matches column names.
@@ -126,14 +142,8 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
     }
 
     Transaction transaction(db);
-    if (transaction.beginResult() != kOk) return finish(transaction.beginResult());
-
-    rc = db.exec("DELETE FROM " + quotedName(tableName));
-    if (rc != kOk) {
-        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
-        transaction.rollback();
-        return finish(rc);
-    }
+    rc = deleteOldRows(db, transaction, tableName, app_.console);
+    if (rc != kOk) return finish(rc);
 
     // One prepared statement per distinct column list; rows of a file mostly share one list.
     std::map<std::vector<int>, std::pair<Statement*, std::string>> statements;
@@ -198,10 +208,7 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
 int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlElement>& rows,
                                                         const std::string& tableName) {
     Database& db = product_;
-    auto finish = [&](int rc) {
-        app_.console.print("insert table:" + tableName + (rc == kOk ? " successed!!!" : " failed!!!"));
-        return rc;
-    };
+    auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
     // A version file without its three fields would leave the catalogue without versions: it is
     // refused before anything changes.
     size_t fields = rows.empty() ? 0 : rows.front().child.size();
@@ -220,13 +227,8 @@ int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlEle
     }
 
     Transaction transaction(db);
-    if (transaction.beginResult() != kOk) return finish(transaction.beginResult());
-    rc = db.exec("DELETE FROM " + quotedName(tableName));
-    if (rc != kOk) {
-        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
-        transaction.rollback();
-        return finish(rc);
-    }
+    rc = deleteOldRows(db, transaction, tableName, app_.console);
+    if (rc != kOk) return finish(rc);
     const std::string statement =
         "INSERT INTO " + quotedName(tableName) + " (\"appVersion\", \"databaseVersion\", \"releaseDate\") VALUES (?, ?, ?)";
     std::vector<Value> values;
