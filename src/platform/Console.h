@@ -1,5 +1,7 @@
 #pragma once
 // The one sink for the application's console lines: written to stdout and kept for tests.
+// Every control byte is escaped on the way in, so that text from outside (a catalogue field,
+// a server's reason) can neither steer the terminal nor forge further lines.
 
 #include <cstddef>
 #include <deque>
@@ -9,10 +11,14 @@
 
 namespace quellon {
 
+// `text` with every byte below 0x20 and 0x7f written as \xHH; other bytes (UTF-8) unchanged.
+std::string escapeControlBytes(std::string_view text);
+
 class Console {
 public:
     explicit Console(bool echoToStdout = true) : echo_(echoToStdout) {}
 
+    // Prints one line, control bytes escaped (a line feed inside it too).
     void print(std::string_view line);
 
     void setEcho(bool echo) { echo_ = echo; }

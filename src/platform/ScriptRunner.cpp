@@ -173,7 +173,10 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
         return {};
     }
     if (cmd == "dump") {
-        driver_.display().console().print("screen:\n" + driver_.dump());
+        Console& console = driver_.display().console();
+        console.print("screen:");
+        std::istringstream lines(driver_.dump());
+        for (std::string line; std::getline(lines, line);) console.print(line);
         return {};
     }
     return "unknown command " + cmd;
