@@ -101,6 +101,13 @@ int main(int argc, char** argv) {
         return 2;
     }
 
+    // Every database and download lives in these folders: without them nothing can work.
+    std::string folderProblem;
+    if (!quellon::FileSystem(cl.options.dirs).ensureWritableDirs(&folderProblem)) {
+        std::fprintf(stderr, "quellon: %s\n", folderProblem.c_str());
+        return 1;
+    }
+
     quellon::App app(cl.options);
     app.start();
     app.onSystemEvent("applicationStart");

@@ -56,6 +56,16 @@ inline Directories testDirectories(const std::filesystem::path& root,
     return dirs;
 }
 
+// A folder of another user: made in `root` and given away when the tests run as root, otherwise
+// the root folder, which is root's. Empty when it cannot be had.
+inline std::filesystem::path foreignFolder(const TempDir& root) {
+    if (::geteuid() != 0) return "/";
+    std::filesystem::path folder = root / "foreign";
+    std::filesystem::create_directories(folder);
+    if (::chown(folder.c_str(), 65534, 65534) != 0) return {};
+    return folder;
+}
+
 // A headless, quiet App over fresh folders.
 inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {

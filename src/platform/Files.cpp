@@ -9,6 +9,10 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quellon {
 
 namespace fs = std::filesystem;
@@ -27,10 +31,20 @@ Directories Directories::defaults() {
         const char* home = std::getenv("HOME");
         dirs.documents = fs::path(home && *home ? home : ".") / ".local" / "share" / "quellon";
     }
-    std::error_code ec;
-    fs::path tmp = fs::temp_directory_path(ec);
-    dirs.temporary = (ec ? fs::path("/tmp") : tmp) / "quellon";
+    dirs.temporary = defaultTemporary();
     return dirs;
+}
+
+fs::path Directories::defaultTemporary() {
+    // Only an absolute setting is taken: a relative one would depend on where the app starts.
+    auto absoluteSetting = [](const char* name) -> std::optional<fs::path> {
+        const char* value = std::getenv(name);
+        if (!value || !*value || value[0] != '/') return std::nullopt;
+        return fs::path(value);
+    };
+    if (auto runtime = absoluteSetting("XDG_RUNTIME_DIR")) return *runtime / "quellon";
+    fs::path base = absoluteSetting("TMPDIR").value_or("/tmp");
+    return base / ("quellon-" + std::to_string(::getuid()));
 }
 
 FileSystem::FileSystem(Directories dirs) : dirs_(std::move(dirs)) {}
@@ -120,12 +134,70 @@ bool FileSystem::move(std::string_view from, BaseDir fromDir, std::string_view t
     return false;
 }
 
+namespace {
+
+// Creates `dir` (and its parents) when missing; `privateMode` makes the folder itself 0700.
+bool createFolder(const fs::path& dir, bool privateMode, std::string& why) {
+    std::error_code ec;
+    if (dir.has_parent_path()) fs::create_directories(dir.parent_path(), ec);
+    if (ec) {
+        why = "cannot be created: " + ec.message();
+        return false;
+    }
+    if (::mkdir(dir.c_str(), privateMode ? 0700 : 0777) == 0 || errno == EEXIST) return true;
+    why = std::string("cannot be created: ") + std::strerror(errno);
+    return false;
+}
+
+// A folder that only this user controls: a directory itself (not a link to one), owned by us.
+bool isOwnFolder(const fs::path& dir, std::string& why) {
+    struct stat st {};
+    if (::lstat(dir.c_str(), &st) != 0) {
+        why = std::string("cannot be read: ") + std::strerror(errno);
+        return false;
+    }
+    if (S_ISLNK(st.st_mode)) {
+        why = "is a symbolic link, not a folder of this user's own";
+        return false;
+    }
+    if (!S_ISDIR(st.st_mode)) {
+        why = "is not a folder";
+        return false;
+    }
+    if (st.st_uid != ::geteuid()) {
+        why = "belongs to another user (uid " + std::to_string(st.st_uid) + ")";
+        return false;
+    }
+    return true;
+}
+
+// Creates and removes a file in `dir`: the one sure test that the app can write there.
+bool canWriteIn(const fs::path& dir, std::string& why) {
+    std::string probe = (dir / ".quellon-write-check-XXXXXX").string();
+    int fd = ::mkstemp(probe.data());
+    if (fd < 0) {
+        why = std::string("cannot be written: ") + std::strerror(errno);
+        return false;
+    }
+    ::close(fd);
+    ::unlink(probe.c_str());
+    return true;
+}
+
+}  // namespace
+
 bool FileSystem::ensureWritableDirs(std::string* reason) const {
-    for (const fs::path& dir : {dirs_.documents, dirs_.temporary}) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        if (ec) {
-            if (reason) *reason = dir.string() + ": " + ec.message();
+    struct Folder {
+        const char* role;
+        const fs::path& path;
+        bool isPrivate;
+    };
+    for (const Folder& folder : {Folder{"documents", dirs_.documents, false}, Folder{"temporary", dirs_.temporary, true}}) {
+        std::string why;
+        bool ok = createFolder(folder.path, folder.isPrivate, why) && (!folder.isPrivate || isOwnFolder(folder.path, why)) &&
+                  canWriteIn(folder.path, why);
+        if (!ok) {
+            if (reason) *reason = std::string("the ") + folder.role + " folder " + folder.path.string() + " " + why;
             return false;
         }
     }

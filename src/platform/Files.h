@@ -16,8 +16,10 @@ struct Directories {
     std::filesystem::path temporary;  // downloads in progress
 
     // Defaults: the built-in resource folder, $XDG_DATA_HOME/quellon (or ~/.local/share/quellon,
-    // when XDG_DATA_HOME is unset or empty) and a quellon folder in the system's temp directory.
+    // when XDG_DATA_HOME is unset or empty) and a temporary folder of the user's own:
+    // $XDG_RUNTIME_DIR/quellon, or ${TMPDIR:-/tmp}/quellon-<uid>.
     static Directories defaults();
+    static std::filesystem::path defaultTemporary();
 };
 
 class FileSystem {
@@ -45,7 +47,10 @@ public:
     bool move(std::string_view from, BaseDir fromDir, std::string_view to, BaseDir toDir,
               std::string* reason = nullptr) const;
 
-    // Creates the documents and temporary folders when missing.
+    // Creates the documents and temporary folders when missing and checks that a file can be
+    // written in each. The temporary folder is created mode 0700 and must be a real folder of
+    // this user: one that another user made (or a symbolic link planted in its place) could
+    // swap the downloads. On failure `reason` is one line naming the folder and the problem.
     bool ensureWritableDirs(std::string* reason = nullptr) const;
 
 private:

@@ -50,7 +50,7 @@ App::App(AppOptions options)
       driver(display, native, nativeOverlay, console, *clock_,
              [this](const std::string& type) { onSystemEvent(type); }) {
     std::string reason;
-    if (!files.ensureWritableDirs(&reason)) console.print("cannot create the app's folders: " + reason);
+    if (!files.ensureWritableDirs(&reason)) console.print("cannot use the app's folders: " + reason);
     if (options_.headless) http.setFrameWaitMs(kHeadlessNetworkWaitMs);
     display.root().insert(sceneManager.viewPtr());
     driver.addIdleCheck([this] { return transition.count() == 0; });

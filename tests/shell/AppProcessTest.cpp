@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -18,15 +19,20 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts the app headless over `documents`, with its output in `log`; returns the child's pid.
-pid_t startApp(const fs::path& documents, const fs::path& log, const std::vector<std::string>& extra) {
+// Starts the app headless over `documents`, with its output in `log` (and its error output in
+// `log` followed by ".err"); returns the child's pid. `temp` empty: a folder in `documents`.
+pid_t startApp(const fs::path& documents, const fs::path& log, const std::vector<std::string>& extra,
+               const fs::path& temp = {}) {
     std::vector<std::string> args = {(test::binaryDir() / "quellon").string(), "--headless",
-                                     "--documents", documents.string(), "--temp", (documents / "tmp").string()};
+                                     "--documents", documents.string(), "--temp",
+                                     (temp.empty() ? documents / "tmp" : temp).string()};
     args.insert(args.end(), extra.begin(), extra.end());
     pid_t pid = fork();
     if (pid == 0) {
         FILE* out = std::freopen(log.c_str(), "w", stdout);
+        FILE* err = std::freopen((log.string() + ".err").c_str(), "w", stderr);
         (void)out;
+        (void)err;
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -82,6 +88,32 @@ TEST(AppProcess, TerminationSignalsEndTheAppCleanly) {
         EXPECT_EQ(waitFor(pid), 0) << "signal " << signal;
         EXPECT_NE(slurp(root / "out.txt").find("onSystemEvent event.type: applicationExit"), std::string::npos);
         EXPECT_TRUE(databasesAreClosedAndWhole(root / "docs"));
+    }
+}
+
+TEST(AppProcess, FoldersThatCannotBeUsedEndTheAppWithOneLineBeforeAnyDatabaseWork) {
+    test::TempDir root;
+    writeFile(root / "plain-file", "x");
+    const fs::path foreign = test::foreignFolder(root);
+    ASSERT_FALSE(foreign.empty());
+    struct Case {
+        const char* what;
+        fs::path documents, temp;
+        std::string line;
+    } cases[] = {
+        {"documents cannot be created", root / "plain-file" / "docs", root / "tmp",
+         "quellon: the documents folder " + (root / "plain-file" / "docs").string() + " cannot be created"},
+        {"temporary folder of another user", root / "docs", foreign,
+         "quellon: the temporary folder " + foreign.string() + " belongs to another user"},
+    };
+    for (const Case& c : cases) {
+        pid_t pid = startApp(c.documents, root / "out.txt", {"--exit-after", "500"}, c.temp);
+        EXPECT_EQ(waitFor(pid), 1) << c.what;
+        std::string err = slurp(root / "out.txt.err");
+        EXPECT_EQ(err.rfind(c.line, 0), 0u) << c.what << ": " << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
+        EXPECT_EQ(slurp(root / "out.txt").find("createTalbe"), std::string::npos) << c.what;
+        EXPECT_FALSE(fs::exists(root / "docs" / "product.db")) << c.what;
     }
 }
 

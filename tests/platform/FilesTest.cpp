@@ -1,0 +1,111 @@
+// The app's folders: where the temporary folder lies by default, and the checks that run before
+// any database work.
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <optional>
+
+#include "TestSupport.h"
+#include "platform/Files.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Sets (or with nothing, unsets) an environment variable for the life of the object.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) old_ = old;
+        if (value) ::setenv(name, value->c_str(), 1);
+        else ::unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (old_) ::setenv(name_, old_->c_str(), 1);
+        else ::unsetenv(name_);
+    }
+
+private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
+    const std::string uid = std::to_string(::getuid());
+    struct Case {
+        std::optional<std::string> runtimeDir, tmpDir;
+        std::string expected;
+    } cases[] = {
+        {"/run/user/5", "/var/tmp", "/run/user/5/quellon"},
+        {std::nullopt, "/var/tmp", "/var/tmp/quellon-" + uid},
+        {std::nullopt, std::nullopt, "/tmp/quellon-" + uid},
+        {"", "", "/tmp/quellon-" + uid},
+        {"relative/run", "relative/tmp", "/tmp/quellon-" + uid},
+    };
+    for (const Case& c : cases) {
+        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtimeDir);
+        ScopedEnv tmp("TMPDIR", c.tmpDir);
+        EXPECT_EQ(Directories::defaults().temporary, fs::path(c.expected))
+            << c.runtimeDir.value_or("(unset)") << " " << c.tmpDir.value_or("(unset)");
+    }
+}
+
+TEST(Directories, TheTemporaryFolderIsCreatedPrivate) {
+    test::TempDir root;
+    FileSystem files(test::testDirectories(root.path()));
+    std::string reason;
+    ASSERT_TRUE(files.ensureWritableDirs(&reason)) << reason;
+    struct stat st {};
+    ASSERT_EQ(::stat((root / "tmp").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    EXPECT_TRUE(fs::is_directory(root / "documents"));
+    // The write check leaves nothing behind.
+    EXPECT_TRUE(fs::is_empty(root / "tmp"));
+    EXPECT_TRUE(fs::is_empty(root / "documents"));
+}
+
+TEST(Directories, FoldersThatCannotBeUsedAreRefusedWithTheirName) {
+    test::TempDir root;
+    writeFile(root / "plain-file", "x");
+    const fs::path foreign = test::foreignFolder(root);
+    ASSERT_FALSE(foreign.empty());
+    fs::create_directories(root / "mine");
+    fs::create_directory_symlink(root / "mine", root / "planted-link");
+    // root writes into read-only folders, but not into /sys.
+    fs::path readOnly = "/sys";
+    if (::geteuid() != 0) {
+        readOnly = root / "read-only";
+        fs::create_directories(readOnly);
+        fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
+    }
+    struct Case {
+        const char* what;
+        fs::path documents, temporary;
+        std::string reason;
+    } cases[] = {
+        {"documents below a plain file", root / "plain-file" / "docs", root / "tmp",
+         "the documents folder " + (root / "plain-file" / "docs").string() + " cannot be created"},
+        {"documents not writable", readOnly, root / "tmp",
+         "the documents folder " + readOnly.string() + " cannot be written"},
+        {"temporary folder of another user", root / "docs", foreign,
+         "the temporary folder " + foreign.string() + " belongs to another user"},
+        {"temporary folder is a planted link", root / "docs", root / "planted-link",
+         "the temporary folder " + (root / "planted-link").string() + " is a symbolic link"},
+    };
+    for (const Case& c : cases) {
+        FileSystem files(Directories{root / "res", c.documents, c.temporary});
+        std::string reason;
+        EXPECT_FALSE(files.ensureWritableDirs(&reason)) << c.what;
+        EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << c.what << ": " << reason;
+    }
+    std::error_code ec;
+    fs::permissions(root / "read-only", fs::perms::owner_all, fs::perm_options::replace, ec);
+}
+
+}  // namespace
+}  // namespace quellon
