@@ -111,8 +111,6 @@ int main(int argc, char** argv) {
     quellon::App app(cl.options);
     app.start();
     app.onSystemEvent("applicationStart");
-    // Once the app shows its first screen it asks the maker's server quietly for a newer catalogue.
-    app.clock().performWithDelay(350, [&app] { app.UpdateController->startCheckUpdate(true); });
 
     if (!cl.script.empty()) {
         quellon::ScriptRunner runner(app.driver, cl.screenshots);

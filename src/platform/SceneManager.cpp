@@ -29,7 +29,7 @@ void SceneManager::finishTransition() {
     }
 }
 
-bool SceneManager::gotoScene(const std::string& name, const Row& params, const std::string& transition,
+bool SceneManager::gotoScene(const std::string& name, const SceneParams& params, const std::string& transition,
                              std::function<void()> onShown) {
     auto it = factories_.find(name);
     if (it == factories_.end()) {

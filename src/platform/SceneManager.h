@@ -1,10 +1,10 @@
 #pragma once
 // Shows one screen at a time, by name, with a slide transition.
 //
-//     app.sceneManager.registerScene("AboutViewController", [&](const Row& params) {
+//     app.sceneManager.registerScene("AboutViewController", [&](const SceneParams& params) {
 //         return buildAboutScreen(app, params);       // the screen's display group
 //     });
-//     app.sceneManager.gotoScene("AboutViewController", Row{{"loadingMode", 0}}, "moveFromRight");
+//     app.sceneManager.gotoScene("AboutViewController", {{"loadingMode", 0}}, "moveFromRight");
 //
 // The manager's view (view()) is the layer the shell puts into its root layer. "moveFromRight"
 // slides the new screen in from the right edge while the old one leaves to the left;
@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "platform/SceneParams.h"
 #include "platform/Transition.h"
-#include "platform/Value.h"
 
 namespace quellon {
 
@@ -28,7 +28,7 @@ class Console;
 
 class SceneManager {
 public:
-    using Factory = std::function<std::shared_ptr<Group>(const Row& params)>;
+    using Factory = std::function<std::shared_ptr<Group>(const SceneParams& params)>;
     static constexpr int64_t kTransitionMs = 300;
 
     SceneManager(Display& display, Transition& transition, Console& console);
@@ -40,7 +40,7 @@ public:
 
     // Builds the screen with its factory and shows it. False (and a console line) for a name
     // that is not registered or a factory that gives no group; the current screen then stays.
-    bool gotoScene(const std::string& name, const Row& params = {}, const std::string& transition = "",
+    bool gotoScene(const std::string& name, const SceneParams& params = {}, const std::string& transition = "",
                    std::function<void()> onShown = nullptr);
 
     Group& view() { return *view_; }

@@ -6,6 +6,8 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "shell/SceneNavigation.h"
+#include "shell/ScreenTable.h"
+#include "shell/SeceneController.h"
 #include "ui/CheckBox.h"
 #include "ui/NormalTableView.h"
 #include "ui/TextFieldViewController.h"
@@ -52,7 +54,6 @@ App::App(AppOptions options)
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot use the app's folders: " + reason);
     if (options_.headless) http.setFrameWaitMs(kHeadlessNetworkWaitMs);
-    display.root().insert(sceneManager.viewPtr());
     driver.addIdleCheck([this] { return transition.count() == 0; });
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {
         return onKey(phase, keyName);
@@ -82,30 +83,64 @@ void App::start() {
     _W = 480;
     _H = 800;
     navigationBarHeight = 0;
-    APPFont = "DejaVu Sans";
+    APPFont = Fonts::kSystemFont;
     Device = native.platformName();
-    // Until the start screen drives the start, prepare the data directly: databases, the
-    // product list and the picture cache.
-    DBController->verifyInitFile();
-    // A backup left by an update that a crash cut off is restored before anything reads the
+    // A backup left by an update that a crash cut off is restored before anything opens the
     // catalogue, so the lists never come from a half-imported one; the start event then finds
     // no backup left.
     DBController->verifyCopyDBProductFile();
-    DBController->initDB();
-    DataController->initSelectorData();
-    ImageController->initProductImage();
-    showBackground();
+    buildShell();
+    // The start screen, in its start-up mode, without transition and without touching the stack.
+    sceneManager.gotoScene("LogoViewController", {{"loadingMode", 0}}, "");
 }
 
-void App::showBackground() {
-    // The background lies beneath every screen; until the screens exist the logo stands on it.
-    auto background = display.newImageRect("image/common/bg.png", BaseDir::Resource, _W, _H);
-    background->setReferencePoint(ReferencePoint::TopLeft);
-    display.root().insert(0, background);
-    auto logo = display.newImage("image/common/logo.png");
-    logo->x = _W / 2.0f;
-    logo->y = _H / 2.0f;
-    display.root().insert(1, logo);
+// The root layer, bottom to top: background, the screens, the navigation bar (with the slide
+// menu), the toast, the loading bar, the border blocks.
+void App::buildShell() {
+    registerScreens(*this);
+    SeceneController = std::make_unique<quellon::SeceneController>(*this);
+    setSceneNavigation(SeceneController.get());
+    UpdateController->setScenes(SeceneController.get());
+
+    Group& root = display.root();
+    background_ = display.newImageRect("image/common/bg.png", BaseDir::Resource, static_cast<float>(_W),
+                                       static_cast<float>(_H));
+    background_->setReferencePoint(ReferencePoint::TopLeft);
+    root.insert(background_);
+    root.insert(sceneManager.viewPtr());
+    root.insert(SeceneController->navigationGroup());
+    root.insert(Toast);
+    root.insert(SeceneController->loadingBar());
+    addBorderBlocks();
+}
+
+void App::addBorderBlocks() {
+    struct Block {
+        float width, height, centreX, centreY;  // shares of _W and _H
+    };
+    constexpr Block kBlocks[] = {
+        {1.6f, 0.3f, 0.5f, -0.15f},  // top
+        {1.6f, 0.3f, 0.5f, 1.15f},   // bottom
+        {0.2f, 1.2f, -0.1f, 0.5f},   // left
+        {0.2f, 1.2f, 1.1f, 0.5f},    // right
+    };
+    const float w = static_cast<float>(_W), h = static_cast<float>(_H);
+    for (const Block& b : kBlocks) {
+        auto block = display.newRect(b.width * w, b.height * h);
+        block->x = b.centreX * w;
+        block->y = b.centreY * h;
+        block->setFillColor({0, 0, 0, 255});
+        block->swallowTouches = true;
+        block->name = "border";
+        display.root().insert(block);
+        borderBlocks_.push_back(block);
+    }
+}
+
+void App::releaseShell() {
+    if (SeceneController) SeceneController->releaseDisplay();
+    if (background_) background_->removeSelf();
+    background_.reset();
 }
 
 void App::onSystemEvent(const std::string& type) {
@@ -125,6 +160,7 @@ void App::onSystemEvent(const std::string& type) {
         if (!DBController->verifyCopyDBProductFile()) UpdateController->startCheckUpdate(true);
     } else if (type == "applicationExit") {
         DBController->closeDB();
+        releaseShell();
         exited_ = true;
     }
 }
@@ -132,7 +168,7 @@ void App::onSystemEvent(const std::string& type) {
 bool App::onKey(const std::string& phase, const std::string& keyName) {
     if (phase != "up" || keyName != "back") return false;
     if (!sceneNavigation_ || sceneNavigation_->sceneStackDepth() == 0) return false;
-    Row params = sceneNavigation_->takeBackParams().value_or(Row{});
+    SceneParams params = sceneNavigation_->takeBackParams().value_or(SceneParams{});
     sceneNavigation_->toUpperScene(params);
     return true;
 }

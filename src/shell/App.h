@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Console.h"
@@ -32,6 +33,7 @@ class TextCommon;
 class Toast;
 class NormalTableView;
 class TextFieldViewController;
+class SeceneController;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -101,20 +103,33 @@ public:
     std::unique_ptr<UpdateDataController> UpdateController;
     // The number pop-up.
     std::unique_ptr<TextFieldViewController> inputScene;
+    // The scene controller with the navigation bar, the slide menu and the loading bar; made
+    // when the shell is built (start).
+    std::unique_ptr<quellon::SeceneController> SeceneController;
 
     // --- Lifecycle ----------------------------------------------------------------------------
-    // Hides the status bar, sets the globals, builds what the shell has and starts the app.
+    // Hides the status bar, sets the globals, builds the shell and shows the start screen,
+    // which prepares the data and hands over to the selector.
     void start();
     // "applicationStart", "applicationSuspend", "applicationResume" or "applicationExit".
     void onSystemEvent(const std::string& type);
     // True when the key was consumed.
     bool onKey(const std::string& phase, const std::string& keyName);
-    // The scene controller, once there is one; the back key needs it.
+    // What the back key steps back through: the scene controller once the shell is built
+    // (tests may put a stand-in here).
     void setSceneNavigation(SceneNavigation* navigation) { sceneNavigation_ = navigation; }
     bool exited() const { return exited_; }
 
+    // The four black blocks around the content area that swallow every touch.
+    const std::vector<std::shared_ptr<Rect>>& borderBlocks() const { return borderBlocks_; }
+
 private:
-    void showBackground();
+    void buildShell();
+    void addBorderBlocks();
+    void releaseShell();
+
+    std::shared_ptr<Image> background_;
+    std::vector<std::shared_ptr<Rect>> borderBlocks_;
 
     SceneNavigation* sceneNavigation_ = nullptr;
     bool exited_ = false;

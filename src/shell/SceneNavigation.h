@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "platform/Value.h"
+#include "platform/SceneParams.h"
 
 namespace quellon {
 
@@ -13,8 +13,8 @@ public:
     virtual ~SceneNavigation() = default;
     virtual size_t sceneStackDepth() const = 0;
     // Calls and forgets the registered back-parameter function; nothing when none is set.
-    virtual std::optional<Row> takeBackParams() = 0;
-    virtual void toUpperScene(const Row& params) = 0;
+    virtual std::optional<SceneParams> takeBackParams() = 0;
+    virtual void toUpperScene(const SceneParams& params) = 0;
 };
 
 }  // namespace quellon

@@ -8,11 +8,11 @@ namespace {
 
 struct Scenes : test::DisplayStack {
     SceneManager manager{display, transition, console};
-    std::vector<std::pair<std::string, Row>> built;
+    std::vector<std::pair<std::string, SceneParams>> built;
     Scenes() {
         display.root().insert(manager.viewPtr());
         for (const char* name : {"A", "B"})
-            manager.registerScene(name, [this, name](const Row& params) {
+            manager.registerScene(name, [this, name](const SceneParams& params) {
                 built.push_back({name, params});
                 auto g = display.newGroup();
                 g->insert(display.newRect(480, 800));
@@ -23,7 +23,7 @@ struct Scenes : test::DisplayStack {
 
 TEST(SceneManager, BuildsTheScreenWithItsParametersAndSwapsAtOnceWithoutTransition) {
     Scenes s;
-    ASSERT_TRUE(s.manager.gotoScene("A", Row{{"loadingMode", 0}}));
+    ASSERT_TRUE(s.manager.gotoScene("A", {{"loadingMode", 0}}));
     ASSERT_EQ(s.built.size(), 1u);
     EXPECT_EQ(s.built[0].second.get("loadingMode").toInteger(), 0);
     ASSERT_TRUE(s.manager.gotoScene("B"));

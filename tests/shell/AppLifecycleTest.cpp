@@ -5,6 +5,7 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "shell/SceneNavigation.h"
+#include "ShellSupport.h"
 #include "TestSupport.h"
 
 namespace quellon {
@@ -16,15 +17,15 @@ namespace fs = std::filesystem;
 class FakeNavigation : public SceneNavigation {
 public:
     size_t depth = 0;
-    std::optional<Row> backParams;
-    std::vector<Row> wentUpWith;
+    std::optional<SceneParams> backParams;
+    std::vector<SceneParams> wentUpWith;
     size_t sceneStackDepth() const override { return depth; }
-    std::optional<Row> takeBackParams() override {
+    std::optional<SceneParams> takeBackParams() override {
         auto params = backParams;
         backParams.reset();
         return params;
     }
-    void toUpperScene(const Row& params) override {
+    void toUpperScene(const SceneParams& params) override {
         wentUpWith.push_back(params);
         if (depth) --depth;
     }
@@ -40,7 +41,7 @@ TEST(AppLifecycle, BackKeyIsConsumedOnlyOnUpBackWithScenesBeneath) {
     nav.depth = 2;
     EXPECT_FALSE(app->onKey("down", "back"));
     EXPECT_FALSE(app->onKey("up", "volumeUp"));
-    nav.backParams = Row{{"historyType", 34}};
+    nav.backParams = SceneParams{{"historyType", 34}};
     EXPECT_TRUE(app->onKey("up", "back"));
     EXPECT_TRUE(app->onKey("up", "back"));
     ASSERT_EQ(nav.wentUpWith.size(), 2u);
@@ -50,8 +51,8 @@ TEST(AppLifecycle, BackKeyIsConsumedOnlyOnUpBackWithScenesBeneath) {
 
 TEST(AppLifecycle, SystemEventsPrintTheirLinesAndRestoreAnInterruptedUpdate) {
     test::TempDir root;
-    auto app = test::makeApp(root);
-    app->start();
+    auto app = std::make_unique<App>(test::offlineOptions(root));
+    ASSERT_TRUE(test::startToSelector(*app));
     EXPECT_TRUE(app->native.statusBarHidden());
     EXPECT_EQ(app->_W, 480);
     EXPECT_EQ(app->_H, 800);
@@ -77,24 +78,20 @@ TEST(AppLifecycle, SystemEventsPrintTheirLinesAndRestoreAnInterruptedUpdate) {
 
 TEST(AppLifecycle, AnUpdateCutOffBeforeTheStartIsUndoneBeforeTheProductListIsRead) {
     test::TempDir root;
-    const auto noTables = root.path() / "no-resources";
+    size_t products = 0;
     {
-        auto app = test::makeApp(root, noTables);
-        app->start();
-        app->DBController->execOnProductDB(
-            "INSERT INTO Product (ModelNO, CreateDate, ModifyDate, ProductClassID, ProductName, Status, Sort, "
-            "SpecType, RowNumber, QuellonStatus) VALUES ('VS-1', '2020-01-01', '2020-01-01', 13, 'Server', 1, 1, 1, "
-            "1, 'true')");
+        auto app = std::make_unique<App>(test::offlineOptions(root));
+        ASSERT_TRUE(test::startToSelector(*app));
+        products = app->DataController->getProductListData().size();
+        ASSERT_GT(products, 0u);
         ASSERT_TRUE(app->DBController->dbCopyBeforeInsert());
         app->DBController->execOnProductDB("DELETE FROM Product");  // the import the crash cut off
     }
-    auto app = test::makeApp(root, noTables);
-    app->start();
-    app->onSystemEvent("applicationStart");
+    auto app = std::make_unique<App>(test::offlineOptions(root));
+    ASSERT_TRUE(test::startToSelector(*app));
     ASSERT_EQ(app->native.alertHistory().size(), 1u);
     EXPECT_EQ(app->native.alertHistory()[0].message, "Last update has been canceled.");
-    ASSERT_EQ(app->DataController->getProductListData().size(), 1u);
-    EXPECT_EQ(app->DataController->getProductListData()[0].text("ModelNO"), "VS-1");
+    EXPECT_EQ(app->DataController->getProductListData().size(), products);
 }
 
 }  // namespace

@@ -67,7 +67,8 @@ bool databasesAreClosedAndWhole(const fs::path& documents) {
 
 TEST(AppProcess, ExitAfterBuildsTheDatabasesAndEndsThroughTheExitEvent) {
     test::TempDir root;
-    pid_t pid = startApp(root / "docs", root / "out.txt", {"--exit-after", "500"});
+    // A first start builds after 9.5 s of (virtual) start screen.
+    pid_t pid = startApp(root / "docs", root / "out.txt", {"--exit-after", "12000"});
     EXPECT_EQ(waitFor(pid), 0);
     std::string out = slurp(root / "out.txt");
     EXPECT_NE(out.find("createTalbeProduct, result = 0"), std::string::npos);

@@ -63,7 +63,7 @@ std::shared_ptr<Group> homeScreen(App& app) {
                                                .overFile = "image/button/b3_press.png",
                                                .onRelease = [&app, i](const TouchEvent&) {
                                                    app.sceneManager.gotoScene(
-                                                       "DemoDetail", Row{{"row", i + 1}}, "moveFromRight");
+                                                       "DemoDetail", {{"row", i + 1}}, "moveFromRight");
                                                    return true;
                                                }});
         go->x = 440;
@@ -118,7 +118,7 @@ std::shared_ptr<Group> homeScreen(App& app) {
     return screen;
 }
 
-std::shared_ptr<Group> detailScreen(App& app, const Row& params) {
+std::shared_ptr<Group> detailScreen(App& app, const SceneParams& params) {
     auto screen = app.display.newGroup();
     auto bg = app.display.newImage("image/common/whitebg.png");
     bg->setReferencePoint(ReferencePoint::TopLeft);
@@ -127,7 +127,7 @@ std::shared_ptr<Group> detailScreen(App& app, const Row& params) {
     title->setReferencePoint(ReferencePoint::TopLeft);
     screen->insert(title);
     text(app, *screen, "Detail", 26, {255, 255, 255}, 240, 36, ReferencePoint::Center, true);
-    text(app, *screen, "Row " + params.text("row"), 40, {20, 30, 40}, 240, 300);
+    text(app, *screen, "Row " + params.get("row").text(), 40, {20, 30, 40}, 240, 300);
     text(app, *screen, "Press Escape to go back", 20, {110, 115, 125}, 240, 360);
     return screen;
 }
@@ -155,8 +155,8 @@ int main(int argc, char** argv) {
     App app(options);
     app.native.setStatusBarHidden(true);
     app.display.root().insert(app.Toast);
-    app.sceneManager.registerScene("DemoHome", [&](const Row&) { return homeScreen(app); });
-    app.sceneManager.registerScene("DemoDetail", [&](const Row& p) { return detailScreen(app, p); });
+    app.sceneManager.registerScene("DemoHome", [&](const SceneParams&) { return homeScreen(app); });
+    app.sceneManager.registerScene("DemoDetail", [&](const SceneParams& p) { return detailScreen(app, p); });
     app.display.setKeyHandler([&](const std::string& phase, const std::string& key) {
         if (phase != "up" || key != "back" || app.sceneManager.currentScene() != "DemoDetail") return false;
         app.sceneManager.gotoScene("DemoHome", {}, "moveFromLeft");

@@ -1,0 +1,230 @@
+#include "shell/LogoViewController.h"
+
+#include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
+#include "platform/Sprite.h"
+#include "shell/App.h"
+#include "shell/LoadingBar.h"
+#include "shell/SeceneController.h"
+#include "update/ImageController.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kLogo = "image/common/logo.png";
+constexpr float kLogoCentreShare = 0.32f;  // of the height: above the middle
+constexpr float kLine1Y = 470, kLine2Y = 520, kLine3Y = 562;
+constexpr Color kTextColor{255, 255, 255, 255};
+
+// What each step word does to the bar and the two step lines.
+enum class BarAction { Play, Pause, Leave };
+struct Step {
+    const char* given;
+    BarAction bar;
+    const char* line1;  // null: the given text itself
+    const char* line3;
+};
+constexpr Step kSteps[] = {
+    {"init", BarAction::Play, "Initializing Database", "during initializing database"},
+    {"start", BarAction::Play, "Download File", "during downloading file"},
+    {"pause", BarAction::Pause, "Update Database", "during update database"},
+    {"complete", BarAction::Play, "Update Image", "during update image"},
+    {"Initializing Product Data", BarAction::Play, "Initializing Product Data", "during initializing product data"},
+    {"Initializing Product Image", BarAction::Leave, "Initializing Product Image", "during initializing product image"},
+};
+constexpr const char* kOtherStepLine3 = "during downloading file";
+
+}  // namespace
+
+LogoViewController::LogoViewController(App& app, const SceneParams& params) : Group(app.display), app_(app) {
+    if (const Value* mode = params.value("loadingMode")) loadingMode_ = static_cast<int>(mode->toInteger());
+    if (const Value* next = params.value("nextScene"); next && !next->text().empty()) nextScene_ = next->text();
+    if (const Completion* done = params.find<Completion>("onComplete")) onComplete_ = *done;
+}
+
+LogoViewController::~LogoViewController() {
+    for (int timer : timers_) app_.clock().cancelTimer(timer);
+}
+
+std::shared_ptr<LogoViewController> LogoViewController::create(App& app, const SceneParams& params) {
+    auto screen = std::make_shared<LogoViewController>(app, params);
+    // The listener outlives the screen in the scene controller's slot: it holds the screen weakly.
+    std::weak_ptr<LogoViewController> weak = screen;
+    app.SeceneController->setSpriteListener([weak](const SpriteEvent& event) {
+        if (auto alive = weak.lock()) alive->onSpriteEvent(event);
+    });
+    screen->build();
+    if (screen->loadingMode_ == 1) screen->startUpdate();
+    else screen->startUp();
+    return screen;
+}
+
+void LogoViewController::after(int64_t ms, std::function<void()> fn) {
+    timers_.push_back(app_.clock().performWithDelay(ms, std::move(fn)));
+}
+
+std::string LogoViewController::line(int number) const {
+    const auto& text = number == 1 ? line1_ : number == 2 ? line2_ : line3_;
+    return text ? text->text() : std::string();
+}
+
+void LogoViewController::build() {
+    Display& display = app_.display;
+    auto logo = display.newImage(kLogo);
+    logo->x = app_._W / 2.0f;
+    logo->y = app_._H * kLogoCentreShare;
+    insert(logo);
+
+    auto makeLine = [&](const char* text, float size, float y) {
+        auto line = display.newText(text, app_.APPFont, size);
+        line->setFillColor(kTextColor);
+        line->x = app_._W / 2.0f;  // centred: the anchor keeps it so after every change
+        line->y = y;
+        insert(line);
+        return line;
+    };
+    line1_ = makeLine("Loading: ", kStepSize, kLine1Y);
+    line2_ = makeLine(" Please do not close app ", kNoticeSize, kLine2Y);
+    line3_ = makeLine("during downloading file", kNoticeSize, kLine3Y);
+
+    SeceneController& scenes = *app_.SeceneController;
+    scenes.toSetUnloadFunction([] {});  // the screen holds nothing to release
+    scenes.controlLoadingBar(true, "start", "pause");
+    scenes.setViewControllerGroup(false);
+}
+
+void LogoViewController::setLines(const std::string& first, const std::string& third) {
+    app_.console.print("loading: " + first);
+    line1_->setText(first);
+    line3_->setText(third);
+}
+
+void LogoViewController::loadingTextUpdate(const std::string& step) {
+    SeceneController& scenes = *app_.SeceneController;
+    for (const Step& entry : kSteps) {
+        if (step != entry.given) continue;
+        if (entry.bar == BarAction::Play) scenes.controlLoadingBar(true, "start", "play");
+        else if (entry.bar == BarAction::Pause) scenes.controlLoadingBar(true, "start", "pause");
+        setLines(entry.line1, entry.line3);
+        return;
+    }
+    setLines(step, kOtherStepLine3);
+}
+
+// --- Mode 0: start-up -------------------------------------------------------------------------
+
+void LogoViewController::startUp() {
+    loadingTextUpdate("init");
+    app_.native.setActivityIndicator(true);
+    const int64_t wait = app_.DBController->verifyInitFile() ? kShortWaitMs : kFirstStartWaitMs;
+    after(wait, [this] { initialise(); });
+}
+
+void LogoViewController::initialise() {
+    DataBaseController& db = *app_.DBController;
+    db.verifyInitFile();
+    db.setUpdateLoadingText([this](const std::string& step) { loadingTextUpdate(step); });
+    const bool built = db.initDB();
+    db.setUpdateLoadingText(nullptr);
+    if (!built) {
+        showInitFailure();
+        return;
+    }
+    app_.native.setActivityIndicator(true);
+    loadingTextUpdate("Initializing Product Data");
+    app_.DataController->initSelectorData();
+    loadingTextUpdate("Initializing Product Image");
+    app_.ImageController->initProductImage([this] { initCompletion(); });
+}
+
+// The catalogue could not be prepared: the start ends here, on this screen, with what failed.
+// Nothing goes on to read or check the files, so a catalogue that is there stays as it is.
+void LogoViewController::showInitFailure() {
+    app_.native.setActivityIndicator(false);
+    app_.SeceneController->controlLoadingBar(false, "start", "pause");
+    line1_->setText("Cannot prepare data");
+    line2_->setText(" The catalogue could not be opened ");
+    line3_->setText("Please check the app's folders and restart");
+    app_.console.print("the start stopped: the databases could not be prepared");
+}
+
+void LogoViewController::initCompletion() {
+    initDone_ = true;
+    const int64_t delay = app_.DBController->verifyInitFile() ? kShortWaitMs : kLongDelayMs;
+    if (lastPhase_ != "ended") {
+        hurryBar();
+        return;
+    }
+    initDone_ = false;
+    after(delay, [this] { showSelector(); });
+}
+
+void LogoViewController::showSelector() {
+    App& app = app_;  // this screen is gone once the selector shows
+    app.native.setActivityIndicator(false);
+    app.SeceneController->setViewControllerGroup(true);
+    app.SeceneController->controlLoadingBar(false, "start", "pause");
+    app.sceneManager.gotoScene("SelectorViewController", {}, "");
+    app.SeceneController->setNavigationButtonWhenLoadScene("SelectorViewController");
+    app.UpdateController->startCheckUpdate(true);
+}
+
+// --- Mode 1: catalogue update -----------------------------------------------------------------
+
+void LogoViewController::startUpdate() {
+    loadingTextUpdate("start");
+    after(kShortWaitMs, [this] {
+        app_.UpdateController->setUpdateLoadingText([this](const std::string& step) { loadingTextUpdate(step); });
+        std::weak_ptr<LogoViewController> weak =
+            std::static_pointer_cast<LogoViewController>(shared_from_this());
+        app_.UpdateController->startingDownlaodXML([weak](const UpdateCompletion& record) {
+            if (auto alive = weak.lock()) alive->updateCompletion(record);
+        });
+    });
+}
+
+void LogoViewController::updateCompletion(const std::optional<UpdateCompletion>& record) {
+    app_.UpdateController->setUpdateLoadingText(nullptr);
+    updateDone_ = true;
+    if (lastPhase_ != "ended") {
+        savedRecord_ = record;
+        hurryBar();
+        return;
+    }
+    updateDone_ = false;
+    const UpdateCompletion outcome = record ? *record : savedRecord_.value_or(UpdateCompletion{});
+    App& app = app_;  // showing the next screen removes this one
+    const std::string next = nextScene_;
+    Completion done = onComplete_;
+    if (done) done(outcome);
+    app.SeceneController->controlLoadingBar(false, "start", "pause");
+    app.SeceneController->setViewControllerGroup(true);
+    app.sceneManager.gotoScene(next, {}, "");
+}
+
+// --- The bar ----------------------------------------------------------------------------------
+
+void LogoViewController::onSpriteEvent(const SpriteEvent& event) {
+    lastPhase_ = event.phase;
+    bar_ = event.target;
+    if (event.phase == "ended") {
+        if (updateDone_) updateCompletion(std::nullopt);
+        else if (initDone_) initCompletion();
+        return;
+    }
+    if (!bar_) return;
+    const int pauseFrom = loadingBar::kFrameCount * kPauseNumerator / kPauseDenominator;
+    if (bar_->frame() > pauseFrom && !initDone_ && !updateDone_) bar_->pause();
+}
+
+void LogoViewController::hurryBar() {
+    Sprite* bar = app_.SeceneController->loadingBar().get();
+    if (!bar) return;
+    const double remaining = static_cast<double>(bar->numFrames() - bar->frame()) / bar->numFrames() *
+                             static_cast<double>(loadingBar::kSequenceMs);
+    if (remaining > kHurryMs) bar->timeScale = static_cast<float>(remaining / kHurryMs);
+    bar->play();
+}
+
+}  // namespace quellon

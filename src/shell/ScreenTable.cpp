@@ -1,0 +1,60 @@
+#include "shell/ScreenTable.h"
+
+#include "shell/App.h"
+#include "shell/LogoViewController.h"
+#include "shell/PlaceholderViewController.h"
+#include "shell/SeceneController.h"
+#include "ui/PickWheelViewController.h"
+
+namespace quellon {
+
+namespace {
+
+// The picker: `items` (the choices), `itemType` and `itemPosition` (1-based, default 1).
+std::shared_ptr<Group> pickWheelScreen(App& app, const SceneParams& params) {
+    PickWheelParams picker;
+    constexpr const char* kName = "PickWheelViewController";
+    const Choices* items = params.require<Choices>(app.console, kName, "items", "a list of choices");
+    if (!items || items->empty()) return app.display.newGroup();  // nothing to pick from: an empty screen
+    picker.items = *items;
+    picker.itemType = static_cast<int>(params.get("itemType").toInteger());
+    if (const Value* position = params.value("itemPosition"); position && position->isNumber())
+        picker.itemPosition = static_cast<int>(position->toInteger());
+    return PickWheelViewController::create(app, *app.SeceneController, std::move(picker));
+}
+
+// A first-level screen still to be built: an empty screen under its title.
+ScreenEntry placeholderEntry(const char* scenePath) {
+    return {scenePath, [scenePath](App& app, const SceneParams&) -> std::shared_ptr<Group> {
+                return PlaceholderViewController::create(app, scenePath);
+            }};
+}
+
+}  // namespace
+
+const std::vector<ScreenEntry>& screenTable() {
+    static const std::vector<ScreenEntry> kScreens = {
+        {"LogoViewController", [](App& app, const SceneParams& p) { return LogoViewController::create(app, p); }},
+        {"PickWheelViewController", pickWheelScreen},
+        placeholderEntry("SelectorViewController"),
+        placeholderEntry("FilterViewController"),
+        placeholderEntry("BandwidthAndStorageViewController"),
+        placeholderEntry("PowerViewController"),
+        placeholderEntry("LensViewController"),
+        placeholderEntry("SystemSelectorViewController"),
+        placeholderEntry("ViewingHistoryViewController"),
+        placeholderEntry("AboutViewController"),
+    };
+    return kScreens;
+}
+
+void registerScreens(App& app) {
+    for (const ScreenEntry& entry : screenTable()) {
+        auto factory = entry.factory;
+        app.sceneManager.registerScene(entry.scenePath, [&app, factory](const SceneParams& params) {
+            return factory(app, params);
+        });
+    }
+}
+
+}  // namespace quellon

@@ -1,0 +1,539 @@
+#include "shell/SeceneController.h"
+
+#include "calculators/CalculatorDataController.h"
+#include "platform/Button.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "shell/LoadingBar.h"
+#include "shell/SlideMenuViewController.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+
+struct BarButton {
+    const char* id;
+    const char* image;
+    const char* pressed;
+};
+// Bottom to top; the slide menu goes between "back" and "ok".
+constexpr BarButton kLeftButtons[] = {
+    {"menu", "image/button/up.png", "image/button/up_press.png"},
+    {"back", "image/button/back.png", "image/button/back_press.png"},
+};
+constexpr BarButton kRightButtons[] = {
+    {"ok", "image/button/ok2.png", "image/button/ok2_press.png"},
+    {"compare", "image/button/compare.png", "image/button/compare_press.png"},
+    {"save", "image/button/save.png", "image/button/save_press.png"},
+    {"submit", "image/button/submit.png", "image/button/submit_press.png"},
+    {"clear", "image/button/clear.png", "image/button/clear_press.png"},
+};
+
+// The right-hand button each screen uses; screens not listed use none.
+struct ScreenButton {
+    const char* scenePath;
+    const char* button;
+};
+constexpr ScreenButton kButtonOfScreen[] = {
+    {"SelectorViewController", "compare"},
+    {"SystemSelectorViewController", "submit"},
+    {"PowerViewController", "submit"},
+    {"BandwidthAndStorageViewController", "submit"},
+    {"LensViewController", "submit"},
+    {"SubmitViewController", "save"},
+    {"FilterViewController", "clear"},
+};
+
+// The calculator kind of each calculator screen, for "submit".
+struct CalculatorOfScreen {
+    const char* scenePath;
+    int kind;
+};
+constexpr CalculatorOfScreen kCalculatorOfScreen[] = {
+    {"SystemSelectorViewController", HISTORY_SYSTEM_SELECTOR},
+    {"PowerViewController", HISTORY_POWER},
+    {"BandwidthAndStorageViewController", HISTORY_BANDWIDTH_AND_STORAGE},
+    {"LensViewController", HISTORY_LENS},
+};
+
+constexpr float kBackStartShare = 0.25f;  // "back" arrives from a quarter of the width
+constexpr float kLoadingBarShare = 0.78f;  // the bar's centre, as a share of the height
+
+}  // namespace
+
+SeceneController::SeceneController(App& app) : app_(app) {
+    navigationGroup_ = app_.display.newGroup();
+    navigationGroup_->name = "navigationBar";
+    buildNavigationBar();
+    buildLoadingBar();
+}
+
+SeceneController::~SeceneController() {
+    for (int timer : timers_) app_.clock().cancelTimer(timer);
+    for (int tween : tweens_) app_.transition.cancel(tween);
+}
+
+// --- Building -------------------------------------------------------------------------------
+
+std::shared_ptr<Button> SeceneController::makeBarButton(const std::string& id, const char* image, const char* pressed) {
+    auto button = Button::create(app_.display, {.id = id,
+                                                .defaultFile = image,
+                                                .overFile = pressed,
+                                                .onRelease = [this, id](const TouchEvent&) { return onBarButton(id); }});
+    buttons_.push_back(button);
+    return button;
+}
+
+void SeceneController::buildNavigationBar() {
+    Display& display = app_.display;
+    titleBar_ = display.newImage("image/common/title.png");
+    titleBar_->setReferencePoint(ReferencePoint::TopLeft);
+    titleBar_->y = kBarTop;
+    titleBar_->swallowTouches = true;
+    navigationGroup_->insert(titleBar_);
+    app_.navigationBarHeight = static_cast<int>(titleBar_->height()) + 20;
+    titleY_ = kBarTop + titleBar_->height() / 2;
+
+    title_ = display.newText(current_.sceneTitle, app_.APPFont, kTitleSize);
+    title_->x = app_._W / 2.0f;
+    title_->y = titleY_;
+    navigationGroup_->insert(title_);
+
+    for (const BarButton& spec : kLeftButtons) {
+        auto button = makeBarButton(spec.id, spec.image, spec.pressed);
+        leftX_ = kButtonInset + button->width() / 2;
+        button->x = leftX_;
+        button->y = titleY_;
+        navigationGroup_->insert(button);
+    }
+    buildSlideMenu();
+    for (const BarButton& spec : kRightButtons) {
+        auto button = makeBarButton(spec.id, spec.image, spec.pressed);
+        rightX_ = app_._W - kButtonInset - button->width() / 2;
+        button->x = rightX_;
+        button->y = titleY_;
+        button->isVisible = false;
+        navigationGroup_->insert(button);
+    }
+    Button* back = button("back");
+    back->isVisible = false;
+    back->alpha = 0;
+    button("ok")->alpha = 0;
+    // The catcher lies above the bar's buttons, so that a touch beside the open menu reaches
+    // nothing at all.
+    navigationGroup_->insert(touchCatcher_);
+}
+
+void SeceneController::buildSlideMenu() {
+    slideMenu_ = SlideMenuViewController::create(app_, [this] { toSlideMenu(); });
+    slideMenu_->x = -slideMenu_->menuWidth();
+    navigationGroup_->insert(slideMenu_);
+
+    touchCatcher_ = app_.display.newRect(app_._W - slideMenu_->menuWidth(), app_._H);
+    touchCatcher_->setReferencePoint(ReferencePoint::TopLeft);
+    touchCatcher_->setFillColor({0, 0, 0, 0});
+    touchCatcher_->isHitTestable = true;
+    touchCatcher_->name = "touchCatcher";
+    touchCatcher_->setTouchHandler([this](const TouchEvent& event) {
+        // The menu closes when the finger lifts: the catcher is still in place then, so the tap
+        // that follows stops on it too.
+        if (event.phase == "began") {
+            app_.display.setFocus(event.target, event.id);
+        } else if (event.phase == "ended" || event.phase == "cancelled") {
+            app_.display.setFocus(nullptr, event.id);
+            if (menuOpen_) toSlideMenu();
+        }
+        return true;
+    });
+    touchCatcher_->swallowTouches = true;
+    placeCatcher(false);
+}
+
+void SeceneController::buildLoadingBar() {
+    loadingBar_ = Sprite::create(app_.display, loadingBar::getSheet(),
+                                 {{.name = loadingBar::kSequence,
+                                   .start = 1,
+                                   .count = loadingBar::kFrameCount,
+                                   .time = loadingBar::kSequenceMs,
+                                   .loopCount = 1}});
+    loadingBar_->name = "loadingBar";
+    loadingBar_->x = app_._W / 2.0f;
+    loadingBar_->y = app_._H * kLoadingBarShare;
+    loadingBar_->isVisible = false;
+    loadingBar_->setListener([this](const SpriteEvent& event) { onSpriteEvent(event); });
+}
+
+void SeceneController::releaseDisplay() {
+    for (int tween : tweens_) app_.transition.cancel(tween);
+    tweens_.clear();
+    if (loadingBar_) {
+        loadingBar_->pause();
+        loadingBar_->setListener(nullptr);
+        loadingBar_->removeSelf();
+    }
+    if (slideMenu_) {
+        slideMenu_->cleanUp();
+        slideMenu_->removeSelf();
+    }
+    for (auto& button : buttons_) button->removeSelf();
+    buttons_.clear();
+    for (DisplayObject* object : {static_cast<DisplayObject*>(touchCatcher_.get()),
+                                  static_cast<DisplayObject*>(titleBar_.get()), static_cast<DisplayObject*>(title_.get())})
+        if (object) object->removeSelf();
+    if (navigationGroup_) navigationGroup_->removeSelf();
+    loadingBar_.reset();
+    slideMenu_.reset();
+    touchCatcher_.reset();
+    titleBar_.reset();
+    title_.reset();
+}
+
+// --- Bar state --------------------------------------------------------------------------------
+
+Button* SeceneController::button(const std::string& id) const {
+    for (const auto& b : buttons_)
+        if (b->id() == id) return b.get();
+    return nullptr;
+}
+
+const std::string& SeceneController::titleText() const {
+    static const std::string kNone;
+    return title_ ? title_->text() : kNone;
+}
+
+std::string SeceneController::getCurrentScene() {
+    return current_.scenePath.empty() ? std::string("SelectorViewController") : current_.scenePath;
+}
+
+void SeceneController::setViewControllerGroup(bool visible) {
+    if (navigationGroup_) navigationGroup_->isVisible = visible;
+}
+
+void SeceneController::setNavigationButtonWhenLoadScene(const std::string& scenePath) {
+    for (const char* id : {"compare", "submit", "save", "clear"})
+        if (Button* b = button(id)) b->isVisible = false;
+    for (const ScreenButton& entry : kButtonOfScreen) {
+        if (scenePath == entry.scenePath) {
+            if (Button* b = button(entry.button)) {
+                b->isVisible = true;
+                b->alpha = 1;
+            }
+        }
+    }
+}
+
+void SeceneController::setOKButton(std::function<Row()> okValueFunction) {
+    okValue_ = std::move(okValueFunction);
+    if (Button* ok = button("ok")) {
+        ok->isVisible = true;
+        ok->alpha = 1;
+    }
+}
+
+std::optional<SceneParams> SeceneController::takeBackParams() {
+    if (!backParams_) return std::nullopt;
+    auto function = std::move(backParams_);
+    backParams_ = nullptr;
+    return function();
+}
+
+void SeceneController::runUnload() {
+    auto unload = std::move(unload_);
+    unload_ = nullptr;
+    if (unload) unload();
+}
+
+void SeceneController::clearCurrentScene() { runUnload(); }
+
+void SeceneController::lockNavigation() { navigationLock_ = true; }
+
+// --- Changes ----------------------------------------------------------------------------------
+
+void SeceneController::changeScene(const SceneDescriptor& descriptor, const SceneParams& params) {
+    app_.console.print("change scene!");
+    if (changeLock_) return;
+    changeLock_ = true;
+    app_.Toast->clearToast();
+    runUnload();
+    lockNavigation();
+    app_.native.setActivityIndicator(true);
+    timers_.push_back(app_.clock().performWithDelay(kChangeDelayMs, [this, descriptor, params] {
+        setNavigationButtonWhenLoadScene(descriptor.scenePath);
+        stack_.push_back(current_);
+        current_ = descriptor;
+        animateBarDeeper(descriptor.sceneTitle);
+        performChange(descriptor.scenePath, params, "moveFromRight");
+    }));
+}
+
+void SeceneController::changeSceneFromMenu(const SceneDescriptor& descriptor) {
+    app_.console.print("change scene from menu!");
+    if (changeLock_) return;
+    if (descriptor.scenePath != current_.scenePath) {
+        changeLock_ = true;
+        if (title_) title_->setText(descriptor.sceneTitle);
+        runUnload();
+        app_.Toast->clearToast();
+        lockNavigation();
+        tableViewPosition_.reset();
+        current_ = descriptor;
+        performChange(descriptor.scenePath, {}, "");
+    }
+    toSlideMenu();
+}
+
+void SeceneController::toUpperScene(const SceneParams& params) {
+    std::optional<SceneDescriptor> popped;
+    if (!stack_.empty()) {
+        popped = stack_.back();
+        stack_.pop_back();
+    }
+    okValue_ = nullptr;
+    if (Button* ok = button("ok")) {
+        ok->isVisible = false;
+        ok->alpha = 0;
+    }
+    if (!popped) return;
+    runUnload();
+    current_ = *popped;
+    animateBarUpper(popped->sceneTitle);
+    lockNavigation();
+    performChange(popped->scenePath, params, "moveFromLeft");
+}
+
+void SeceneController::performChange(const std::string& scenePath, const SceneParams& params,
+                                     const std::string& transition) {
+    setNavigationButtonWhenLoadScene(scenePath);
+    app_.sceneManager.gotoScene(scenePath, params, transition);
+    app_.native.setActivityIndicator(false);
+    timers_.push_back(app_.clock().performWithDelay(kUnlockMs, [this] {
+        changeLock_ = false;
+        navigationLock_ = false;
+    }));
+}
+
+void SeceneController::showLogoViewController(const LogoViewParameters& parameters) {
+    LogoViewParameters shown = parameters;
+    if (!stack_.empty()) {
+        current_ = stack_.front();
+        stack_.clear();
+        backParams_ = nullptr;
+        okValue_ = nullptr;
+        if (title_) title_->setText(current_.sceneTitle);
+        for (const char* id : {"back", "ok"}) {
+            Button* b = button(id);
+            b->isVisible = false;
+            b->alpha = 0;
+        }
+        Button* menu = button("menu");
+        menu->isVisible = true;
+        menu->alpha = 1;
+        menu->x = leftX_;
+        app_.console.print("the update returns to " + current_.scenePath);
+    }
+    shown.nextScene = getCurrentScene();
+    SceneParams params{{"loadingMode", shown.loadingMode}, {"nextScene", shown.nextScene}};
+    params.set("onComplete", shown.onComplete);
+    app_.sceneManager.gotoScene("LogoViewController", params, "");
+}
+
+// --- Bar animations ---------------------------------------------------------------------------
+
+void SeceneController::animateBarDeeper(const std::string& title) {
+    Button* menu = button("menu");
+    Button* back = button("back");
+    if (menu && menu->isShown()) {
+        auto menuPtr = std::static_pointer_cast<Button>(menu->shared_from_this());
+        app_.transition.to(menuPtr, {.time = kBarMoveMs, .x = -menu->width(), .alpha = 0, .easing = Easing::OutQuad,
+                                     .onComplete = [this] {
+                                         if (Button* m = button("menu")) m->isVisible = false;
+                                     }});
+        back->isVisible = true;
+        back->alpha = 0;
+        back->x = app_._W * kBackStartShare;
+        app_.transition.to(std::static_pointer_cast<Button>(back->shared_from_this()),
+                           {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
+    }
+    slideTitle(title, static_cast<float>(app_._W), 0, 0);
+    if (Button* compare = button("compare")) compare->isVisible = false;
+}
+
+void SeceneController::animateBarUpper(const std::string& title) {
+    if (stack_.empty()) {
+        Button* back = button("back");
+        Button* menu = button("menu");
+        app_.transition.to(std::static_pointer_cast<Button>(back->shared_from_this()),
+                           {.time = kBarMoveMs, .x = app_._W * kBackStartShare, .alpha = 0, .easing = Easing::OutQuad,
+                            .onComplete = [this] {
+                                if (Button* b = button("back")) b->isVisible = false;
+                            }});
+        menu->isVisible = true;
+        menu->alpha = 0;
+        menu->x = -menu->width();
+        app_.transition.to(std::static_pointer_cast<Button>(menu->shared_from_this()),
+                           {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
+        if (current_.scenePath == "SelectorViewController") {
+            if (Button* compare = button("compare")) {
+                compare->isVisible = true;
+                compare->alpha = 1;
+            }
+        }
+    }
+    slideTitle(title, 0, static_cast<float>(app_._W), kUpperTitleOpacity);
+}
+
+// The new title slides in from `newFromX` while a copy of the old one slides to `copyToX`,
+// fading to `copyAlpha`; at the end the title itself takes the new text.
+void SeceneController::slideTitle(const std::string& title, float newFromX, float copyToX, float copyAlpha) {
+    if (!title_) return;
+    Display& display = app_.display;
+    auto incoming = display.newText(title, app_.APPFont, kTitleSize);
+    incoming->x = newFromX;
+    incoming->y = titleY_;
+    incoming->alpha = 0;
+    auto copy = display.newText(title_->text(), app_.APPFont, kTitleSize);
+    copy->x = title_->x;
+    copy->y = titleY_;
+    const int depth = navigationGroup_->indexOf(title_.get()) + 1;
+    navigationGroup_->insert(static_cast<size_t>(depth), copy);
+    navigationGroup_->insert(static_cast<size_t>(depth), incoming);
+    title_->alpha = 0;
+    std::weak_ptr<Text> copyWeak = copy;
+    app_.transition.to(copy, {.time = kBarMoveMs, .x = copyToX, .alpha = copyAlpha, .easing = Easing::OutQuad,
+                              .onComplete = [copyWeak] {
+                                  if (auto c = copyWeak.lock()) c->removeSelf();
+                              }});
+    std::weak_ptr<Text> incomingWeak = incoming;
+    app_.transition.to(incoming, {.time = kBarMoveMs, .x = title_->x, .alpha = 1, .easing = Easing::OutQuad,
+                                  .onComplete = [this, incomingWeak] {
+                                      auto arrived = incomingWeak.lock();
+                                      if (!arrived || !title_) return;
+                                      title_->setText(arrived->text());
+                                      title_->alpha = 1;
+                                      arrived->removeSelf();
+                                  }});
+}
+
+// --- Buttons ----------------------------------------------------------------------------------
+
+bool SeceneController::onBarButton(const std::string& id) {
+    if (navigationLock_) return true;
+    if (id == "menu") {
+        app_.console.print("slide in menu");
+        toSlideMenu();
+    } else if (id == "back") {
+        app_.console.print("to upper scene");
+        pressBack();
+    } else if (id == "ok") {
+        app_.console.print("press setting OK");
+        pressOK();
+    } else if (id == "compare") {
+        app_.console.print("go to compare scene");
+        compareFlow();
+    } else if (id == "save") {
+        app_.console.print("save calculator data");
+        if (save_) save_();
+    } else if (id == "submit") {
+        app_.console.print("submit to calculate data");
+        resultFlow();
+    } else if (id == "clear") {
+        app_.console.print("clear Filter");
+        if (filterClear_) filterClear_();
+    }
+    return true;
+}
+
+void SeceneController::pressBack() { toUpperScene(takeBackParams().value_or(SceneParams{})); }
+
+void SeceneController::pressOK() {
+    SceneParams params;
+    if (okValue_) params.set("settingData", okValue_());
+    toUpperScene(params);
+}
+
+void SeceneController::compareFlow() {
+    if (!compare_) return;
+    CompareOutcome outcome = compare_();
+    if (outcome.record) {
+        SceneParams params;
+        for (const char* field : {"productData", "productName"})
+            if (const std::any* value = outcome.record->field(field)) params.setAny(field, *value);
+        changeScene({"ProductCompareViewController", "Compare"}, params);
+        return;
+    }
+    app_.Toast->makeToast(Value(outcome.code == 2 ? "Please select two same type of products"
+                                                  : "Please select two products at least"),
+                          "mid");
+}
+
+void SeceneController::resultFlow() {
+    for (const CalculatorOfScreen& entry : kCalculatorOfScreen) {
+        if (current_.scenePath != entry.scenePath) continue;
+        app_.CalculatorDataController->calculateUserData(entry.kind);
+        auto result = app_.CalculatorDataController->getCalculatedResult(entry.kind);
+        SceneParams params{{"submitType", entry.kind}};
+        params.set("submitData", result);
+        changeScene({"SubmitViewController", "Result"}, params);
+        return;
+    }
+}
+
+// --- Slide menu -------------------------------------------------------------------------------
+
+void SeceneController::placeCatcher(bool overContent) {
+    if (!touchCatcher_ || !slideMenu_) return;
+    touchCatcher_->x = overContent ? slideMenu_->menuWidth() : static_cast<float>(app_._W) * 2;
+    touchCatcher_->y = 0;
+}
+
+void SeceneController::toSlideMenu() {
+    if (!slideMenu_) return;
+    for (int tween : tweens_) app_.transition.cancel(tween);
+    tweens_.clear();
+    menuOpen_ = !menuOpen_;
+    placeCatcher(menuOpen_);
+    const float target = menuOpen_ ? 0 : -slideMenu_->menuWidth();
+    tweens_.push_back(app_.transition.to(slideMenu_, {.time = kMenuSlideMs, .x = target, .easing = Easing::OutQuad}));
+}
+
+// --- Number pop-up ------------------------------------------------------------------------------
+
+void SeceneController::popInputScene(const InputRequest& request) {
+    InputSceneParams params;
+    params.bound = request.bound;
+    params.title = request.title;
+    params.inputType = request.inputType;
+    std::weak_ptr<DisplayObject> box = request.displayObject;
+    auto setValue = request.setValueFunction;
+    params.listener = [this, box, setValue](std::optional<double> value) {
+        auto unload = std::move(popUpUnload_);
+        popUpUnload_ = nullptr;
+        if (unload) unload();
+        if (setValue) setValue(box.lock().get(), value);
+    };
+    auto popUp = app_.inputScene->create(*this, std::move(params));
+    Group& root = app_.display.root();
+    root.insert(root.numChildren() ? root.numChildren() - 1 : 0, popUp);
+}
+
+// --- Loading bar --------------------------------------------------------------------------------
+
+void SeceneController::controlLoadingBar(bool visible, const std::string&, const std::string& action) {
+    if (!loadingBar_) return;
+    if (!loadingBar_->isVisible) {
+        loadingBar_->setSequence(loadingBar::kSequence);
+        loadingBar_->play();
+        loadingBar_->pause();
+    }
+    loadingBar_->isVisible = visible;
+    if (action == "play") loadingBar_->play();
+    else if (action == "pause") loadingBar_->pause();
+}
+
+void SeceneController::onSpriteEvent(const SpriteEvent& event) {
+    if (spriteListener_) spriteListener_(event);
+    if (event.phase == "ended" && loadingBar_) loadingBar_->timeScale = 1;
+}
+
+}  // namespace quellon

@@ -1,0 +1,108 @@
+// The screen sweep: every screen of the app's screen table is shown in the running app with
+// typical parameters, drawn and saved as a screenshot (build/screenshots/sweep/), and a screen
+// that is registered but has no case here fails the sweep. A new screen adds its case below.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "ShellSupport.h"
+#include "TestSupport.h"
+#include "shell/ScreenTable.h"
+
+namespace quellon {
+namespace {
+
+struct SweepCase {
+    const char* scenePath;
+    const char* title;
+    bool firstLevel;  // reached from the slide menu; otherwise one level deeper, and back
+    std::function<SceneParams(App&)> params;
+};
+
+SceneParams none(App&) { return {}; }
+
+const std::vector<SweepCase>& sweepCases() {
+    static const std::vector<SweepCase> kCases = {
+        {"SelectorViewController", "Selector", true, none},
+        {"FilterViewController", "Filter", true, none},
+        {"BandwidthAndStorageViewController", "Bandwidth & Storage", true, none},
+        {"PowerViewController", "Power", true, none},
+        {"LensViewController", "Lens", true, none},
+        {"SystemSelectorViewController", "System Selector", true, none},
+        {"ViewingHistoryViewController", "Viewing History", true, none},
+        {"AboutViewController", "About", true, none},
+        {"PickWheelViewController", "Codec", false,
+         [](App&) {
+             return SceneParams{{"items", Choices{{"H.264", 1}, {"MPEG4", 2}, {"MJPEG", 3}}},
+                                {"itemType", 5},
+                                {"itemPosition", 2}};
+         }},
+        // The start screen is shown directly by the start and the update; see LogoViewController below.
+        {"LogoViewController", "", true, none},
+    };
+    return kCases;
+}
+
+class ScreenSweep : public test::ShellTest {
+protected:
+    void shoot(const std::string& name) { saveScreenshot("sweep/" + name + ".png"); }
+    // No screen may complain about its parameters when given typical ones.
+    void expectNoParameterComplaint(const std::string& scenePath) {
+        for (const std::string& line : app->console.lines())
+            EXPECT_EQ(line.find(scenePath + ": parameter"), std::string::npos) << line;
+    }
+};
+
+TEST_F(ScreenSweep, EveryRegisteredScreenHasACase) {
+    std::set<std::string> covered;
+    for (const SweepCase& c : sweepCases()) covered.insert(c.scenePath);
+    for (const std::string& name : app->sceneManager.sceneNames())
+        EXPECT_TRUE(covered.count(name)) << name << " is registered but not in the screen sweep";
+    for (const ScreenEntry& entry : screenTable()) EXPECT_TRUE(app->sceneManager.hasScene(entry.scenePath));
+}
+
+TEST_F(ScreenSweep, EveryScreenIsBuiltDrawnAndSaved) {
+    for (const SweepCase& c : sweepCases()) {
+        SCOPED_TRACE(c.scenePath);
+        const std::string path = c.scenePath;
+        if (path == "LogoViewController") continue;  // its own case below
+        if (c.firstLevel) {
+            if (path != app->sceneManager.currentScene()) {
+                scenes().changeSceneFromMenu({path, c.title});
+                scenes().toSlideMenu();  // the menu was closed: the call above opened it
+            }
+            test::settle(*app);
+            EXPECT_EQ(app->sceneManager.currentScene(), path);
+            EXPECT_EQ(title(), c.title);
+            shoot(path);
+        } else {
+            scenes().changeScene({path, c.title}, c.params(*app));
+            test::settle(*app);
+            EXPECT_EQ(app->sceneManager.currentScene(), path);
+            shoot(path);
+            EXPECT_TRUE(driver().pressBack());
+            test::settle(*app);
+            EXPECT_EQ(scenes().sceneStackDepth(), 0u);
+        }
+        expectNoParameterComplaint(path);
+    }
+}
+
+TEST_F(ScreenSweep, TheStartScreenInItsUpdateModeIsDrawnMidLoad) {
+    ASSERT_TRUE(chooseFromMenu("About"));
+    app->sceneManager.gotoScene("LogoViewController", {{"loadingMode", 1}, {"nextScene", "AboutViewController"}});
+    driver().advance(200);
+    EXPECT_TRUE(driver().hasText("Download File"));
+    shoot("LogoViewController");
+    ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "AboutViewController"); }, 30000))
+        << driver().dump();
+    expectNoParameterComplaint("LogoViewController");
+}
+
+}  // namespace
+}  // namespace quellon

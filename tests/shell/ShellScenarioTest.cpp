@@ -1,0 +1,379 @@
+// The app shell as a person meets it: the start screen and its loading bar, the navigation bar,
+// the slide menu, and moving between screens and back — driven through the headless driver on
+// the virtual clock.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ShellSupport.h"
+#include "TestSupport.h"
+#include "calculators/CalculatorRecords.h"
+#include "catalogue/ProductDataController.h"
+#include "shell/AppConstant.h"
+#include "shell/LoadingBar.h"
+#include "shell/LogoViewController.h"
+#include "shell/SlideMenuViewController.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+using test::ShellTest;
+
+std::vector<std::string> linesStartingWith(App& app, const std::string& prefix) {
+    std::vector<std::string> out;
+    for (const std::string& line : app.console.lines())
+        if (line.rfind(prefix, 0) == 0) out.push_back(line.substr(prefix.size()));
+    return out;
+}
+
+size_t probes(App& app) {
+    size_t n = 0;
+    for (const std::string& url : app.http.requestedUrls())
+        if (url == app.options().probeUrl) ++n;
+    return n;
+}
+
+// --- The start screen ----------------------------------------------------------------------
+
+TEST(StartScreen, AFirstStartWaitsBuildsInStepsHurriesTheBarAndChecksOnceAfterTheSelectorShows) {
+    test::TempDir root;
+    App app(test::offlineOptions(root));
+    app.start();
+    app.onSystemEvent("applicationStart");
+    app.driver.advance(100);
+    EXPECT_TRUE(app.driver.hasText("Initializing Database"));
+    EXPECT_TRUE(app.driver.hasText(" Please do not close app "));
+    EXPECT_TRUE(app.driver.hasText("during initializing database"));
+    EXPECT_FALSE(app.SeceneController->navigationGroup()->isVisible);
+    EXPECT_TRUE(app.SeceneController->loadingBar()->isVisible);
+    EXPECT_TRUE(app.SeceneController->loadingBar()->isPlaying());
+
+    app.driver.advance(9300);  // 9.4 s: still waiting
+    EXPECT_FALSE(fs::exists(root / "documents" / "init.txt"));
+    app.driver.advance(200);  // 9.6 s: built
+    EXPECT_TRUE(fs::exists(root / "documents" / "init.txt"));
+    EXPECT_EQ(linesStartingWith(app, "loading: "),
+              (std::vector<std::string>{"Initializing Database", "Download File", "Update Database",
+                                        "Initializing Product Data", "Initializing Product Image"}));
+    // The work ended near frame 22: the rest of the bar plays in three seconds.
+    Sprite& bar = *app.SeceneController->loadingBar();
+    EXPECT_LT(bar.frame(), 34);
+    EXPECT_GT(bar.timeScale, 2.5f);
+    EXPECT_EQ(probes(app), 0u);
+
+    ASSERT_TRUE(test::runUntil(app, [&] { return !bar.isPlaying(); }, 4000));
+    const int64_t ended = app.clock().nowMs();
+    EXPECT_LE(ended, 9500 + 3000 + 250);
+    EXPECT_EQ(bar.timeScale, 1.f);  // reset when the bar ended
+    // The marker now exists, so the hand-over follows 350 ms after the bar's end.
+    ASSERT_TRUE(test::runUntil(app, [&] { return test::showsScreen(app, "SelectorViewController"); }, 1000));
+    EXPECT_NEAR(static_cast<double>(app.clock().nowMs() - ended), 350, 40);
+    EXPECT_FALSE(bar.isVisible);
+    EXPECT_EQ(app.SeceneController->titleText(), "Selector");
+    EXPECT_TRUE(app.SeceneController->button("compare")->isVisible);
+    EXPECT_TRUE(app.SeceneController->button("menu")->isVisible);
+    EXPECT_FALSE(app.native.activityIndicatorVisible());
+    app.driver.advance(2000);
+    EXPECT_EQ(probes(app), 1u);
+    EXPECT_EQ(app.native.currentAlert(), nullptr);  // the quiet check shows nothing offline
+}
+
+TEST(StartScreen, ALaterStartInitialisesAfter350MsAndHandsOver350MsAfterTheBar) {
+    test::TempDir root;
+    { App first(test::offlineOptions(root)); ASSERT_TRUE(test::startToSelector(first)); }
+    App app(test::offlineOptions(root));
+    app.start();
+    app.onSystemEvent("applicationStart");
+    app.driver.advance(300);
+    EXPECT_TRUE(app.DataController->getProductListData().empty());
+    app.driver.advance(100);
+    EXPECT_FALSE(app.DataController->getProductListData().empty());
+    EXPECT_EQ(linesStartingWith(app, "loading: "),
+              (std::vector<std::string>{"Initializing Database", "Initializing Product Data",
+                                        "Initializing Product Image"}));
+    Sprite& bar = *app.SeceneController->loadingBar();
+    ASSERT_TRUE(test::runUntil(app, [&] { return !bar.isPlaying(); }, 4000));
+    const int64_t ended = app.clock().nowMs();
+    EXPECT_LE(ended, 350 + 3000 + 250);
+    ASSERT_TRUE(test::runUntil(app, [&] { return test::showsScreen(app, "SelectorViewController"); }, 1000));
+    EXPECT_NEAR(static_cast<double>(app.clock().nowMs() - ended), 350, 40);
+}
+
+TEST(StartScreen, TheSheetCutsFortyFramesFromTheBottomUp) {
+    SpriteSheet sheet = loadingBar::getSheet();
+    ASSERT_EQ(sheet.frames.size(), 40u);
+    EXPECT_EQ(sheet.frames[0].y, 782);
+    EXPECT_EQ(sheet.frames[39].y, 2);
+    EXPECT_EQ(sheet.frames[0].x, 2);
+    EXPECT_EQ(sheet.frames[0].sourceX, 39);
+    EXPECT_EQ(sheet.frames[0].sourceY, 57);
+    EXPECT_EQ(sheet.sheetContentHeight, 802);
+    EXPECT_EQ(loadingBar::getFrameIndex("load/0000"), 1);
+    EXPECT_EQ(loadingBar::getFrameIndex("load/0039"), 40);
+    EXPECT_EQ(loadingBar::getFrameIndex("load/0040"), 0);
+}
+
+// --- Two screens to move between ------------------------------------------------------------
+
+// A first-level test screen with a line that opens a deeper one, and a deeper screen that
+// shows what it was given and hands a record back.
+class NavigationTest : public ShellTest {
+protected:
+    int tapsOnList = 0;
+    std::vector<std::string> deeperGot;
+    int deeperUnloaded = 0;
+
+    void SetUp() override {
+        ShellTest::SetUp();
+        if (HasFatalFailure()) return;
+        app->sceneManager.registerScene("TestListScreen", [this](const SceneParams& params) {
+            auto screen = app->display.newGroup();
+            auto area = app->display.newRect(480, 700);
+            area->setReferencePoint(ReferencePoint::TopLeft);
+            area->y = 100;
+            area->setFillColor({40, 60, 90, 255});
+            area->setTapHandler([this](const TouchEvent&) {
+                ++tapsOnList;
+                return true;
+            });
+            screen->insert(area);
+            auto open = app->display.newText("Open Deeper", Fonts::kSystemFont, 30);
+            open->x = 240;
+            open->y = 300;
+            open->setTapHandler([this](const TouchEvent&) {
+                scenes().changeScene({"TestDeeperScreen", "Deeper"}, {{"from", "list"}});
+                return true;
+            });
+            screen->insert(open);
+            if (const Value* back = params.value("answer")) {
+                auto shown = app->display.newText("Answer " + back->text(), Fonts::kSystemFont, 30);
+                shown->x = 240;
+                shown->y = 400;
+                screen->insert(shown);
+            }
+            return screen;
+        });
+        app->sceneManager.registerScene("TestDeeperScreen", [this](const SceneParams& params) {
+            deeperGot.push_back(params.get("from").text());
+            auto screen = app->display.newGroup();
+            auto text = app->display.newText("From " + params.get("from").text(), Fonts::kSystemFont, 30);
+            text->x = 240;
+            text->y = 300;
+            screen->insert(text);
+            scenes().toSetUnloadFunction([this] { ++deeperUnloaded; });
+            scenes().setBackParamsFunction([] { return SceneParams{{"answer", 42}}; });
+            return screen;
+        });
+        scenes().changeSceneFromMenu({"TestListScreen", "Test List"});
+        scenes().toSlideMenu();  // the call above opened the closed menu; close it again
+        test::settle(*app);
+    }
+};
+
+TEST_F(NavigationTest, TwoQuickTapsOpenOneScreenAndTheBarGoesOneLevelDeeper) {
+    ASSERT_TRUE(driver().tapText("Open Deeper"));
+    ASSERT_TRUE(driver().tapText("Open Deeper"));  // 67 ms later, the change is still locked
+    test::settle(*app);
+    EXPECT_EQ(deeperGot, (std::vector<std::string>{"list"}));
+    EXPECT_EQ(scenes().sceneStackDepth(), 1u);
+    EXPECT_EQ(title(), "Deeper");
+    EXPECT_TRUE(driver().hasText("From list"));
+    EXPECT_TRUE(scenes().button("back")->isVisible);
+    EXPECT_FALSE(scenes().button("menu")->isVisible);
+    EXPECT_FALSE(scenes().button("compare")->isVisible);
+}
+
+TEST_F(NavigationTest, ABarPressDuringTheLockDoesNothingAndBackThenReturnsWithTheRecord) {
+    ASSERT_TRUE(driver().tapText("Open Deeper"));
+    driver().advance(SeceneController::kChangeDelayMs + 100);  // the change was handed over
+    ASSERT_TRUE(tapBarButton("back"));
+    driver().advance(100);
+    EXPECT_EQ(app->sceneManager.currentScene(), "TestDeeperScreen");
+    driver().advance(300);
+    ASSERT_TRUE(tapBarButton("back"));
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "TestListScreen");
+    EXPECT_EQ(deeperUnloaded, 1);
+    EXPECT_TRUE(driver().hasText("Answer 42"));
+    EXPECT_EQ(title(), "Test List");
+    EXPECT_TRUE(scenes().button("menu")->isVisible);
+    EXPECT_FALSE(scenes().button("back")->isVisible);
+    EXPECT_TRUE(app->console.contains("to upper scene"));
+}
+
+TEST_F(NavigationTest, TheBackKeyStepsBackOnDeeperLevelsOnlyAndIsNotHeldByTheLock) {
+    EXPECT_FALSE(driver().pressBack());  // first level: the platform's own handling
+    ASSERT_TRUE(driver().tapText("Open Deeper"));
+    driver().advance(SeceneController::kChangeDelayMs + 50);
+    EXPECT_TRUE(scenes().navigationLocked());
+    EXPECT_TRUE(driver().pressBack());
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "TestListScreen");
+    EXPECT_TRUE(driver().hasText("Answer 42"));
+    EXPECT_EQ(scenes().sceneStackDepth(), 0u);
+}
+
+TEST_F(NavigationTest, TheMenuOpensAndATouchBesideItClosesItAndReachesNothingBeneath) {
+    ASSERT_TRUE(openMenu());
+    for (const SlideMenuEntry& entry : SlideMenuViewController::entries()) {
+        const std::string firstWord = std::string(entry.name).substr(0, std::string(entry.name).find(' '));
+        EXPECT_TRUE(driver().hasTextContaining(firstWord)) << entry.name;
+    }
+    saveScreenshot("shell-slide-menu.png");
+    driver().tap(430, 500);  // beside the menu, over the test screen
+    driver().advance(300);
+    EXPECT_FALSE(scenes().menuOpen());
+    EXPECT_EQ(tapsOnList, 0);
+    ASSERT_TRUE(openMenu()) << driver().dump();
+    driver().tap(100, 780);  // the menu's own background, below its entries
+    driver().advance(300);
+    EXPECT_TRUE(scenes().menuOpen());
+    EXPECT_EQ(tapsOnList, 0);
+    Bounds hide = scenes().slideMenu()->hideButton()->contentBounds();
+    driver().tap((hide.xMin + hide.xMax) / 2, (hide.yMin + hide.yMax) / 2);
+    driver().advance(300);
+    EXPECT_FALSE(scenes().menuOpen());
+    driver().tap(430, 500);
+    EXPECT_EQ(tapsOnList, 1);  // closed, the screen takes taps again
+}
+
+TEST_F(NavigationTest, TheLetterboxBordersSwallowEveryTouch) {
+    ASSERT_EQ(app->borderBlocks().size(), 4u);
+    for (const auto& block : app->borderBlocks()) {
+        std::vector<DisplayObject*> hits = app->display.hitTest(block->contentBounds().xMin + 1,
+                                                                block->contentBounds().yMin + 1);
+        ASSERT_FALSE(hits.empty());
+        EXPECT_EQ(hits.front(), block.get());
+    }
+}
+
+// --- The slide menu and the first-level screens -------------------------------------------------
+
+TEST_F(ShellTest, EveryMenuEntryShowsItsScreenUnderItsTitleAndTheSelectorComesBack) {
+    for (const SlideMenuEntry& entry : SlideMenuViewController::entries()) {
+        if (std::string(entry.scenePath) == "SelectorViewController") continue;
+        ASSERT_TRUE(chooseFromMenu(entry.name)) << entry.name;
+        EXPECT_EQ(app->sceneManager.currentScene(), entry.scenePath);
+        EXPECT_EQ(title(), entry.name);
+        EXPECT_TRUE(driver().hasText(entry.name));
+        EXPECT_FALSE(scenes().menuOpen());
+        EXPECT_EQ(scenes().sceneStackDepth(), 0u);
+        EXPECT_TRUE(scenes().button("menu")->isVisible);
+    }
+    ASSERT_TRUE(chooseFromMenu("Selector"));
+    EXPECT_EQ(app->sceneManager.currentScene(), "SelectorViewController");
+    EXPECT_TRUE(scenes().button("compare")->isVisible);
+}
+
+TEST_F(ShellTest, RightHandButtonsFollowTheScreen) {
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"Filter", "clear"}, {"Bandwidth & Storage", "submit"}, {"Power", "submit"}, {"Lens", "submit"},
+        {"System Selector", "submit"}, {"Viewing History", ""}, {"About", ""}, {"Selector", "compare"}};
+    for (const auto& [entry, shown] : expected) {
+        ASSERT_TRUE(chooseFromMenu(entry));
+        for (const char* id : {"compare", "submit", "save", "clear"})
+            EXPECT_EQ(scenes().button(id)->isVisible, shown == id) << entry << " / " << id;
+    }
+}
+
+TEST_F(ShellTest, ChoosingTheScreenAlreadyShownOnlyClosesTheMenu) {
+    scenes().setTableViewPosition(250);
+    ASSERT_TRUE(openMenu());
+    ASSERT_TRUE(driver().tapText("Selector", 1));  // the menu's entry, below the bar's title
+    test::settle(*app);
+    EXPECT_FALSE(scenes().menuOpen());
+    EXPECT_EQ(app->sceneManager.currentScene(), "SelectorViewController");
+    EXPECT_FALSE(scenes().getTableViewPosition());  // the menu forgets the list position
+}
+
+TEST_F(ShellTest, AChangeFromTheMenuForgetsTheListPositionButKeepsTheFilters) {
+    scenes().setTableViewPosition(120);
+    scenes().setTableViewPositionOfFilter(-340);
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    EXPECT_FALSE(scenes().getTableViewPosition());
+    EXPECT_EQ(scenes().getTableViewPositionOfFilter(), -340);
+}
+
+TEST_F(ShellTest, CompareShowsTheToastOfItsCodeOrOpensTheComparison) {
+    int code = 1;
+    scenes().setCompareFunction([&] { return CompareOutcome{std::nullopt, code}; });
+    ASSERT_TRUE(tapBarButton("compare"));
+    driver().advance(400);
+    EXPECT_TRUE(screenHas("Please select two products at least")) << screenText();
+    app->Toast->clearToast();
+    driver().advance(400);  // past the bar's lock
+    code = 2;
+    ASSERT_TRUE(tapBarButton("compare"));
+    driver().advance(400);
+    EXPECT_TRUE(screenHas("Please select two same type of products"));
+
+    std::vector<std::string> compared;
+    app->sceneManager.registerScene("ProductCompareViewController", [&](const SceneParams& params) {
+        if (const auto* names = params.find<std::vector<std::string>>("productName")) compared = *names;
+        return app->display.newGroup();
+    });
+    scenes().setCompareFunction([] {
+        SceneParams record;
+        record.set("productData", ProductCompareData{});
+        record.set("productName", std::vector<std::string>{"HM-1", "HM-2"});
+        return CompareOutcome{record, 0};
+    });
+    driver().advance(400);
+    ASSERT_TRUE(tapBarButton("compare"));
+    test::settle(*app);
+    EXPECT_EQ(compared, (std::vector<std::string>{"HM-1", "HM-2"}));
+    EXPECT_EQ(title(), "Compare");
+    EXPECT_FALSE(screenHas("Please select two same type of products"));  // cleared by the change
+}
+
+TEST_F(ShellTest, SubmitOnTheLensCalculatorOpensTheResultWithItsKind) {
+    std::optional<long long> kind;
+    bool hasResult = false;
+    app->sceneManager.registerScene("SubmitViewController", [&](const SceneParams& params) {
+        if (const Value* type = params.value("submitType")) kind = type->toInteger();
+        hasResult = params.find<std::shared_ptr<const CalculatedResult>>("submitData") != nullptr;
+        return app->display.newGroup();
+    });
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    ASSERT_TRUE(tapBarButton("submit"));
+    test::settle(*app);
+    EXPECT_EQ(kind, HISTORY_LENS);
+    EXPECT_TRUE(hasResult);
+    EXPECT_EQ(title(), "Result");
+    EXPECT_TRUE(scenes().button("save")->isVisible);
+}
+
+TEST_F(ShellTest, PickerOkHandsTheChoiceBackAndHidesOk) {
+    std::vector<std::string> settings;
+    app->sceneManager.registerScene("TestSettingScreen", [&](const SceneParams& params) {
+        if (const Row* setting = params.find<Row>("settingData")) settings.push_back(setting->text("name"));
+        return app->display.newGroup();
+    });
+    scenes().changeSceneFromMenu({"TestSettingScreen", "Setting"});
+    scenes().toSlideMenu();
+    test::settle(*app);
+    Choices items = {{"H.264", 1}, {"MPEG4", 2}, {"MJPEG", 3}};
+    scenes().changeScene({"PickWheelViewController", "Codec"}, {{"items", items}, {"itemType", 5}, {"itemPosition", 3}});
+    test::settle(*app);
+    EXPECT_TRUE(scenes().button("ok")->isVisible);
+    ASSERT_TRUE(tapBarButton("ok"));
+    test::settle(*app);
+    EXPECT_EQ(settings, (std::vector<std::string>{"MJPEG"}));
+    EXPECT_FALSE(scenes().button("ok")->isVisible);
+}
+
+TEST_F(ShellTest, AMissingOrMistypedParameterIsAConsoleLineAndAnEmptyPicker) {
+    scenes().changeScene({"PickWheelViewController", "Codec"}, {{"items", "not a list"}});
+    test::settle(*app);
+    EXPECT_TRUE(app->console.contains("PickWheelViewController: parameter items is not a list of choices"));
+    EXPECT_EQ(app->sceneManager.currentScene(), "PickWheelViewController");
+}
+
+}  // namespace
+}  // namespace quellon
