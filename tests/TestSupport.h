@@ -66,6 +66,13 @@ inline std::filesystem::path foreignFolder(const TempDir& root) {
     return folder;
 }
 
+// Whether a console line of `app` starts with `start`.
+inline bool printedLineStarting(const App& app, std::string_view start) {
+    for (const std::string& line : app.console.lines())
+        if (line.starts_with(start)) return true;
+    return false;
+}
+
 // A headless, quiet App over fresh folders.
 inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {

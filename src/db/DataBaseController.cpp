@@ -244,47 +244,74 @@ bool DataBaseController::verifyInitFile() {
 }
 
 bool DataBaseController::copyFile(const std::string& sourceName, BaseDir sourceDir, const std::string& targetName,
-                                  BaseDir targetDir) {
+                                  BaseDir targetDir, bool durable) {
     auto sourcePath = app_.files.resolve(sourceName, sourceDir);
     auto targetPath = app_.files.resolve(targetName, targetDir);
     if (!sourcePath || !targetPath) {
         app_.console.print("read error!");
         return false;
     }
-    // The source is read before the target is opened, so a source that cannot be read never
+    // The source is read before the target is touched, so a source that cannot be read never
     // leaves an emptied target behind.
     auto bytes = readFile(*sourcePath);
     if (!bytes) {
         app_.console.print("read error!");
         return false;
     }
-    std::FILE* target = std::fopen(targetPath->c_str(), "wb");
-    if (!target) {
-        app_.console.print("writeFileName open error!");
-        return false;
-    }
-    bool written = std::fwrite(bytes->data(), 1, bytes->size(), target) == bytes->size();
-    written = (std::fclose(target) == 0) && written;
-    if (!written) {
-        app_.console.print("write error!");
+    // The copy takes the target's name only once it is whole: a process killed midway leaves
+    // an unfinished file under a hidden name, never a torn target.
+    ReplaceOutcome outcome = replaceFile(*targetPath, *bytes, durable);
+    if (!outcome.ok) {
+        app_.console.print(outcome.notOpened ? "writeFileName open error!" : "write error!");
+        app_.console.print(outcome.reason);
         return false;
     }
     return true;
 }
 
 bool DataBaseController::dbCopyBeforeInsert() {
-    return copyFile(kProductDB, BaseDir::Documents, kBackupDB, BaseDir::Documents);
+    return copyFile(kProductDB, BaseDir::Documents, kBackupDB, BaseDir::Documents, true);
+}
+
+bool DataBaseController::isWholeCatalogue(const std::string& name, std::string* why) {
+    Database candidate;
+    int rc = candidate.open(app_.files.path(name, BaseDir::Documents).string(), Database::OpenMode::ReadOnly);
+    if (rc != Database::kOk) {
+        *why = "it does not open: " + Database::describe(rc);
+        return false;
+    }
+    if (!candidate.isUsable()) {
+        *why = "it fails SQLite's quick check";
+        return false;
+    }
+    // An empty file opens as an empty database: only the tables tell a catalogue.
+    for (const auto& table : kProductTables) {
+        if (candidate.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {Value(table.name)})
+                .empty()) {
+            *why = std::string("it has no table ") + table.name;
+            return false;
+        }
+    }
+    return true;
 }
 
 std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
     if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return std::nullopt;
+    std::string why;
+    if (restore && !isWholeCatalogue(kBackupDB, &why)) {
+        // A torn or empty backup would replace a catalogue that may well be whole: it goes, and
+        // the current product.db stays.
+        app_.console.print(std::string(kBackupDB) + " is not a whole catalogue (" + why + "); it is removed and " +
+                           kProductDB + " is kept as it is");
+        return removeWithLine(kBackupDB);
+    }
     if (restore) {
         product_.close();
         removeWithLine(kProductDB);
         // A rollback journal left by a process killed mid-import belongs to the file just
         // removed; SQLite would play it back into the restored copy.
         app_.files.remove(std::string(kProductDB) + "-journal", BaseDir::Documents);
-        if (!copyFile(kBackupDB, BaseDir::Documents, kProductDB, BaseDir::Documents)) {
+        if (!copyFile(kBackupDB, BaseDir::Documents, kProductDB, BaseDir::Documents, true)) {
             // The backup is now the only good catalogue: keep it for the next start and read
             // from whichever file is usable meanwhile.
             app_.console.print(std::string("restoring ") + kProductDB + " from " + kBackupDB +

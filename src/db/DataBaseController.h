@@ -45,7 +45,9 @@ public:
     void setUpdateLoadingText(LoadingHook hook) { loadingHook_ = std::move(hook); }
     bool verifyInitFile();
     bool dbCopyBeforeInsert();
-    // Nothing when no backup exists; otherwise whether the backup was dealt with in full.
+    // Nothing when no backup exists; otherwise whether the backup was dealt with in full. A
+    // restore first checks the backup: one that is not a whole catalogue is removed and
+    // product.db kept.
     std::optional<bool> dbControlAfterInsert(bool restore);
     bool verifyCopyDBProductFile();
 
@@ -59,7 +61,10 @@ public:
     int execOnHistoryDB(const std::string& sql, const std::vector<Value>& params = {});
     // One Choice per field of every row (name from getAttributeName); nothing for no rows.
     std::optional<Choices> toAttributeChoices(const Rows& rows);
-    bool copyFile(const std::string& sourceName, BaseDir sourceDir, const std::string& targetName, BaseDir targetDir);
+    // Copies a whole file; the target takes its name only once the copy is complete.
+    // `durable`: the copy is on the disk before this returns (the database copies).
+    bool copyFile(const std::string& sourceName, BaseDir sourceDir, const std::string& targetName, BaseDir targetDir,
+                  bool durable = false);
     bool createInitFile();
 
     bool openProductDB();
@@ -183,6 +188,9 @@ private:
     int runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params);
     Rows queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params);
     bool moveAsideBrokenHistory();
+    // Whether the documents file `name` opens, passes SQLite's quick check and holds every
+    // catalogue table; otherwise `why` says what is wrong.
+    bool isWholeCatalogue(const std::string& name, std::string* why);
     // Opens the product handle on product.db, or read-only on the backup when only that is usable.
     void openUsableCatalogue();
     // Runs one product.db statement kept prepared for reuse; every row, or none on failure.

@@ -204,6 +204,78 @@ bool FileSystem::ensureWritableDirs(std::string* reason) const {
     return true;
 }
 
+std::string FileSystem::partFileName(std::string_view fileName) { return "." + std::string(fileName) + ".download"; }
+
+namespace {
+constexpr std::string_view kCopyMark = ".copy-";
+constexpr size_t kCopySuffixLength = 6;  // mkstemp's XXXXXX
+}  // namespace
+
+bool FileSystem::isUnfinishedName(std::string_view name) {
+    if (name.size() < 2 || name.front() != '.') return false;
+    if (name.ends_with(".download")) return true;
+    return name.size() > kCopyMark.size() + kCopySuffixLength &&
+           name.substr(name.size() - kCopySuffixLength - kCopyMark.size(), kCopyMark.size()) == kCopyMark;
+}
+
+std::vector<fs::path> FileSystem::removeUnfinishedFiles(BaseDir dir) const {
+    std::vector<fs::path> removed;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(root(dir), ec)) {
+        if (!isUnfinishedName(entry.path().filename().string())) continue;
+        // A link is removed itself, never what it points to; folders are left alone.
+        auto type = entry.symlink_status(ec).type();
+        if (type != fs::file_type::regular && type != fs::file_type::symlink) continue;
+        if (fs::remove(entry.path(), ec)) removed.push_back(entry.path());
+    }
+    return removed;
+}
+
+ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
+    ReplaceOutcome outcome;
+    auto failed = [&](const fs::path& what, bool notOpened) {
+        outcome.notOpened = notOpened;
+        outcome.reason = what.string() + ": " + std::strerror(errno);
+        return outcome;
+    };
+    const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    std::string unfinished =
+        (folder / ("." + target.filename().string() + std::string(kCopyMark) + "XXXXXX")).string();
+    int fd = ::mkstemp(unfinished.data());
+    if (fd < 0) return failed(unfinished, true);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<size_t>(n);
+    }
+    bool written = done == bytes.size() && (!durable || ::fsync(fd) == 0);
+    int writeErrno = errno;
+    written = (::close(fd) == 0) && written;
+    if (!written) {
+        ::unlink(unfinished.c_str());
+        errno = writeErrno;
+        return failed(target, false);
+    }
+    if (::rename(unfinished.c_str(), target.c_str()) != 0) {
+        int renameErrno = errno;
+        ::unlink(unfinished.c_str());
+        errno = renameErrno;
+        return failed(target, true);
+    }
+    if (durable) {
+        // The rename itself is on the disk once the folder is synced.
+        int dirFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+    }
+    outcome.ok = true;
+    return outcome;
+}
+
 std::optional<std::string> readFile(const fs::path& path, std::string* reason) {
     std::ifstream in(path, std::ios::binary);
     if (!in) {

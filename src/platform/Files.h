@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quellon {
 
@@ -53,6 +54,14 @@ public:
     // swap the downloads. On failure `reason` is one line naming the folder and the problem.
     bool ensureWritableDirs(std::string* reason = nullptr) const;
 
+    // Files on their way to their real name are hidden beside it: a download's part file
+    // ".<name>.download" and a copy's ".<name>.copy-XXXXXX". Only whole files carry the name.
+    static std::string partFileName(std::string_view fileName);
+    static bool isUnfinishedName(std::string_view fileName);
+    // Removes the unfinished files that a process killed while writing them left directly in
+    // `dir`; returns their paths.
+    std::vector<std::filesystem::path> removeUnfinishedFiles(BaseDir dir) const;
+
 private:
     Directories dirs_;
 };
@@ -60,5 +69,18 @@ private:
 // Reads and writes by full path, for the tools and tests.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
+
+// What replaceFile reports: whether the target could not be created or replaced at all (as
+// opposed to a failed write), and the system's reason.
+struct ReplaceOutcome {
+    bool ok = false;
+    bool notOpened = false;
+    std::string reason;
+};
+
+// Writes `bytes` into a new unfinished file beside `target` and renames it into place, so that
+// `target` is always either its old self or the whole new file, also when the process is killed
+// midway. `durable`: the data and the rename are on the disk before it returns.
+ReplaceOutcome replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable);
 
 }  // namespace quellon

@@ -148,7 +148,7 @@ void HttpClient::request(const std::string& url, const std::string& fileName, Ba
     auto transfer = std::make_unique<Transfer>();
     transfer->url = url;
     transfer->target = *target;
-    transfer->part = target->parent_path() / ("." + target->filename().string() + ".download");
+    transfer->part = target->parent_path() / FileSystem::partFileName(target->filename().string());
     transfer->listener = std::move(listener);
     waiting_.push_back(std::move(transfer));
     if (!active_) startNext();

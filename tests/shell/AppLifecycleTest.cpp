@@ -76,6 +76,29 @@ TEST(AppLifecycle, SystemEventsPrintTheirLinesAndRestoreAnInterruptedUpdate) {
     EXPECT_FALSE(app->DBController->historyDB().isOpen());
 }
 
+TEST(AppLifecycle, FilesLeftUnfinishedByAKilledRunAreRemovedAtTheNextStart) {
+    test::TempDir root;
+    const fs::path documents = root / "documents", temporary = root / "tmp";
+    fs::create_directories(documents);
+    fs::create_directories(temporary);
+    const std::vector<fs::path> unfinished = {temporary / ".version.xml.download", temporary / ".Product.xml.download",
+                                              documents / ".HB-1.png.download", documents / ".copyproduct.db.copy-Ab12Cd"};
+    // Names that only look alike, and a folder, stay.
+    const std::vector<fs::path> kept = {documents / "HB-1.download", documents / ".hidden", temporary / "version.xml",
+                                        documents / ".copyproduct.db.copy-"};
+    for (const auto& path : unfinished) writeFile(path, "part");
+    for (const auto& path : kept) writeFile(path, "kept");
+    fs::create_directories(documents / ".folder.download");
+
+    auto app = test::makeApp(root);
+    for (const auto& path : unfinished) {
+        EXPECT_FALSE(fs::exists(path)) << path;
+        EXPECT_TRUE(app->console.contains("removed " + path.string() + ", left unfinished by an earlier run")) << path;
+    }
+    for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+    EXPECT_TRUE(fs::is_directory(documents / ".folder.download"));
+}
+
 TEST(AppLifecycle, AnUpdateCutOffBeforeTheStartIsUndoneBeforeTheProductListIsRead) {
     test::TempDir root;
     size_t products = 0;

@@ -256,6 +256,95 @@ TEST(UpdateReliabilityTest, TheRestoreIgnoresTheJournalOfAKilledTransaction) {
     EXPECT_EQ(app->DBController->queryDBWithCommand("PRAGMA integrity_check").front().text("integrity_check"), "ok");
 }
 
+// A catalogue that the shipped files would not build again: what an update leaves, and what a
+// restore from a bad backup, followed by a rebuild, would lose. The padding makes a copy of it
+// take long enough to be cut off.
+std::string buildUpdatedCatalogue(const TempDir& root, size_t paddingBytes) {
+    auto app = makeApp(root);
+    EXPECT_TRUE(app->DBController->initDB());
+    EXPECT_EQ(app->DBController->execOnProductDB("CREATE TABLE Padding (data BLOB)"), 0);
+    EXPECT_EQ(app->DBController->execOnProductDB("INSERT INTO Padding VALUES (zeroblob(?))",
+                                                 {Value(static_cast<long long>(paddingBytes))}),
+              0);
+    app->onSystemEvent("applicationExit");
+    return dumpDatabase(root / "documents" / "product.db");
+}
+
+// The files of the documents folder that are on their way to a real name.
+std::vector<std::string> unfinishedFiles(const std::filesystem::path& documents) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(documents))
+        if (FileSystem::isUnfinishedName(entry.path().filename().string())) names.push_back(entry.path().filename());
+    return names;
+}
+
+TEST(UpdateReliabilityTest, ABackupCutShortIsRemovedAndTheCatalogueKept) {
+    TempDir root;
+    const auto documents = root / "documents";
+    const std::string before = buildUpdatedCatalogue(root, 64 * 1024);
+    std::string whole;
+    long long pageSize = 0;
+    {
+        auto app = makeApp(root);
+        ASSERT_TRUE(app->DBController->initDB());
+        ASSERT_TRUE(app->DBController->dbCopyBeforeInsert());
+        pageSize = app->DBController->queryDBWithCommand("PRAGMA page_size").at(0).get("page_size").toInteger();
+        app->onSystemEvent("applicationExit");
+        whole = readFile(documents / "copyproduct.db").value();
+    }
+    struct Case {
+        const char* what;
+        size_t bytes;
+    } cases[] = {
+        {"empty", 0},
+        {"half", whole.size() / 2},
+        {"all but the last page", whole.size() - static_cast<size_t>(pageSize)},
+    };
+    for (const Case& c : cases) {
+        writeFile(documents / "copyproduct.db", whole.substr(0, c.bytes));
+        auto app = makeApp(root);
+        app->start();
+        EXPECT_TRUE(printedLineStarting(*app, "copyproduct.db is not a whole catalogue")) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(documents / "copyproduct.db")) << c.what;
+        app->onSystemEvent("applicationExit");
+        EXPECT_TRUE(dumpDatabase(documents / "product.db") == before) << c.what << ": the catalogue changed";
+    }
+}
+
+TEST(UpdateReliabilityTest, AProcessKilledWhileTheBackupIsWrittenLeavesTheCatalogueWhole) {
+    TempDir root;
+    const auto documents = root / "documents";
+    const std::string before = buildUpdatedCatalogue(root, 48 * 1024 * 1024);
+    // The child backs the catalogue up again and again, so that the kill lands inside a copy.
+    Child child([&] {
+        App app(AppOptions::forTest(testDirectories(root.path())));
+        app.DBController->initDB();
+        std::printf("copying\n");
+        std::fflush(stdout);
+        while (true) {
+            app.DBController->dbCopyBeforeInsert();
+            app.DBController->dbControlAfterInsert(false);
+        }
+    });
+    ASSERT_EQ(child.readLine(), std::optional<std::string>("copying"));
+    // Killed as soon as a copy has started writing.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!std::filesystem::exists(documents / "copyproduct.db") && unfinishedFiles(documents).empty() &&
+           std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::microseconds(50));
+    ASSERT_TRUE(WIFSIGNALED(child.kill()));
+    // Whatever the kill cut off is hidden; a backup under the real name is a whole one.
+    if (std::filesystem::exists(documents / "copyproduct.db"))
+        EXPECT_TRUE(dumpDatabase(documents / "copyproduct.db") == before) << "a torn backup is under the real name";
+
+    auto app = makeApp(root);
+    app->start();
+    app->onSystemEvent("applicationStart");
+    app->onSystemEvent("applicationExit");
+    EXPECT_TRUE(dumpDatabase(documents / "product.db") == before) << "the catalogue changed";
+    EXPECT_EQ(unfinishedFiles(documents), std::vector<std::string>{});
+}
+
 TEST(UpdateReliabilityTest, AStockStaticFileServerServesTheUpdateAsWell) {
     if (std::system("python3 --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "python3 is not installed";
     TempDir root;
