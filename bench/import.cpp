@@ -10,6 +10,10 @@
 //   field as text, in one transaction: the least any import must do. The ratio import / bare is
 //   the import's overhead (number detection, column checks, HTML cleaning, console lines).
 //
+// Peak memory, per scale: the whole first build and the bare minimum each run once in a fresh
+// process of this program (`--peak first-start|bare DIR`), and the peak resident set sizes are
+// compared; the largest table file sets both peaks.
+//
 // Run: build/bench_import [--scales 1,10,100] [--runs N] [--folder DIR]
 //   --folder DIR imports DIR/update_url/ instead of generating catalogues.
 
@@ -24,6 +28,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
@@ -142,6 +148,7 @@ struct TableFigures {
 
 struct ScaleFigures {
     std::string name;
+    long firstStartPeakKib = 0, barePeakKib = 0;
     std::vector<double> firstStartMs;
     std::map<std::string, TableFigures> tables;
 };
@@ -167,12 +174,12 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
             const std::string fileName = file;
             const std::string path = "update_url/" + fileName;
             double start = nowMs();
-            auto rows = fileName == "ProductSpec.xml" ? xmlParserWithHtml(app->files, app->console, path, BaseDir::Resource)
+            auto table = fileName == "ProductSpec.xml" ? xmlParserWithHtml(app->files, app->console, path, BaseDir::Resource)
                                                       : xmlParser(app->files, app->console, path, BaseDir::Resource);
-            if (!rows || db.insertDataFromXML(*rows, removeExtension(fileName)) != 0) std::abort();
-            TableFigures& table = figures.tables[fileName];
-            table.importMs.push_back(nowMs() - start);
-            table.rows = rows->size();
+            if (!table || db.insertDataFromXML(table->root().child(), removeExtension(fileName)) != 0) std::abort();
+            TableFigures& figure = figures.tables[fileName];
+            figure.importMs.push_back(nowMs() - start);
+            figure.rows = table->root().child().size();
         }
 
         // The bare minimum on a copy of the same schema, with SQLite's same default settings.
@@ -191,6 +198,77 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
     return figures;
 }
 
+// The schema of a first build, as statements, for the bare minimum's own database: a build over
+// an empty resource folder, which creates every table and fills none.
+std::vector<std::string> schema() {
+    TempFolder root("schema");
+    auto app = makeApp(root.path, root.path / "no-resources");
+    if (!app->DBController->initDB()) std::abort();
+    std::vector<std::string> statements;
+    for (const Row& row : app->DBController->productDB().query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
+        statements.push_back(row.text("sql"));
+    return statements;
+}
+
+// This process's peak resident set size in KiB (VmHWM: it belongs to the process's own memory
+// map, which a new program gets fresh, whereas getrusage's figure survives exec).
+long ownPeakKib() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    if (!status) return -1;
+    char line[256];
+    long kib = -1;
+    while (std::fgets(line, sizeof line, status))
+        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
+    std::fclose(status);
+    return kib;
+}
+
+// Runs one import in this process, prints its peak resident set size in KiB and exits.
+[[noreturn]] void runPeakChild(const std::string& kind, const fs::path& resources) {
+    bool ok = true;
+    {
+        TempFolder root("peak-" + kind);
+        if (kind == "first-start") {
+            auto app = makeApp(root.path, resources);
+            ok = app->DBController->initDB() && !anyFailure(app->console);
+        } else {
+            Bare bare;
+            if (sqlite3_open((root.path / "bare.db").c_str(), &bare.db) != SQLITE_OK) std::exit(1);
+            for (const std::string& statement : schema())
+                sqlite3_exec(bare.db, statement.c_str(), nullptr, nullptr, nullptr);
+            for (const char* file : kFiles) bare.importTable(resources / "update_url" / file, removeExtension(file));
+        }
+    }
+    std::printf("%ld\n", ownPeakKib());
+    std::exit(ok ? 0 : 1);
+}
+
+// The peak resident set size in KiB of `--peak kind resources` run as a fresh process.
+long peakKib(const char* self, const std::string& kind, const fs::path& resources) {
+    int out[2];
+    if (::pipe(out) != 0) std::abort();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, out[0]);
+    std::string peak = "--peak", folder = resources.string();
+    char* args[] = {const_cast<char*>(self), peak.data(), const_cast<char*>(kind.c_str()), folder.data(), nullptr};
+    pid_t pid = 0;
+    int spawned = ::posix_spawn(&pid, self, &actions, nullptr, args, environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(out[1]);
+    std::string text;
+    char buffer[64];
+    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+    ::close(out[0]);
+    int status = 0;
+    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        std::fprintf(stderr, "bench_import: the %s run over %s failed\n", kind.c_str(), resources.c_str());
+        std::exit(1);
+    }
+    return std::atol(text.c_str());
+}
+
 void report(const ScaleFigures& f) {
     std::printf("\n%s: first start (schema, 16 tables, AppInformation, history.db) %.1f ms (median of %zu)\n",
                 f.name.c_str(), median(f.firstStartMs), f.firstStartMs.size());
@@ -207,11 +285,14 @@ void report(const ScaleFigures& f) {
     }
     std::printf("  %-24s %9zu %10.2f %12.0f %10.2f %8.2f\n", "total", rows, importMs, rows / (importMs / 1000), bareMs,
                 importMs / bareMs);
+    std::printf("  peak RSS: first start %.1f MiB, bare %.1f MiB, ratio %.2f\n", f.firstStartPeakKib / 1024.0,
+                f.barePeakKib / 1024.0, static_cast<double>(f.firstStartPeakKib) / f.barePeakKib);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::string(argv[1]) == "--peak") runPeakChild(argv[2], argv[3]);
     std::vector<int> scales = {1, 10, 100};
     int runs = 0;
     std::string folder;
@@ -238,6 +319,8 @@ int main(int argc, char** argv) {
     std::vector<ScaleFigures> all;
     if (!folder.empty()) {
         all.push_back(measure(folder, folder, runs > 0 ? runs : 3));
+        all.back().firstStartPeakKib = peakKib(argv[0], "first-start", folder);
+        all.back().barePeakKib = peakKib(argv[0], "bare", folder);
     } else {
         for (int scale : scales) {
             TempFolder catalogueFolder("x" + std::to_string(scale));
@@ -251,6 +334,8 @@ int main(int argc, char** argv) {
             }
             all.push_back(measure("x" + std::to_string(scale), catalogueFolder.path,
                                   runs > 0 ? runs : scale >= 100 ? 3 : 5));
+            all.back().firstStartPeakKib = peakKib(argv[0], "first-start", catalogueFolder.path);
+            all.back().barePeakKib = peakKib(argv[0], "bare", catalogueFolder.path);
         }
     }
     for (const auto& figures : all) report(figures);

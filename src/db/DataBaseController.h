@@ -19,7 +19,7 @@
 namespace quellon {
 
 class App;
-struct XmlElement;
+class XmlElements;
 struct SystemSelectorData;
 class ResultRecord;
 struct SystemSelectorResult;
@@ -77,8 +77,8 @@ public:
     bool isOpen() const { return product_.isOpen() && history_.isOpen(); }
 
     // --- Table import and app information --------------------------------------------------------
-    int insertDataFromXML(const std::vector<XmlElement>& rows, const std::string& tableName);
-    int insertAppInformationDataFromXML(const std::vector<XmlElement>& rows, const std::string& tableName);
+    int insertDataFromXML(const XmlElements& rows, const std::string& tableName);
+    int insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName);
     Rows selectAppVersion();
     Rows selectAppDBVersion();
     Rows selectAppReleaseDate();

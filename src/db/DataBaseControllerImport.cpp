@@ -48,7 +48,7 @@ std::string lowerAscii(std::string_view text) {
 // number, an integer when it has neither a point nor an exponent; any other text is bound as
 // written. An integer too large for 64 bits stays text, so that no digit is lost. The text is
 // bound in place: the rows outlive the statement's step.
-int bindField(Statement& statement, int index, const std::optional<std::string>& text) {
+int bindField(Statement& statement, int index, const std::optional<std::string_view>& text) {
     if (!text) return statement.bindAt(index, Value());
     // Most texts are words: only a digit, sign or point after the blanks can start a number.
     size_t first = 0;
@@ -114,7 +114,7 @@ int deleteOldRows(Database& db, Transaction& transaction, const std::string& tab
 
 }  // namespace
 
-int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, const std::string& tableName) {
+int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::string& tableName) {
     Database& db = product_;
     auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
 
@@ -145,13 +145,14 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
     rc = deleteOldRows(db, transaction, tableName, app_.console);
     if (rc != kOk) return finish(rc);
 
-    // One prepared statement per distinct column list; rows of a file mostly share one list.
+    // One prepared statement per distinct column list; rows of a file mostly share one list, so
+    // a row's tags are first compared with the columns of the row before.
     std::map<std::vector<int>, std::pair<Statement*, std::string>> statements;
     std::vector<int> columns, previous;
     std::pair<Statement*, std::string>* current = nullptr;
-    for (size_t i = 0; i < rows.size(); ++i) {
-        const XmlElement& row = rows[i];
-        const std::string number = std::to_string(i + 1);
+    size_t rowNumber = 0;
+    for (XmlElement row : rows) {
+        const std::string number = std::to_string(++rowNumber);
         auto fail = [&](const std::string& statement, int code) {
             app_.console.print("message[ " + number + " ] insertCommand: " + statement);
             app_.console.print("message[ " + number + " ] insertCommand: ****result = " + std::to_string(code));
@@ -160,10 +161,14 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
         };
 
         columns.clear();
-        for (const XmlElement& field : row.child) {
-            int column = columnOf(field.name);
+        for (XmlElement field : row.child()) {
+            const std::string_view tag = field.name();
+            const size_t at = columns.size();
+            int column = at < previous.size() && columnNames[static_cast<size_t>(previous[at])] == tag
+                             ? previous[at]
+                             : columnOf(std::string(tag));
             if (column < 0)
-                return fail("INSERT INTO " + quotedName(tableName) + " refused: the tag <" + field.name +
+                return fail("INSERT INTO " + quotedName(tableName) + " refused: the tag <" + std::string(tag) +
                                 "> is not a column of the table",
                             kError);
             columns.push_back(column);
@@ -195,8 +200,9 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
 
         Statement& statement = *current->first;
         statement.reset();
-        for (size_t f = 0; f < row.child.size(); ++f) {
-            rc = bindField(statement, static_cast<int>(f + 1), row.child[f].value);
+        int index = 0;
+        for (XmlElement field : row.child()) {
+            rc = bindField(statement, ++index, field.value());
             if (rc != kOk) return fail(current->second, rc);
         }
         rc = statement.run();
@@ -205,13 +211,12 @@ int DataBaseController::insertDataFromXML(const std::vector<XmlElement>& rows, c
     return finish(commitOrRollBack(db, transaction));
 }
 
-int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlElement>& rows,
-                                                        const std::string& tableName) {
+int DataBaseController::insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName) {
     Database& db = product_;
     auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
     // A version file without its three fields would leave the catalogue without versions: it is
     // refused before anything changes.
-    size_t fields = rows.empty() ? 0 : rows.front().child.size();
+    size_t fields = rows.empty() ? 0 : rows.front().child().size();
     if (fields < 3) {
         app_.console.print("version file refused: its first element has " + std::to_string(fields) +
                            " fields, three are needed (application version, database version, release date)");
@@ -232,9 +237,10 @@ int DataBaseController::insertAppInformationDataFromXML(const std::vector<XmlEle
     const std::string statement =
         "INSERT INTO " + quotedName(tableName) + " (\"appVersion\", \"databaseVersion\", \"releaseDate\") VALUES (?, ?, ?)";
     std::vector<Value> values;
-    for (size_t f = 0; f < 3; ++f) {
-        const auto& text = rows.front().child[f].value;
-        values.push_back(text ? Value(*text) : Value());
+    for (XmlElement field : rows.front().child()) {
+        if (values.size() == 3) break;
+        const auto text = field.value();
+        values.push_back(text ? Value(std::string(*text)) : Value());
     }
     rc = db.exec(statement, values);
     if (rc != kOk) {
@@ -263,13 +269,13 @@ void DataBaseController::loadShippedTables() {
     for (const char* file : kTableFiles) {
         const std::string name = file;
         const std::string path = kShippedFolder + name;
-        auto rows = name == "ProductSpec.xml" ? xmlParserWithHtml(app_.files, app_.console, path, BaseDir::Resource)
+        auto table = name == "ProductSpec.xml" ? xmlParserWithHtml(app_.files, app_.console, path, BaseDir::Resource)
                                               : xmlParser(app_.files, app_.console, path, BaseDir::Resource);
         // A file that cannot be read leaves its table empty; the other tables still load.
-        if (rows) insertDataFromXML(*rows, removeExtension(name));
+        if (table) insertDataFromXML(table->root().child(), removeExtension(name));
     }
     auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
-    if (version) insertAppInformationDataFromXML(*version, "AppInformation");
+    if (version) insertAppInformationDataFromXML(version->root().child(), "AppInformation");
 }
 
 }  // namespace quellon

@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <stdexcept>
 #include <system_error>
 
@@ -277,18 +276,30 @@ ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool 
 }
 
 std::optional<std::string> readFile(const fs::path& path, std::string* reason) {
+    auto fail = [&](const std::string& why) -> std::optional<std::string> {
+        if (reason) *reason = path.string() + ": " + why;
+        return std::nullopt;
+    };
+    std::error_code ec;
+    if (fs::is_directory(path, ec)) return fail("is a directory, not a file");
     std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (reason) *reason = path.string() + ": " + std::strerror(errno);
-        return std::nullopt;
+    if (!in) return fail(std::strerror(errno));
+    // One read of the file's size, so that the text takes no more memory than the file; then
+    // whatever follows, for a file whose size is not known beforehand.
+    in.seekg(0, std::ios::end);
+    std::streamoff size = in.tellg();
+    in.seekg(0, std::ios::beg);
+    if (!in || size < 0) {
+        in.clear();
+        size = 0;
     }
-    std::ostringstream out;
-    out << in.rdbuf();
-    if (in.bad()) {
-        if (reason) *reason = path.string() + ": read error";
-        return std::nullopt;
-    }
-    return std::move(out).str();
+    std::string bytes(static_cast<size_t>(size), '\0');
+    in.read(bytes.data(), size);
+    bytes.resize(static_cast<size_t>(in.gcount()));
+    char chunk[65536];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    if (in.bad()) return fail("read error");
+    return bytes;
 }
 
 bool writeFile(const fs::path& path, std::string_view bytes, std::string* reason) {

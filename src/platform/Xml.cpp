@@ -2,85 +2,188 @@
 
 #include <pugixml.hpp>
 
+#include <functional>
+
 #include "platform/Files.h"
 
 namespace quellon {
 
 namespace {
 
-// An element's text is the concatenation of its direct text and CDATA children. Elements are
-// filled in place, children reserved up front: table files hold hundreds of thousands of them.
-void fill(XmlElement& element, const pugi::xml_node& node) {
-    element.name = node.name();
-    size_t elements = 0;
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling())
-        if (child.type() == pugi::node_element) ++elements;
-    element.child.reserve(elements);
-    for (pugi::xml_node child = node.first_child(); child; child = child.next_sibling()) {
-        switch (child.type()) {
-            case pugi::node_element: fill(element.child.emplace_back(), child); break;
-            case pugi::node_pcdata:
-            case pugi::node_cdata:
-                if (element.value)
-                    *element.value += child.value();
-                else
-                    element.value.emplace(child.value());
-                break;
-            default: break;
-        }
-    }
-    if (element.value && element.value->empty()) element.value.reset();
-}
-
-}  // namespace
-
-namespace {
-
 // A field made only of blanks keeps them: it is text, not an empty field.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-XmlDocument toDocument(const pugi::xml_document& doc, const pugi::xml_parse_result& result) {
-    XmlDocument document;
-    if (!result) {
-        document.error = std::string(result.description()) + " at offset " + std::to_string(result.offset);
-        return document;
+bool isText(const pugi::xml_node& node) {
+    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+}
+
+pugi::xml_node firstText(const pugi::xml_node& element) {
+    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+        if (isText(child)) return child;
+    return {};
+}
+
+pugi::xml_node_struct* elementFrom(pugi::xml_node node) {
+    while (node && node.type() != pugi::node_element) node = node.next_sibling();
+    return node.internal_object();
+}
+
+// Leaves every element with at most one text node holding its whole text, so that a value is
+// read in place: the direct text and CDATA pieces of an element are joined into the first, and
+// an element whose text is empty keeps none. Most elements have one piece and are left alone.
+void joinTexts(pugi::xml_node element) {
+    pugi::xml_node first = firstText(element);
+    if (!first) return;
+    std::string joined;
+    bool split = false;
+    for (pugi::xml_node child = first.next_sibling(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (isText(child)) {
+            if (!split) joined = first.value();
+            split = true;
+            joined += child.value();
+            element.remove_child(child);
+        }
+        child = next;
     }
-    pugi::xml_node root = doc.document_element();
-    if (!root) {
-        document.error = "no root element";
-        return document;
-    }
-    fill(document.root, root);
-    document.ok = true;
-    return document;
+    if (split) first.set_value(joined.data(), joined.size());
+    if (*first.value() == '\0') element.remove_child(first);
+}
+
+// The element after `node` in document order within `root`, or null.
+pugi::xml_node_struct* nextElement(pugi::xml_node node, const pugi::xml_node& root) {
+    if (pugi::xml_node_struct* down = elementFrom(node.first_child())) return down;
+    for (; node != root; node = node.parent())
+        if (pugi::xml_node_struct* next = elementFrom(node.next_sibling())) return next;
+    return nullptr;
+}
+
+// Visits every element without recursion, so that no depth of nesting can exhaust the stack.
+void joinAllTexts(const pugi::xml_node& root) {
+    for (pugi::xml_node node = root; node; node = pugi::xml_node(nextElement(node, root))) joinTexts(node);
 }
 
 }  // namespace
 
-XmlDocument parseXml(std::string_view text) {
-    pugi::xml_document doc;
-    return toDocument(doc, doc.load_buffer(text.data(), text.size(), kParseOptions, pugi::encoding_auto));
+// --- XmlElement ------------------------------------------------------------------------------
+
+std::string_view XmlElement::name() const { return pugi::xml_node(node_).name(); }
+
+std::optional<std::string_view> XmlElement::value() const {
+    pugi::xml_node text = firstText(pugi::xml_node(node_));
+    if (!text) return std::nullopt;
+    return std::string_view(text.value());
 }
 
-XmlDocument parseXmlInPlace(std::string& text) {
+XmlElements XmlElement::child() const { return XmlElements(node_); }
+
+void XmlElement::setValue(std::string_view text) const {
+    pugi::xml_node element(node_);
+    pugi::xml_node target = firstText(element);
+    if (!target) target = element.append_child(pugi::node_pcdata);
+    // A part of the current text (a trimmed value) is copied first: the new text may be written
+    // over the old.
+    std::string_view current = target.value();
+    const std::less_equal<const char*> notAfter;
+    if (notAfter(current.data(), text.data()) && notAfter(text.data(), current.data() + current.size())) {
+        const std::string copy(text);
+        target.set_value(copy.data(), copy.size());
+    } else {
+        target.set_value(text.data(), text.size());
+    }
+}
+
+XmlElement XmlElement::appendChild(std::string_view name, std::optional<std::string_view> text) const {
+    XmlElement added(pugi::xml_node(node_).append_child(std::string(name).c_str()).internal_object());
+    if (text) added.setValue(*text);
+    return added;
+}
+
+// --- XmlElements -----------------------------------------------------------------------------
+
+XmlElements::iterator& XmlElements::iterator::operator++() {
+    node_ = elementFrom(pugi::xml_node(node_).next_sibling());
+    return *this;
+}
+
+XmlElements::iterator XmlElements::begin() const {
+    return iterator(parent_ ? elementFrom(pugi::xml_node(parent_).first_child()) : nullptr);
+}
+
+size_t XmlElements::size() const {
+    size_t count = 0;
+    for (auto it = begin(); it != end(); ++it) ++count;
+    return count;
+}
+
+XmlElement XmlElements::operator[](size_t index) const {
+    auto it = begin();
+    while (index-- > 0) ++it;
+    return *it;
+}
+
+// --- XmlDocument -----------------------------------------------------------------------------
+
+// The text the tree points into, and the tree; on the heap, so that moving a document moves
+// neither.
+struct XmlDocument::Tree {
+    std::string text;
     pugi::xml_document doc;
-    return toDocument(doc, doc.load_buffer_inplace(text.data(), text.size(), kParseOptions, pugi::encoding_auto));
+};
+
+XmlDocument::XmlDocument() = default;
+XmlDocument::~XmlDocument() = default;
+XmlDocument::XmlDocument(XmlDocument&&) noexcept = default;
+XmlDocument& XmlDocument::operator=(XmlDocument&&) noexcept = default;
+
+XmlElement XmlDocument::root() const {
+    return XmlElement(tree_ ? tree_->doc.document_element().internal_object() : nullptr);
+}
+
+XmlDocument XmlDocument::create(std::string_view rootName) {
+    XmlDocument document;
+    document.tree_ = std::make_unique<Tree>();
+    document.tree_->doc.append_child(std::string(rootName).c_str());
+    document.ok_ = true;
+    return document;
+}
+
+void XmlDocument::load(std::string&& text) {
+    tree_ = std::make_unique<Tree>();
+    tree_->text = std::move(text);
+    pugi::xml_parse_result result =
+        tree_->doc.load_buffer_inplace(tree_->text.data(), tree_->text.size(), kParseOptions, pugi::encoding_auto);
+    if (!result) {
+        error_ = std::string(result.description()) + " at offset " + std::to_string(result.offset);
+    } else if (!tree_->doc.document_element()) {
+        error_ = "no root element";
+    } else {
+        joinAllTexts(tree_->doc.document_element());
+        ok_ = true;
+        return;
+    }
+    tree_.reset();
+}
+
+XmlDocument parseXml(std::string_view text) { return parseXmlInPlace(std::string(text)); }
+
+XmlDocument parseXmlInPlace(std::string&& text) {
+    XmlDocument document;
+    document.load(std::move(text));
+    return document;
 }
 
 XmlDocument loadXmlFile(const std::filesystem::path& path) {
     std::string reason;
     auto bytes = readFile(path, &reason);
-    if (!bytes) {
-        XmlDocument document;
-        document.error = reason;
-        return document;
-    }
-    if (bytes->empty()) {
-        XmlDocument document;
-        document.error = "empty file";
-        return document;
-    }
-    return parseXmlInPlace(*bytes);
+    XmlDocument document;
+    if (!bytes)
+        document.error_ = reason;
+    else if (bytes->empty())
+        document.error_ = "empty file";
+    else
+        document = parseXmlInPlace(std::move(*bytes));
+    return document;
 }
 
 }  // namespace quellon

@@ -289,8 +289,7 @@ std::string HTML_ToText(std::string_view html) {
 
 // ------------------------------------------------------------------------------------------
 
-std::optional<std::vector<XmlElement>> xmlParser(const FileSystem& files, Console& console, std::string_view path,
-                                                 BaseDir dir) {
+std::optional<XmlDocument> xmlParser(const FileSystem& files, Console& console, std::string_view path, BaseDir dir) {
     std::string reason;
     auto bytes = files.read(path, dir, &reason);
     if (!bytes) {
@@ -301,31 +300,33 @@ std::optional<std::vector<XmlElement>> xmlParser(const FileSystem& files, Consol
         console.print("xmlParser: cannot parse " + std::string(path) + ": the file is empty");
         return std::nullopt;
     }
-    XmlDocument document = parseXmlInPlace(*bytes);
-    if (!document.ok) {
-        console.print("xmlParser: cannot parse " + std::string(path) + ": " + document.error);
+    XmlDocument document = parseXmlInPlace(std::move(*bytes));
+    if (!document.ok()) {
+        console.print("xmlParser: cannot parse " + std::string(path) + ": " + document.error());
         return std::nullopt;
     }
-    return std::move(document.root.child);
+    return document;
 }
 
-void cleanSpecRows(std::vector<XmlElement>& rows) {
-    for (XmlElement& row : rows) {
-        for (XmlElement& field : row.child) {
-            if (!field.value) continue;
-            if (field.name == "Contents")
-                field.value = dealWithContent(HTML_ToText(*field.value));
-            else
-                field.value = removeSpaceFrontEnd(*field.value);
+void cleanSpecRows(const XmlElements& rows) {
+    for (XmlElement row : rows) {
+        for (XmlElement field : row.child()) {
+            auto text = field.value();
+            if (!text) continue;
+            if (field.name() == "Contents") {
+                field.setValue(dealWithContent(HTML_ToText(*text)));
+            } else if (std::string_view inner = trimmed(*text); inner.size() != text->size()) {
+                field.setValue(inner);
+            }
         }
     }
 }
 
-std::optional<std::vector<XmlElement>> xmlParserWithHtml(const FileSystem& files, Console& console,
-                                                         std::string_view path, BaseDir dir) {
-    auto rows = xmlParser(files, console, path, dir);
-    if (rows) cleanSpecRows(*rows);
-    return rows;
+std::optional<XmlDocument> xmlParserWithHtml(const FileSystem& files, Console& console, std::string_view path,
+                                             BaseDir dir) {
+    auto document = xmlParser(files, console, path, dir);
+    if (document) cleanSpecRows(document->root().child());
+    return document;
 }
 
 }  // namespace quellon

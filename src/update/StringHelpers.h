@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "platform/Files.h"
 #include "platform/Xml.h"
@@ -38,18 +37,17 @@ std::string dealWithContent(std::string_view text);
 // entities replaced and every other entity removed. Each step is one linear pass.
 std::string HTML_ToText(std::string_view html);
 
-// The rows of a table file: the child elements of its root element, in document order. Nothing
-// when the file is missing, empty or not well-formed; the console then gets a line naming the
-// file and the reason.
-std::optional<std::vector<XmlElement>> xmlParser(const FileSystem& files, Console& console, std::string_view path,
-                                                 BaseDir dir);
+// A table file: the document whose root element's child elements are the rows, in document
+// order (`root().child()`). Nothing when the file is missing, is not a file, or is empty or not
+// well-formed; the console then gets a line naming the file and the reason.
+std::optional<XmlDocument> xmlParser(const FileSystem& files, Console& console, std::string_view path, BaseDir dir);
 
 // xmlParser, then every "Contents" field turned into plain text (HTML_ToText, dealWithContent)
 // and every other field trimmed. A field without text keeps no value.
-std::optional<std::vector<XmlElement>> xmlParserWithHtml(const FileSystem& files, Console& console,
-                                                         std::string_view path, BaseDir dir);
+std::optional<XmlDocument> xmlParserWithHtml(const FileSystem& files, Console& console, std::string_view path,
+                                             BaseDir dir);
 
 // The cleaning of xmlParserWithHtml, on rows already read.
-void cleanSpecRows(std::vector<XmlElement>& rows);
+void cleanSpecRows(const XmlElements& rows);
 
 }  // namespace quellon

@@ -67,8 +67,7 @@ std::pair<std::string, BaseDir> UpdateDataController::readLocation(const std::st
     return {fileName, BaseDir::Temporary};
 }
 
-std::optional<std::vector<XmlElement>> UpdateDataController::readRows(const std::string& fileName,
-                                                                      bool withHtml) const {
+std::optional<XmlDocument> UpdateDataController::readTableFile(const std::string& fileName, bool withHtml) const {
     auto [path, dir] = readLocation(fileName);
     return withHtml ? xmlParserWithHtml(app_.files, app_.console, path, dir)
                     : xmlParser(app_.files, app_.console, path, dir);
@@ -135,15 +134,16 @@ void UpdateDataController::onVersionFile(bool isError) {
     }
     // A version file that cannot be read, or whose first row lacks the three versions, can
     // answer nothing: the check fails as if the file had not arrived.
-    auto rows = readRows(kVersionFile, false);
-    if (!rows || rows->empty() || rows->front().child.size() < 3) {
+    auto file = readTableFile(kVersionFile, false);
+    const XmlElements rows = file ? file->root().child() : XmlElements();
+    if (rows.empty() || rows.front().child().size() < 3) {
         app_.console.print(std::string(kVersionFile) + " holds no application version, database version and release date");
         fail(downloadFailed);
         return;
     }
-    const auto& fields = rows->front().child;
-    const std::string serverApp = fields[0].value.value_or("");
-    const std::string serverDB = fields[1].value.value_or("");
+    const XmlElements fields = rows.front().child();
+    const std::string serverApp(fields[0].value().value_or(""));
+    const std::string serverDB(fields[1].value().value_or(""));
 
     int order = compareAppVersions(serverApp);
     if (order < 0) {
@@ -214,8 +214,8 @@ void UpdateDataController::verifyAndImport() {
 
     for (const char* file : files) {
         const std::string table = removeExtension(file);
-        auto rows = readRows(file, false);
-        if (!rows || rows->empty()) {
+        auto tableFile = readTableFile(file, false);
+        if (!tableFile || tableFile->root().child().empty()) {
             failure = "Verify Faile:" + table;
             break;
         }
@@ -225,8 +225,8 @@ void UpdateDataController::verifyAndImport() {
     if (failure.empty()) {
         for (const char* file : files) {
             const std::string table = removeExtension(file);
-            auto rows = readRows(file, std::string(file) == kSpecFile);
-            if (!rows || app_.DBController->insertDataFromXML(*rows, table) != 0) {
+            auto tableFile = readTableFile(file, std::string(file) == kSpecFile);
+            if (!tableFile || app_.DBController->insertDataFromXML(tableFile->root().child(), table) != 0) {
                 failure = "update Faile:" + table;
                 break;
             }
@@ -236,8 +236,8 @@ void UpdateDataController::verifyAndImport() {
 
     if (failure.empty()) {
         // The version file is the one the check before this download left behind.
-        auto version = readRows(kVersionFile, false);
-        if (!version || app_.DBController->insertAppInformationDataFromXML(*version, "AppInformation") != 0)
+        auto version = readTableFile(kVersionFile, false);
+        if (!version || app_.DBController->insertAppInformationDataFromXML(version->root().child(), "AppInformation") != 0)
             failure = "update Faile: AppInformation";
     }
 

@@ -94,7 +94,7 @@ private:
     // Where a downloaded file is read from: the temporary folder, or the shipped folder in
     // testMode.
     std::pair<std::string, BaseDir> readLocation(const std::string& fileName) const;
-    std::optional<std::vector<XmlElement>> readRows(const std::string& fileName, bool withHtml) const;
+    std::optional<XmlDocument> readTableFile(const std::string& fileName, bool withHtml) const;
     std::string feedUrl(const std::string& fileName) const;
     // -1 when the installed app is older than the server's, 1 when newer, 0 when equal.
     int compareAppVersions(const std::string& serverVersion);

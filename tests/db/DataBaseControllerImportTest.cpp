@@ -12,17 +12,25 @@ namespace {
 namespace fs = std::filesystem;
 
 using Field = std::pair<std::string, std::optional<std::string>>;
+using Fields = std::vector<Field>;
 
-XmlElement row(std::initializer_list<Field> fields) {
-    XmlElement element{"Row", std::nullopt, {}};
-    for (const auto& [name, value] : fields) element.child.push_back(XmlElement{name, value, {}});
-    return element;
-}
+// A table file built in code: its rows are handles into the document it holds.
+struct Table {
+    XmlDocument document = XmlDocument::create("Table");
+    Table(std::initializer_list<Fields> rows) {
+        for (const Fields& fields : rows) add(fields);
+    }
+    void add(const Fields& fields) {
+        XmlElement row = document.root().appendChild("Row");
+        for (const auto& [name, value] : fields) row.appendChild(name, value);
+    }
+    XmlElements rows() const { return document.root().child(); }
+};
 
-XmlElement productRow(const std::string& model) {
-    return row({{"ModelNO", model}, {"CreateDate", "2026-11-02"}, {"ModifyDate", "2026-11-02"},
-                {"ProductClassID", "7"}, {"ProductName", "Camera " + model}, {"Status", "1"}, {"Sort", "1"},
-                {"SpecType", "1"}, {"RowNumber", "1"}, {"QuellonStatus", "true"}});
+Fields productRow(const std::string& model) {
+    return {{"ModelNO", model}, {"CreateDate", "2026-11-02"}, {"ModifyDate", "2026-11-02"},
+            {"ProductClassID", "7"}, {"ProductName", "Camera " + model}, {"Status", "1"}, {"Sort", "1"},
+            {"SpecType", "1"}, {"RowNumber", "1"}, {"QuellonStatus", "true"}};
 }
 
 // An App over fresh folders whose resource folder starts empty, so the first build makes the
@@ -55,16 +63,16 @@ protected:
 
 TEST_F(ImportTest, ValuesAreNullNumbersOrTheTextAsWritten) {
     const std::string longText = std::string(100000, 'z') + " Grüße ℃ 温度";
-    std::vector<XmlElement> rows = {
+    Table table = {
         // Rows may name different columns, in any order.
-        row({{"ModelNO", "A"}, {"AttributeID", " 12 "}, {"Value", "007"}, {"Status", "1"}, {"XMLValue", "O'Neil"}}),
-        row({{"Status", "1"}, {"Value", "1.50"}, {"AttributeID", "13"}, {"ModelNO", "A"}, {"XMLValue", std::nullopt}}),
-        row({{"ModelNO", "A"}, {"AttributeID", "14"}, {"Value", "12a"}, {"Status", "2.5"},
-             {"XMLValue", "x'); DROP TABLE Product; -- \"SELECT\";"}}),
-        row({{"ModelNO", "A"}, {"AttributeID", "15"}, {"Value", "1e3"}, {"Status", "-4"}, {"XMLValue", longText}}),
-        row({{"ModelNO", "A"}, {"AttributeID", "16"}, {"Value", "99999999999999999999"}, {"Status", "0"}}),
+        {{"ModelNO", "A"}, {"AttributeID", " 12 "}, {"Value", "007"}, {"Status", "1"}, {"XMLValue", "O'Neil"}},
+        {{"Status", "1"}, {"Value", "1.50"}, {"AttributeID", "13"}, {"ModelNO", "A"}, {"XMLValue", std::nullopt}},
+        {{"ModelNO", "A"}, {"AttributeID", "14"}, {"Value", "12a"}, {"Status", "2.5"},
+         {"XMLValue", "x'); DROP TABLE Product; -- \"SELECT\";"}},
+        {{"ModelNO", "A"}, {"AttributeID", "15"}, {"Value", "1e3"}, {"Status", "-4"}, {"XMLValue", longText}},
+        {{"ModelNO", "A"}, {"AttributeID", "16"}, {"Value", "99999999999999999999"}, {"Status", "0"}},
     };
-    ASSERT_EQ(db->insertDataFromXML(rows, "ProductAttribute"), 0);
+    ASSERT_EQ(db->insertDataFromXML(table.rows(), "ProductAttribute"), 0);
     EXPECT_TRUE(console("insert table:ProductAttribute successed!!!"));
 
     struct Expect {
@@ -96,24 +104,24 @@ TEST_F(ImportTest, ValuesAreNullNumbersOrTheTextAsWritten) {
 }
 
 TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
-    ASSERT_EQ(db->insertDataFromXML({productRow("OLD-1"), productRow("OLD-2")}, "Product"), 0);
+    ASSERT_EQ(db->insertDataFromXML(Table{productRow("OLD-1"), productRow("OLD-2")}.rows(), "Product"), 0);
 
     struct Case {
         const char* what;
-        XmlElement bad;
+        Fields bad;
         int code;
     } cases[] = {
-        {"NULL into NOT NULL", row({{"ModelNO", "N-5"}, {"CreateDate", std::nullopt}}), 19},
+        {"NULL into NOT NULL", {{"ModelNO", "N-5"}, {"CreateDate", std::nullopt}}, 19},
         {"duplicate key", productRow("N-1"), 19},
-        {"tag that is not a column", row({{"ModelNO", "N-5"}, {"Colour", "red"}}), 1},
-        {"tag that looks like SQL", row({{"ModelNO", "N-5"}, {"Value); DROP TABLE Product;--", "1"}}), 1},
-        {"column named twice", row({{"ModelNO", "N-5"}, {"modelno", "N-6"}}), 1},
+        {"tag that is not a column", {{"ModelNO", "N-5"}, {"Colour", "red"}}, 1},
+        {"tag that looks like SQL", {{"ModelNO", "N-5"}, {"Value); DROP TABLE Product;--", "1"}}, 1},
+        {"column named twice", {{"ModelNO", "N-5"}, {"modelno", "N-6"}}, 1},
     };
     for (const auto& c : cases) {
         app->console.clear();
-        std::vector<XmlElement> rows;
-        for (int i = 1; i <= 10; ++i) rows.push_back(i == 5 ? c.bad : productRow("N-" + std::to_string(i)));
-        EXPECT_EQ(db->insertDataFromXML(rows, "Product"), c.code) << c.what;
+        Table table = {};
+        for (int i = 1; i <= 10; ++i) table.add(i == 5 ? c.bad : productRow("N-" + std::to_string(i)));
+        EXPECT_EQ(db->insertDataFromXML(table.rows(), "Product"), c.code) << c.what;
         EXPECT_EQ(models(), (std::vector<std::string>{"OLD-1", "OLD-2"})) << c.what;
         EXPECT_FALSE(db->productDB().inTransaction()) << c.what;
         const auto lines = app->console.lines();
@@ -127,26 +135,25 @@ TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
 }
 
 TEST_F(ImportTest, EmptyFileEmptiesTheTableAndUnknownTableFails) {
-    ASSERT_EQ(db->insertDataFromXML({productRow("OLD-1")}, "Product"), 0);
-    EXPECT_EQ(db->insertDataFromXML({}, "Product"), 0);
+    ASSERT_EQ(db->insertDataFromXML(Table{productRow("OLD-1")}.rows(), "Product"), 0);
+    EXPECT_EQ(db->insertDataFromXML(Table{}.rows(), "Product"), 0);
     EXPECT_TRUE(models().empty());
 
     app->console.clear();
-    EXPECT_NE(db->insertDataFromXML({productRow("X")}, "Product\"; DROP TABLE Label; --"), 0);
+    EXPECT_NE(db->insertDataFromXML(Table{productRow("X")}.rows(), "Product\"; DROP TABLE Label; --"), 0);
     EXPECT_TRUE(console("deleteCommand ****result = 1"));
     EXPECT_TRUE(console("insert table:Product\"; DROP TABLE Label; -- failed!!!"));
     EXPECT_EQ(query("SELECT count(*) AS n FROM sqlite_master WHERE name = 'Label'")[0].get("n"), Value(1));
 }
 
 TEST_F(ImportTest, VersionRecordIsReplacedOrRefusedWhole) {
-    auto version = [](std::initializer_list<Field> fields) { return std::vector<XmlElement>{row(fields)}; };
     ASSERT_EQ(db->insertAppInformationDataFromXML(
-                  version({{"appVersion", "1.1.0.100"}, {"databaseVersion", "1.0"}, {"releaseDate", "2026-12-01"}}),
+                  Table{{{"appVersion", "1.1.0.100"}, {"databaseVersion", "1.0"}, {"releaseDate", "2026-12-01"}}}.rows(),
                   "AppInformation"),
               0);
     // Read by position, not by tag; numbers stay text.
     ASSERT_EQ(db->insertAppInformationDataFromXML(
-                  version({{"a", "1.2.0.0"}, {"b", "2.10"}, {"c", "2026-12-20"}, {"d", "ignored"}}), "AppInformation"),
+                  Table{{{"a", "1.2.0.0"}, {"b", "2.10"}, {"c", "2026-12-20"}, {"d", "ignored"}}}.rows(), "AppInformation"),
               0);
     EXPECT_TRUE(console("insert table:AppInformation successed!!!"));
     ASSERT_EQ(db->selectAppDBVersion().size(), 1u);
@@ -154,9 +161,9 @@ TEST_F(ImportTest, VersionRecordIsReplacedOrRefusedWhole) {
     EXPECT_EQ(db->selectAppVersion()[0].text("appVersion"), "1.2.0.0");
     EXPECT_EQ(db->selectAppReleaseDate()[0].text("releaseDate"), "2026-12-20");
 
-    for (auto bad : {std::vector<XmlElement>{}, version({{"a", "9"}, {"b", "9"}})}) {
+    for (const Table& bad : {Table{}, Table{{{"a", "9"}, {"b", "9"}}}}) {
         app->console.clear();
-        EXPECT_NE(db->insertAppInformationDataFromXML(bad, "AppInformation"), 0);
+        EXPECT_NE(db->insertAppInformationDataFromXML(bad.rows(), "AppInformation"), 0);
         EXPECT_TRUE(console("insert table:AppInformation failed!!!"));
         ASSERT_EQ(db->selectAppDBVersion().size(), 1u);
         EXPECT_EQ(db->selectAppDBVersion()[0].text("databaseVersion"), "2.10");

@@ -95,10 +95,14 @@ protected:
 TEST_F(XmlParserTest, UnreadableFilesGiveNothingAndNameTheFileAndReason) {
     write("empty.xml", "");
     write("broken.xml", "<rows><row><A>1</A></row>");
+    std::filesystem::create_directories(root.path() / "res" / "folder.xml");
     struct Case {
         const char* file;
         const char* reason;
-    } cases[] = {{"missing.xml", "No such file"}, {"empty.xml", "empty"}, {"broken.xml", "offset"}};
+    } cases[] = {{"missing.xml", "No such file"},
+                 {"empty.xml", "empty"},
+                 {"broken.xml", "offset"},
+                 {"folder.xml", "is a directory"}};
     for (const auto& c : cases) {
         console.clear();
         EXPECT_FALSE(xmlParser(files, console, c.file, BaseDir::Resource)) << c.file;
@@ -112,39 +116,63 @@ TEST_F(XmlParserTest, RowsKeepTextExactlyAndMarkFieldsWithoutText) {
     const std::string longText(200000, 'x');
     write("declared.xml",
           "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<Rows>\n <Row>\n  <A>Grüße ℃ 温度</A>\n  <B/>\n  <C>   </C>\n"
-          "  <D><![CDATA[<b>raw</b>]]></D>\n  <E>O'Neil &amp; \"quotes\"; DROP TABLE Product;--</E>\n </Row>\n"
+          "  <D><![CDATA[<b>raw</b>]]></D>\n  <E>O'Neil &amp; \"quotes\"; DROP TABLE Product;--</E>\n"
+          "  <F>one<![CDATA[ two ]]><!-- a comment -->three<G>4</G>four</F>\n  <H><![CDATA[]]></H>\n </Row>\n"
           " <Row><F>" + longText + "</F></Row>\n</Rows>\n");
     write("undeclared.xml", "<Rows><Row><A>Grüße ℃</A></Row></Rows>");
 
-    auto rows = xmlParser(files, console, "declared.xml", BaseDir::Resource);
-    ASSERT_TRUE(rows);
-    ASSERT_EQ(rows->size(), 2u);
-    const auto& fields = (*rows)[0].child;
-    ASSERT_EQ(fields.size(), 5u);
-    EXPECT_EQ(fields[0].name, "A");
-    EXPECT_EQ(fields[0].value, "Grüße ℃ 温度");
-    EXPECT_FALSE(fields[1].value);
-    EXPECT_EQ(fields[2].value, "   ");
-    EXPECT_EQ(fields[3].value, "<b>raw</b>");
-    EXPECT_EQ(fields[4].value, "O'Neil & \"quotes\"; DROP TABLE Product;--");
-    EXPECT_EQ((*rows)[1].child[0].value, longText);
+    auto file = xmlParser(files, console, "declared.xml", BaseDir::Resource);
+    ASSERT_TRUE(file);
+    const XmlElements rows = file->root().child();
+    ASSERT_EQ(rows.size(), 2u);
+    const XmlElements fields = rows[0].child();
+    ASSERT_EQ(fields.size(), 7u);
+    EXPECT_EQ(fields[0].name(), "A");
+    EXPECT_EQ(fields[0].value(), "Grüße ℃ 温度");
+    EXPECT_FALSE(fields[1].value());
+    EXPECT_EQ(fields[2].value(), "   ");
+    EXPECT_EQ(fields[3].value(), "<b>raw</b>");
+    EXPECT_EQ(fields[4].value(), "O'Neil & \"quotes\"; DROP TABLE Product;--");
+    // Direct text and CDATA pieces join; the child element's text is its own.
+    EXPECT_EQ(fields[5].value(), "one two threefour");
+    EXPECT_EQ(fields[5].child().front().value(), "4");
+    EXPECT_FALSE(fields[6].value());
+    EXPECT_EQ(rows[1].child()[0].value(), longText);
 
     auto plain = xmlParser(files, console, "undeclared.xml", BaseDir::Resource);
     ASSERT_TRUE(plain);
-    EXPECT_EQ((*plain)[0].child[0].value, "Grüße ℃");
+    EXPECT_EQ(plain->root().child()[0].child()[0].value(), "Grüße ℃");
+}
+
+TEST_F(XmlParserTest, DeepNestingIsReadWithoutRecursion) {
+    const int depth = 200000;
+    std::string text;
+    for (int i = 0; i < depth; ++i) text += "<a>";
+    text += "x";
+    for (int i = 0; i < depth; ++i) text += "</a>";
+    XmlDocument document = parseXml(text);
+    ASSERT_TRUE(document.ok()) << document.error();
+    XmlElement element = document.root();
+    for (int i = 1; i < depth; ++i) element = element.child().front();
+    EXPECT_EQ(element.value(), "x");
 }
 
 TEST_F(XmlParserTest, WithHtmlCleansContentsAndTrimsOtherFields) {
     write("ProductSpec.xml",
           "<Rows><Row><ModelNO>  HC-1 \n</ModelNO><LabelID> 68 </LabelID><LanguageID/>"
-          "<Contents>&lt;ul&gt;&lt;li&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/li&gt;&lt;/ul&gt;</Contents></Row></Rows>");
-    auto rows = xmlParserWithHtml(files, console, "ProductSpec.xml", BaseDir::Resource);
-    ASSERT_TRUE(rows);
-    const auto& fields = (*rows)[0].child;
-    EXPECT_EQ(fields[0].value, "HC-1");
-    EXPECT_EQ(fields[1].value, "68");
-    EXPECT_FALSE(fields[2].value);
-    EXPECT_EQ(fields[3].value, "*  -10C ~ 50C");
+          "<Contents>&lt;ul&gt;&lt;li&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/li&gt;&lt;/ul&gt;</Contents>"
+          "<Other>   </Other></Row>"
+          "<Row><Contents>&lt;p&gt;&lt;/p&gt;</Contents></Row></Rows>");
+    auto file = xmlParserWithHtml(files, console, "ProductSpec.xml", BaseDir::Resource);
+    ASSERT_TRUE(file);
+    const XmlElements fields = file->root().child()[0].child();
+    EXPECT_EQ(fields[0].value(), "HC-1");
+    EXPECT_EQ(fields[1].value(), "68");
+    EXPECT_FALSE(fields[2].value());
+    EXPECT_EQ(fields[3].value(), "*  -10C ~ 50C");
+    // A text that cleans to nothing is still an (empty) text, not a missing one.
+    EXPECT_EQ(fields[4].value(), "");
+    EXPECT_EQ(file->root().child()[1].child()[0].value(), "");
 }
 
 }  // namespace
