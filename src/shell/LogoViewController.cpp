@@ -13,7 +13,7 @@ namespace quellon {
 namespace {
 
 constexpr const char* kLogo = "image/common/logo.png";
-constexpr float kLogoCentreShare = 0.32f;  // of the height: above the middle
+constexpr float kLogoCentreShare = 0.26f;  // of the height: above the middle
 constexpr float kLine1Y = 470, kLine2Y = 520, kLine3Y = 562;
 constexpr Color kTextColor{255, 255, 255, 255};
 

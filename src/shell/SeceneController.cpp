@@ -330,6 +330,7 @@ void SeceneController::showLogoViewController(const LogoViewParameters& paramete
         menu->isVisible = true;
         menu->alpha = 1;
         menu->x = leftX_;
+        setNavigationButtonWhenLoadScene(current_.scenePath);
         app_.console.print("the update returns to " + current_.scenePath);
     }
     shown.nextScene = getCurrentScene();

@@ -118,6 +118,19 @@ TEST(AppProcess, FoldersThatCannotBeUsedEndTheAppWithOneLineBeforeAnyDatabaseWor
     }
 }
 
+TEST(AppProcess, AScriptWalksFromTheStartScreenThroughEveryMenuEntryBackToTheSelector) {
+    test::TempDir root;
+    const std::string refused = "http://127.0.0.1:9/";
+    pid_t pid = startApp(root / "docs", root / "out.txt",
+                         {"--server", refused, "--probe", refused, "--script",
+                          (test::sourceDir() / "tests" / "scripts" / "shell-walk.script").string(), "--screenshots",
+                          (root / "shots").string()});
+    EXPECT_EQ(waitFor(pid), 0) << slurp(root / "out.txt.err");
+    EXPECT_NE(slurp(root / "out.txt").find("script passed"), std::string::npos);
+    for (const char* shot : {"start-screen-loading.png", "navigation-bar.png", "slide-menu.png"})
+        EXPECT_TRUE(fs::exists(root / "shots" / shot)) << shot;
+}
+
 TEST(AppProcess, BadOptionsAreRefusedWithUsage) {
     test::TempDir root;
     pid_t pid = startApp(root / "docs", root / "out.txt", {"--exit-after", "soon"});

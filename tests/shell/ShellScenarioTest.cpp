@@ -377,3 +377,77 @@ TEST_F(ShellTest, AMissingOrMistypedParameterIsAConsoleLineAndAnEmptyPicker) {
 
 }  // namespace
 }  // namespace quellon
+
+namespace quellon {
+namespace {
+
+std::filesystem::path sampleFeed() { return test::sourceDir() / "tools" / "quellon-feed-server" / "sample-feed"; }
+
+// The update's own start screen: accepted on the About screen, it runs the download on the
+// start screen (the bar waiting at frame 34 while the server is slow), shows the outcome and
+// ends on the screen it was started from.
+TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenItLeft) {
+    test::TempDir root;
+    feed::Options faults;
+    faults.delayMs["Product.xml"] = 6000;  // real milliseconds: the bar reaches frame 34 meanwhile
+    test::FeedServerFixture server(sampleFeed(), faults, root / "support.db");
+    auto app = test::makeNetworkApp(root, server.baseUrl());
+    ASSERT_TRUE(test::startToSelector(*app));
+    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    EXPECT_EQ(app->native.currentAlert()->message, "New database available, download it now?");
+    ASSERT_TRUE(app->driver.answerAlert("NO"));
+
+    // Moved to About, the next check (on resume) asks again; YES starts the update there.
+    app->SeceneController->changeSceneFromMenu({"AboutViewController", "About"});
+    app->SeceneController->toSlideMenu();
+    test::settle(*app);
+    app->driver.systemEvent("applicationResume");
+    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(app->driver.answerAlert("YES"));
+    app->driver.advance(100);
+    EXPECT_EQ(app->sceneManager.currentScene(), "LogoViewController");
+    EXPECT_TRUE(app->driver.hasText("Download File"));
+    EXPECT_FALSE(app->SeceneController->navigationGroup()->isVisible);
+
+    Sprite& bar = *app->SeceneController->loadingBar();
+    ASSERT_TRUE(test::runUntil(*app, [&] { return bar.frame() == 34 && !bar.isPlaying(); }, 30000))
+        << "frame " << bar.frame();
+    app->driver.advance(2000);
+    EXPECT_EQ(bar.frame(), 34);  // it waits for the work
+
+    ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "AboutViewController"); }, 60000))
+        << app->driver.dump();
+    ASSERT_NE(app->native.currentAlert(), nullptr);
+    EXPECT_EQ(app->native.currentAlert()->message, "Update Complete!");
+    EXPECT_EQ(app->SeceneController->titleText(), "About");
+    EXPECT_FALSE(bar.isVisible);
+}
+
+// A deeper screen cannot be rebuilt without its parameters, and its data came from the old
+// catalogue: an update accepted there ends on the first-level screen beneath it.
+TEST(UpdateMode, AcceptedOnADeeperScreenEndsOnItsFirstLevelScreen) {
+    test::TempDir root;
+    test::FeedServerFixture server(sampleFeed(), {}, root / "support.db");
+    auto app = test::makeNetworkApp(root, server.baseUrl());
+    ASSERT_TRUE(test::startToSelector(*app));
+    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(app->driver.answerAlert("NO"));
+    app->SeceneController->changeScene({"PickWheelViewController", "Codec"},
+                                       {{"items", Choices{{"H.264", 1}}}, {"itemType", 5}});
+    test::settle(*app);
+    ASSERT_EQ(app->SeceneController->sceneStackDepth(), 1u);
+    app->driver.systemEvent("applicationResume");
+    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(app->driver.answerAlert("YES"));
+    ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "SelectorViewController"); }, 60000))
+        << app->driver.dump();
+    EXPECT_EQ(app->SeceneController->sceneStackDepth(), 0u);
+    EXPECT_EQ(app->SeceneController->titleText(), "Selector");
+    EXPECT_TRUE(app->SeceneController->button("menu")->isVisible);
+    EXPECT_FALSE(app->SeceneController->button("back")->isVisible);
+    EXPECT_FALSE(app->SeceneController->button("ok")->isVisible);
+    EXPECT_TRUE(app->SeceneController->button("compare")->isVisible);
+}
+
+}  // namespace
+}  // namespace quellon
