@@ -26,7 +26,7 @@ void printUsage() {
     std::puts(
         "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
         "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-        "               [--script FILE [--screenshots DIR]]");
+        "               [--platform NAME] [--script FILE [--screenshots DIR]]");
 }
 
 CommandLine parse(int argc, char** argv) {
@@ -49,6 +49,7 @@ CommandLine parse(int argc, char** argv) {
         else if (arg == "--server") next(cl.options.serverUrl);
         else if (arg == "--probe") next(cl.options.probeUrl);
         else if (arg == "--store-url") next(cl.options.storeUrl);
+        else if (arg == "--platform") next(cl.options.platform);
         else if (arg == "--script") next(cl.script);
         else if (arg == "--screenshots") next(cl.screenshots);
         else if (arg == "--exit-after") {

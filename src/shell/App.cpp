@@ -41,6 +41,7 @@ App::App(AppOptions options)
       clock_(makeClock(options_.headless)),
       console(options_.echoConsole),
       files(options_.dirs),
+      native(options_.platform.empty() ? NativeServices().platformName() : options_.platform),
       fonts(files, console),
       images(files, console),
       display(*clock_, fonts, images, console),

@@ -1,5 +1,7 @@
 #include "shell/ScreenTable.h"
 
+#include "about/AboutViewController.h"
+#include "about/ContactViewController.h"
 #include "shell/App.h"
 #include "shell/LogoViewController.h"
 #include "shell/PlaceholderViewController.h"
@@ -43,7 +45,8 @@ const std::vector<ScreenEntry>& screenTable() {
         placeholderEntry("LensViewController"),
         placeholderEntry("SystemSelectorViewController"),
         placeholderEntry("ViewingHistoryViewController"),
-        placeholderEntry("AboutViewController"),
+        {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
+        {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
     };
     return kScreens;
 }

@@ -36,6 +36,7 @@ const std::vector<SweepCase>& sweepCases() {
         {"SystemSelectorViewController", "System Selector", true, none},
         {"ViewingHistoryViewController", "Viewing History", true, none},
         {"AboutViewController", "About", true, none},
+        {"ContactViewController", "Contact", false, none},
         {"PickWheelViewController", "Codec", false,
          [](App&) {
              return SceneParams{{"items", Choices{{"H.264", 1}, {"MPEG4", 2}, {"MJPEG", 3}}},

@@ -1,0 +1,50 @@
+#pragma once
+// The About screen: the app version, the version and release date of the installed catalogue,
+// a row that opens the technical-support form, and a button that checks the maker's server for
+// a newer catalogue on demand, with every outcome shown.
+
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+
+namespace quellon {
+
+class App;
+class Button;
+class ListView;
+
+class AboutViewController : public Group {
+public:
+    static constexpr float kListGap = 20;       // between the navigation bar and the list
+    static constexpr float kRowTextSize = 26;
+    static constexpr float kValueTextSize = 20;
+    static constexpr float kRowInset = 20;      // row text and right-hand parts from the edges
+    static constexpr const char* kRowImage = "image/common/black.png";
+    static constexpr const char* kRowPressedImage = "image/common/black_press.png";
+    static constexpr const char* kShadowImage = "image/common/shadow.png";
+    static constexpr const char* kArrowImage = "image/button/b3.png";
+    static constexpr const char* kUpdateImage = "image/button/manu.png";
+    static constexpr const char* kUpdatePressedImage = "image/button/manu_press.png";
+
+    // The screen's `new`; it reads no parameters.
+    static std::shared_ptr<AboutViewController> create(App& app, const SceneParams& params);
+    explicit AboutViewController(App& app);
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+    Button* updateButton() const { return updateButton_.get(); }
+
+private:
+    void build();
+    ObjectPtr buildRow(const Row& record);
+    bool onRowReleased(const TouchEvent& event);
+    bool onUpdateReleased();
+
+    App& app_;
+    std::shared_ptr<ListView> list_;
+    std::shared_ptr<Button> updateButton_;
+    float rowHeight_ = 0;
+};
+
+}  // namespace quellon
