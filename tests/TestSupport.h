@@ -73,6 +73,18 @@ inline bool printedLineStarting(const App& app, std::string_view start) {
     return false;
 }
 
+// Makes `resources` a resource folder whose shipped catalogue has every table file, each without
+// rows, and a version file: the catalogue builds, and a test inserts the rows it needs.
+inline std::filesystem::path emptyCatalogueResources(const std::filesystem::path& resources) {
+    std::filesystem::create_directories(resources / "update_url");
+    for (const char* file : DataBaseController::updateFileList())
+        writeFile(resources / "update_url" / file, "<?xml version=\"1.0\"?>\n<Table></Table>\n");
+    writeFile(resources / "update_url" / "version.xml",
+              "<Version><Info><appVersion>1.1.0.100</appVersion><databaseVersion>1.0.0.0</databaseVersion>"
+              "<releaseDate>2026-01-01</releaseDate></Info></Version>\n");
+    return resources;
+}
+
 // A headless, quiet App over fresh folders.
 inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {

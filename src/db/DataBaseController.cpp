@@ -136,9 +136,16 @@ void DataBaseController::callLoadingHook(const std::string& step) {
 }
 
 bool DataBaseController::initDB() {
+    initFailure_.clear();
     bool productReady = openProductDB();
     bool historyReady = openHistoryDB();
     return productReady && historyReady;
+}
+
+bool DataBaseController::failInit(const std::string& reason, const std::string& consoleLine) {
+    if (initFailure_.empty()) initFailure_ = reason;
+    app_.console.print(consoleLine.empty() ? reason : consoleLine);
+    return false;
 }
 
 void DataBaseController::closeDB() {
@@ -156,18 +163,23 @@ bool DataBaseController::openProductDB() {
         removeWithLine(kProductDB);
     }
     int rc = product_.open(path);
-    if (rc != Database::kOk) {
-        app_.console.print(std::string("cannot create ") + kProductDB + ": " + Database::describe(rc));
-        return false;
-    }
+    if (rc != Database::kOk) return failInit(std::string("cannot create ") + kProductDB + ": " + Database::describe(rc));
     callLoadingHook("start");
     // A build cut off by a crash is never trusted (no marker, or a file that fails the check
     // at open), so the build skips the per-commit disk syncs and restores them afterwards.
     product_.exec("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY");
     createProductTables();
-    loadShippedTables();
+    std::string failedFile, failure;
+    bool loaded = loadShippedTables(&failedFile, &failure);
     product_.exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
-    return createInitFile();
+    if (loaded) return createInitFile();
+    // Without the marker the next start deletes this partial catalogue and builds it again; a
+    // marker left from an earlier build would vouch for it, so it goes.
+    if (app_.files.exists(kInitFile, BaseDir::Documents)) removeWithLine(kInitFile);
+    return failInit(failedFile + " " + failure,
+                    "the catalogue was not built: the shipped file " +
+                        app_.files.path(std::string(kShippedFolder) + failedFile, BaseDir::Resource).string() + " " +
+                        failure + "; it is built again at the next start");
 }
 
 bool DataBaseController::openHistoryDB() {
@@ -179,14 +191,12 @@ bool DataBaseController::openHistoryDB() {
         if (!moveAsideBrokenHistory()) return false;
     }
     int rc = history_.open(path);
-    if (rc != Database::kOk) {
-        app_.console.print(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
-        return false;
-    }
+    if (rc != Database::kOk) return failInit(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
     history_.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as above
     createHistoryTables();
     history_.exec("PRAGMA synchronous = FULL");
-    return createInitFile();
+    // The marker also vouches for the catalogue: not while its build failed.
+    return !initFailure_.empty() || createInitFile();
 }
 
 bool DataBaseController::moveAsideBrokenHistory() {
@@ -196,11 +206,8 @@ bool DataBaseController::moveAsideBrokenHistory() {
     for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n)
         aside = "history-unreadable-" + std::to_string(seconds) + "-" + std::to_string(n) + ".db";
     std::string reason;
-    if (!app_.files.move(kHistoryDB, BaseDir::Documents, aside, BaseDir::Documents, &reason)) {
-        app_.console.print(std::string(kHistoryDB) + " is not a readable database and could not be moved aside: " +
-                           reason);
-        return false;
-    }
+    if (!app_.files.move(kHistoryDB, BaseDir::Documents, aside, BaseDir::Documents, &reason))
+        return failInit(std::string(kHistoryDB) + " is not a readable database and could not be moved aside: " + reason);
     app_.console.print(std::string(kHistoryDB) + " is not a readable database; it was moved to " +
                        app_.files.path(aside, BaseDir::Documents).string() + " and a new one is created");
     return true;
@@ -223,8 +230,7 @@ void DataBaseController::createHistoryTables() {
 bool DataBaseController::createInitFile() {
     std::string reason;
     if (app_.files.write(kInitFile, BaseDir::Documents, "", &reason)) return true;
-    app_.console.print(std::string("cannot write ") + kInitFile + ": " + reason);
-    return false;
+    return failInit(std::string("cannot write ") + kInitFile + ": " + reason);
 }
 
 bool DataBaseController::removeWithLine(const std::string& name) {

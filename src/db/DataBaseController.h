@@ -38,9 +38,13 @@ public:
     ~DataBaseController();
 
     // --- Files, schema, backup and restore ---------------------------------------------------
-    // Opens (building when needed) product.db, then history.db. False when a build could not
-    // be finished (the marker could not be written) or a database could not be opened.
+    // Opens (building when needed) product.db, then history.db. False when a database could not
+    // be opened, the shipped catalogue could not be built from its files, or the marker could
+    // not be written; initDBFailureReason() then names what failed (empty after success). The
+    // marker is written only when everything was built, so a failed build runs again at the
+    // next start.
     bool initDB();
+    const std::string& initDBFailureReason() const { return initFailure_; }
     void closeDB();
     void setUpdateLoadingText(LoadingHook hook) { loadingHook_ = std::move(hook); }
     bool verifyInitFile();
@@ -82,7 +86,11 @@ public:
     Rows selectAppVersion();
     Rows selectAppDBVersion();
     Rows selectAppReleaseDate();
-    void loadShippedTables();
+    // Fills the new tables from the shipped files. False when a file could not be read or
+    // imported (the other tables still load); the first such file's name and what went wrong
+    // ("could not be read", "could not be imported") are then handed back.
+    bool loadShippedTables(std::string* failedFile = nullptr, std::string* failure = nullptr);
+    static constexpr const char* kShippedFolder = "update_url/";
     // The sixteen table files, in the order every import processes them.
     static std::span<const char* const> updateFileList();
 
@@ -183,6 +191,9 @@ public:
 
 private:
     void callLoadingHook(const std::string& step);
+    // Keeps `reason` as the start's failure reason (the first one counts), prints it (or the
+    // longer `consoleLine`) and returns false.
+    bool failInit(const std::string& reason, const std::string& consoleLine = "");
     // Deletes a file of the documents folder and prints the deletion line.
     bool removeWithLine(const std::string& name);
     int runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params);
@@ -206,6 +217,7 @@ private:
     Database history_;
     LoadingHook loadingHook_;
     int indicatorTimer_ = 0;
+    std::string initFailure_;
 };
 
 }  // namespace quellon

@@ -22,8 +22,6 @@ constexpr const char* kTableFiles[] = {
     "ProductResolution.xml",  "ProductSpec.xml",   "RecordingMode.xml", "SystemSelector.xml",
 };
 
-constexpr const char* kShippedFolder = "update_url/";
-
 constexpr int kOk = Database::kOk;
 constexpr int kError = 1;  // SQLite's generic error code, for failures found before SQLite runs
 
@@ -264,18 +262,29 @@ Rows DataBaseController::selectAppReleaseDate() {
     return queryDBWithCommand("SELECT releaseDate FROM AppInformation");
 }
 
-void DataBaseController::loadShippedTables() {
+bool DataBaseController::loadShippedTables(std::string* failedFile, std::string* failure) {
     callLoadingHook("pause");
+    std::string firstFile, firstFailure;
+    auto failed = [&](const std::string& name, const char* what) {
+        if (!firstFile.empty()) return;
+        firstFile = name;
+        firstFailure = what;
+    };
     for (const char* file : kTableFiles) {
         const std::string name = file;
         const std::string path = kShippedFolder + name;
         auto table = name == "ProductSpec.xml" ? xmlParserWithHtml(app_.files, app_.console, path, BaseDir::Resource)
                                               : xmlParser(app_.files, app_.console, path, BaseDir::Resource);
         // A file that cannot be read leaves its table empty; the other tables still load.
-        if (table) insertDataFromXML(table->root().child(), removeExtension(name));
+        if (!table) failed(name, "could not be read");
+        else if (insertDataFromXML(table->root().child(), removeExtension(name)) != kOk) failed(name, "could not be imported");
     }
     auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
-    if (version) insertAppInformationDataFromXML(version->root().child(), "AppInformation");
+    if (!version) failed("version.xml", "could not be read");
+    else if (insertAppInformationDataFromXML(version->root().child(), "AppInformation") != kOk) failed("version.xml", "could not be imported");
+    if (failedFile) *failedFile = firstFile;
+    if (failure) *failure = firstFailure;
+    return firstFile.empty();
 }
 
 }  // namespace quellon

@@ -14,7 +14,8 @@ namespace {
 
 constexpr const char* kLogo = "image/common/logo.png";
 constexpr float kLogoCentreShare = 0.26f;  // of the height: above the middle
-constexpr float kLine1Y = 470, kLine2Y = 520, kLine3Y = 562;
+constexpr float kLine1Y = 470, kLine2Y = 520, kLine3Y = 562, kReasonY = 604;
+constexpr float kReasonSize = 24, kReasonMargin = 10;
 constexpr Color kTextColor{255, 255, 255, 255};
 
 // What each step word does to the bar and the two step lines.
@@ -65,7 +66,7 @@ void LogoViewController::after(int64_t ms, std::function<void()> fn) {
 }
 
 std::string LogoViewController::line(int number) const {
-    const auto& text = number == 1 ? line1_ : number == 2 ? line2_ : line3_;
+    const auto& text = number == 1 ? line1_ : number == 2 ? line2_ : number == 3 ? line3_ : reason_;
     return text ? text->text() : std::string();
 }
 
@@ -146,7 +147,22 @@ void LogoViewController::showInitFailure() {
     line1_->setText("Cannot prepare data");
     line2_->setText(" The catalogue could not be opened ");
     line3_->setText("Please check the app's folders and restart");
+    showReason(app_.DBController->initDBFailureReason());
     app_.console.print("the start stopped: the databases could not be prepared");
+}
+
+// What failed, under the three lines, shrunk until it fits the width.
+void LogoViewController::showReason(const std::string& reason) {
+    if (!reason_) {
+        reason_ = app_.display.newText("", app_.APPFont, kReasonSize);
+        reason_->setFillColor(kTextColor);
+        reason_->x = app_._W / 2.0f;
+        reason_->y = kReasonY;
+        insert(reason_);
+    }
+    reason_->setText(reason);
+    const float room = app_._W - 2 * kReasonMargin;
+    if (reason_->width() > room) reason_->setFont(app_.APPFont, kReasonSize * room / reason_->width());
 }
 
 void LogoViewController::initCompletion() {

@@ -37,7 +37,7 @@ public:
     void loadingTextUpdate(const std::string& step);
 
     int loadingMode() const { return loadingMode_; }
-    // The three lines, top to bottom.
+    // The three lines, top to bottom; line 4 is what failed, shown only when the start failed.
     std::string line(int number) const;
 
 private:
@@ -50,6 +50,7 @@ private:
     void initCompletion();
     void showSelector();
     void showInitFailure();
+    void showReason(const std::string& reason);
     void startUpdate();
     void updateCompletion(const std::optional<UpdateCompletion>& record);
     void onSpriteEvent(const SpriteEvent& event);
@@ -67,7 +68,7 @@ private:
     Sprite* bar_ = nullptr;
     std::optional<UpdateCompletion> savedRecord_;
 
-    std::shared_ptr<Text> line1_, line2_, line3_;
+    std::shared_ptr<Text> line1_, line2_, line3_, reason_;
     std::vector<int> timers_;
 };
 

@@ -26,8 +26,8 @@ inline std::string choiceText(const std::optional<Choice>& choice) {
 class CalculatorFixture : public ::testing::Test {
 protected:
     TempDir root;
-    // An empty resource folder: no shipped tables, only what the test inserts.
-    std::unique_ptr<App> app = makeApp(root, root / "no-resources");
+    // A shipped catalogue without rows: only what the test inserts.
+    std::unique_ptr<App> app = makeApp(root, emptyCatalogueResources(root / "resources"));
     DataBaseController& db = *app->DBController;
     CalculatorDataController& calc = *app->CalculatorDataController;
 

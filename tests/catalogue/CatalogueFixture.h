@@ -1,6 +1,6 @@
 #pragma once
-// A small catalogue built row by row in the test, over an App whose resource folder has no
-// table files. Creation dates are relative to today, so the three-month boundary of "New
+// A small catalogue built row by row in the test, over an App whose shipped table files have no
+// rows. Creation dates are relative to today, so the three-month boundary of "New
 // Product" is exact whatever day the tests run.
 
 #include <gtest/gtest.h>
@@ -17,7 +17,7 @@ namespace quellon::test {
 class CatalogueFixture : public ::testing::Test {
 protected:
     TempDir root;
-    std::unique_ptr<App> app = makeApp(root, root / "no-resources");
+    std::unique_ptr<App> app = makeApp(root, emptyCatalogueResources(root / "resources"));
     DataBaseController& db = *app->DBController;
     ProductDataController& data = *app->DataController;
 

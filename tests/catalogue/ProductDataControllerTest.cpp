@@ -220,6 +220,7 @@ TEST_F(ProductDataControllerTest, VideoServerSheetHasFifteenRowsAndTwoServersCom
 }
 
 TEST_F(ProductDataControllerTest, AppInformationReportsNoDataForAnEmptyVersionTable) {
+    sql("DELETE FROM AppInformation");
     EXPECT_EQ(data.getAppInformation(APP_VERSION), (Choice{HALMORA_APP_VERSION, 1}));
     EXPECT_EQ(data.getAppInformation(APP_DATABASE_VERSION), (Choice{"No data", 0}));
     EXPECT_EQ(data.getAppInformation(APP_RELEASE_DATE), (Choice{"No data", 0}));

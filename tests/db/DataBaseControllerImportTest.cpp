@@ -33,17 +33,16 @@ Fields productRow(const std::string& model) {
             {"SpecType", "1"}, {"RowNumber", "1"}, {"QuellonStatus", "true"}};
 }
 
-// An App over fresh folders whose resource folder starts empty, so the first build makes the
+// An App over fresh folders whose shipped table files have no rows, so the first build makes the
 // tables and leaves them empty.
 class ImportTest : public ::testing::Test {
 protected:
     test::TempDir root;
-    fs::path resources = root / "res";
+    fs::path resources = test::emptyCatalogueResources(root / "res");
     std::unique_ptr<App> app;
     DataBaseController* db = nullptr;
 
     void SetUp() override {
-        fs::create_directories(resources / "update_url");
         app = test::makeApp(root, resources);
         db = app->DBController.get();
         ASSERT_TRUE(db->initDB());
@@ -181,7 +180,10 @@ TEST_F(ImportTest, ShippedLoadSkipsUnreadableFilesAndLoadsTheRest) {
                   "<Rows><Row><ModelNO> HC-1 </ModelNO><LabelID>68</LabelID><LanguageID>en</LanguageID>"
                   "<Contents>&lt;p&gt;-10&amp;deg;C ~ 50&amp;deg;C&lt;/p&gt;</Contents></Row></Rows>");
     writeResource("version.xml", "<Version><Info><a>1.1.0.100</a><b>3.0</b><c>2026-12-01</c></Info></Version>");
-    db->loadShippedTables();
+    fs::remove(resources / "update_url" / "ProductFPS.xml");
+    std::string failedFile, failure;
+    EXPECT_FALSE(db->loadShippedTables(&failedFile, &failure));
+    EXPECT_EQ(failedFile + " " + failure, "Label.xml could not be read");  // the first of the three
 
     EXPECT_EQ(db->getAttributeID("30"), 30);
     EXPECT_EQ(query("SELECT ModelNO, Contents FROM ProductSpec")[0], (Row{{"ModelNO", "HC-1"}, {"Contents", "-10C ~ 50C"}}));

@@ -16,8 +16,8 @@ namespace fs = std::filesystem;
 class DataBaseControllerTest : public ::testing::Test {
 protected:
     test::TempDir root;
-    // No shipped table files: the tests fill the few rows they need themselves.
-    std::unique_ptr<App> app = test::makeApp(root, root / "no-resources");
+    // Shipped table files without rows: the tests fill the few rows they need themselves.
+    std::unique_ptr<App> app = test::makeApp(root, test::emptyCatalogueResources(root / "resources"));
     DataBaseController& db = *app->DBController;
     fs::path docs() const { return app->files.root(BaseDir::Documents); }
     std::vector<std::string> tableNames(Database& handle) {

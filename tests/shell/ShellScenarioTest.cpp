@@ -13,6 +13,7 @@
 #include "TestSupport.h"
 #include "calculators/CalculatorRecords.h"
 #include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
 #include "shell/AppConstant.h"
 #include "shell/LoadingBar.h"
 #include "shell/LogoViewController.h"
@@ -103,6 +104,31 @@ TEST(StartScreen, ALaterStartInitialisesAfter350MsAndHandsOver350MsAfterTheBar) 
     EXPECT_LE(ended, 350 + 3000 + 250);
     ASSERT_TRUE(test::runUntil(app, [&] { return test::showsScreen(app, "SelectorViewController"); }, 1000));
     EXPECT_NEAR(static_cast<double>(app.clock().nowMs() - ended), 350, 40);
+}
+
+TEST(StartScreen, AShippedFileThatCannotBeReadStopsTheStartNamingItAndTheNextStartBuildsAgain) {
+    test::TempDir root;
+    const fs::path resources = test::emptyCatalogueResources(root / "resources");
+    const fs::path label = resources / "update_url" / "Label.xml";
+    const auto labelBytes = readFile(label);
+    fs::remove(label);
+    {
+        App app(test::offlineOptions(root, resources));
+        app.start();
+        app.onSystemEvent("applicationStart");
+        app.driver.advance(10000);
+        EXPECT_TRUE(app.driver.hasText("Cannot prepare data"));
+        EXPECT_TRUE(app.driver.hasText("Label.xml could not be read")) << app.driver.dump();
+        EXPECT_EQ(app.DBController->initDBFailureReason(), "Label.xml could not be read");
+        EXPECT_TRUE(test::printedLineStarting(app, "the catalogue was not built: the shipped file " + label.string()));
+        EXPECT_FALSE(fs::exists(root / "documents" / "init.txt"));
+        app.onSystemEvent("applicationExit");
+    }
+    writeFile(label, *labelBytes);
+    App app(test::offlineOptions(root, resources));
+    ASSERT_TRUE(test::startToSelector(app)) << app.driver.dump();
+    EXPECT_TRUE(fs::exists(root / "documents" / "init.txt"));
+    EXPECT_EQ(app.DBController->initDBFailureReason(), "");
 }
 
 TEST(StartScreen, TheSheetCutsFortyFramesFromTheBottomUp) {

@@ -56,7 +56,7 @@ protected:
     }
 
     TempDir root_;
-    std::filesystem::path resources_ = root_ / "resources";
+    std::filesystem::path resources_ = emptyCatalogueResources(root_ / "resources");
     std::filesystem::path feed_ = root_ / "feed";
     std::unique_ptr<FeedServerFixture> server_;
     std::unique_ptr<App> app_;

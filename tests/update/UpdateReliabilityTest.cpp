@@ -334,8 +334,9 @@ TEST(UpdateReliabilityTest, AProcessKilledWhileTheBackupIsWrittenLeavesTheCatalo
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     ASSERT_TRUE(WIFSIGNALED(child.kill()));
     // Whatever the kill cut off is hidden; a backup under the real name is a whole one.
-    if (std::filesystem::exists(documents / "copyproduct.db"))
+    if (std::filesystem::exists(documents / "copyproduct.db")) {
         EXPECT_TRUE(dumpDatabase(documents / "copyproduct.db") == before) << "a torn backup is under the real name";
+    }
 
     auto app = makeApp(root);
     app->start();
