@@ -8,19 +8,15 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/Database.h"
+#include "SupportForm.h"
 #include "platform/Files.h"
 
 namespace quellon::feed {
 
 namespace {
 
-constexpr size_t kMaxFieldLength = 4000;
 constexpr size_t kMaxPayload = 64 * 1024;
-
-const char* kSupportSchema = R"(CREATE TABLE IF NOT EXISTS SupportRequest (
- id INTEGER PRIMARY KEY AUTOINCREMENT, received TEXT NOT NULL, model TEXT NOT NULL,
- firmware TEXT NOT NULL, name TEXT NOT NULL, email TEXT NOT NULL, message TEXT NOT NULL))";
+constexpr const char* kHtml = "text/html; charset=utf-8";
 
 std::string lastSegment(const std::string& path) {
     auto slash = path.rfind('/');
@@ -57,43 +53,9 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
-std::string page(const std::string& title, const std::string& body) {
-    return "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\">"
-           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
-           "<title>" + htmlEscape(title) + "</title>"
-           "<style>body{font-family:sans-serif;margin:1.5em;max-width:36em}"
-           "label{display:block;margin:.8em 0}input,textarea{width:100%;font-size:1em}"
-           "textarea{height:8em}.error{color:#b00}</style></head>\n<body>\n" +
-           body + "\n</body></html>\n";
-}
-
 std::string errorPage(int status, const std::string& what) {
-    return page("Error " + std::to_string(status),
+    return htmlPage("Error " + std::to_string(status),
                 "<h1>Error " + std::to_string(status) + "</h1><p>" + htmlEscape(what) + "</p>");
-}
-
-std::string nowText() {
-    std::time_t now = std::time(nullptr);
-    char buf[32];
-    std::tm tm{};
-    gmtime_r(&now, &tm);
-    std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
-    return buf;
-}
-
-std::string queryEncode(const std::string& text) {
-    static const char* hex = "0123456789ABCDEF";
-    std::string out;
-    for (unsigned char c : text) {
-        if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
-            out += static_cast<char>(c);
-        } else {
-            out += '%';
-            out += hex[c >> 4];
-            out += hex[c & 15];
-        }
-    }
-    return out;
 }
 
 }  // namespace
@@ -112,6 +74,14 @@ std::string htmlEscape(const std::string& text) {
         }
     }
     return out;
+}
+
+std::string htmlPage(const std::string& title, const std::string& body, const std::string& style) {
+    return "<!DOCTYPE html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+           "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+           "<title>" + htmlEscape(title) + "</title>"
+           "<style>body{font-family:sans-serif;margin:1.5em;max-width:36em;line-height:1.4}h1{font-size:1.5em}" +
+           style + "</style></head>\n<body>\n" + body + "\n</body></html>\n";
 }
 
 std::filesystem::path defaultSupportDb() {
@@ -148,8 +118,8 @@ bool Options::applyFlag(const std::string& flag, const std::string& value, std::
 
 struct Server::Impl {
     httplib::Server http;
-    Database support;
-    std::mutex mutex;  // guards faults, requests, support and log
+    SupportStore support;
+    std::mutex mutex;  // guards faults, requests and log
     Options faults;
     std::vector<std::string> requests;
     Log log;
@@ -180,11 +150,8 @@ bool Server::bind(std::string* error) {
     };
     std::error_code ec;
     if (!std::filesystem::is_directory(options_.root, ec)) return fail("feed folder not found: " + options_.root.string());
-    std::filesystem::create_directories(options_.supportDb.parent_path(), ec);
-    if (impl_->support.open(options_.supportDb.string()) != Database::kOk ||
-        impl_->support.exec(kSupportSchema) != Database::kOk)
-        return fail("cannot open the support file " + options_.supportDb.string() + ": " +
-                    impl_->support.errorMessage());
+    std::string why;
+    if (!impl_->support.open(options_.supportDb, &why)) return fail(why);
 
     Impl& impl = *impl_;
     const std::filesystem::path root = options_.root;
@@ -201,60 +168,29 @@ bool Server::bind(std::string* error) {
             std::lock_guard lock(impl.mutex);
             impl.requests.push_back(req.target);
         }
-        std::string model = req.get_param_value("model");
-        std::string firmware = req.get_param_value("firmware");
-        std::string body =
-            "<h1>Technical Support</h1>\n<p>App: " + htmlEscape(model) + ", version " + htmlEscape(firmware) +
-            "</p>\n<form method=\"post\" action=\"" + kSupportFormPath + "\">\n"
-            "<input type=\"hidden\" name=\"model\" value=\"" + htmlEscape(model) + "\">\n"
-            "<input type=\"hidden\" name=\"firmware\" value=\"" + htmlEscape(firmware) + "\">\n"
-            "<label>Name <input name=\"name\" required maxlength=\"200\"></label>\n"
-            "<label>E-mail <input type=\"email\" name=\"email\" required maxlength=\"200\"></label>\n"
-            "<label>Question <textarea name=\"message\" required maxlength=\"4000\"></textarea></label>\n"
-            "<button type=\"submit\">Send</button>\n</form>";
-        res.set_content(page("Technical Support", body), "text/html; charset=utf-8");
+        // The app names itself in the query; the person's fields start empty.
+        SupportRequest request;
+        request.model = req.get_param_value("model");
+        request.firmware = req.get_param_value("firmware");
+        res.set_content(supportFormPage(request), kHtml);
     });
 
     impl.http.Post(kSupportFormPath, [&impl](const httplib::Request& req, httplib::Response& res) {
-        std::string fields[5];
-        const char* names[5] = {"model", "firmware", "name", "email", "message"};
-        for (int i = 0; i < 5; ++i) fields[i] = req.get_param_value(names[i]);
-        std::string missing;
-        for (int i = 2; i < 5; ++i)
-            if (fields[i].find_first_not_of(" \t\r\n") == std::string::npos) missing += std::string(" ") + names[i];
-        for (auto& field : fields)
-            if (field.size() > kMaxFieldLength) missing = " (a field is too long)";
-        if (!missing.empty()) {
+        SupportRequest request = readSupportRequest([&req](const std::string& name) { return req.get_param_value(name); });
+        // A refused or failed submission shows the form again with everything that was typed.
+        if (auto problems = checkSupportRequest(request); !problems.empty()) {
             res.status = 400;
-            res.set_content(page("Technical Support", "<h1>Not sent</h1><p class=\"error\">Please fill in:" +
-                                                          htmlEscape(missing) + "</p><p><a href=\"" +
-                                                          kSupportFormPath + "?model=" + queryEncode(fields[0]) +
-                                                          "&amp;firmware=" + queryEncode(fields[1]) +
-                                                          "\">Back to the form</a></p>"),
-                            "text/html; charset=utf-8");
+            res.set_content(supportFormPage(request, problems), kHtml);
             return;
         }
-        long long number = 0;
-        {
-            std::lock_guard lock(impl.mutex);
-            int rc = impl.support.exec(
-                "INSERT INTO SupportRequest (received, model, firmware, name, email, message) VALUES (?, ?, ?, ?, ?, ?)",
-                {Value(nowText()), Value(fields[0]), Value(fields[1]), Value(fields[2]), Value(fields[3]),
-                 Value(fields[4])});
-            if (rc == Database::kOk) number = impl.support.lastInsertRowId();
-        }
+        long long number = impl.support.add(request);
         if (number == 0) {
             res.status = 500;
-            res.set_content(errorPage(500, "The request could not be stored; please try again later."),
-                            "text/html; charset=utf-8");
+            res.set_content(supportFormPage(request, {}, "The request could not be stored. Please try again later."),
+                            kHtml);
             return;
         }
-        res.set_content(page("Technical Support",
-                             "<h1>Thank you</h1><p>Thank you, " + htmlEscape(fields[2]) +
-                                 ". Your request number is " + std::to_string(number) +
-                                 ". We will answer at " + htmlEscape(fields[3]) + ".</p><p>App: " +
-                                 htmlEscape(fields[0]) + ", version " + htmlEscape(fields[1]) + "</p>"),
-                        "text/html; charset=utf-8");
+        res.set_content(supportThanksPage(request, number), kHtml);
     });
 
     impl.http.Get(".*", [&impl, files, this](const httplib::Request& req, httplib::Response& res) {

@@ -4,8 +4,8 @@
 //     query, such as the app's "?t=", is accepted and ignored),
 //   - every other file of the feed folder at its own path (the product pictures, for example
 //     /image/icon_products_app/<model>.png from <feed>/image/icon_products_app/<model>.png),
-//   - the technical-support form at /web/AppForm/TechnicalSupport.aspx?model=..&firmware=..,
-//     whose submissions are stored in the server's own SQLite file.
+//   - the technical-support form at /web/AppForm/TechnicalSupport.aspx?model=..&firmware=..
+//     (SupportForm.h), whose submissions are stored in the server's own SQLite file.
 // In every served text file (.xml, .html, .htm, .txt) the placeholder {{FEED_HOST}} becomes the
 // server's own host:port, so a feed can name picture addresses on the server that serves it.
 // Faults can be injected per file name (the last part of the path) for tests.
@@ -54,6 +54,10 @@ std::filesystem::path defaultSupportDb();
 
 // Escapes & < > " ' for HTML text and attribute values.
 std::string htmlEscape(const std::string& text);
+
+// A whole HTML page of the server: `title` (escaped), `body` (HTML as it is) and the shared
+// style sheet followed by `style`.
+std::string htmlPage(const std::string& title, const std::string& body, const std::string& style = {});
 
 class Server {
 public:
