@@ -9,14 +9,19 @@
 #   googletest libgtest-dev libgmock-dev libbenchmark-dev   tests and benchmarks
 #   fonts-dejavu-core                       the app's font
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server)
+#   chromium                                browser tests: the support form in a real, headless browser
+#   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
+#                                           it as tests/browser/package-lock.json pins it
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache)
+  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache chromium)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+# A node of another source may bring its own npm; Debian's would conflict with it.
+command -v npm >/dev/null || missing+=(nodejs npm)
 if [ ${#missing[@]} -gt 0 ]; then
   echo "installing: ${missing[*]}"
   sudo=""

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <vector>
 
 #include "db/DataBaseController.h"
 #include "shell/App.h"
+
+extern char** environ;
 
 namespace quellon::test {
 
@@ -89,6 +96,36 @@ inline std::filesystem::path emptyCatalogueResources(const std::filesystem::path
 inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {
     return std::make_unique<App>(AppOptions::forTest(testDirectories(root.path(), resources)));
+}
+
+// Runs `args` (the program's path first) with `extraEnv` ("NAME=value") added to this process's
+// environment, its output and error output into `log`, and waits for it: its exit status, or -1
+// when it could not be started or did not end normally.
+inline int runProgram(const std::vector<std::string>& args, const std::filesystem::path& log,
+                      const std::vector<std::string>& extraEnv = {}) {
+    std::vector<std::string> strings = args;
+    std::vector<char*> argv;
+    for (std::string& a : strings) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> environment = extraEnv;
+    std::vector<char*> envp;
+    for (std::string& e : environment) envp.push_back(e.data());
+    for (char** e = environ; *e; ++e) envp.push_back(*e);
+    envp.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    int result = -1;
+    if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        if (WIFEXITED(status)) result = WEXITSTATUS(status);
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return result;
 }
 
 // One App over the shipped catalogue, built once for a whole suite of read-only tests.

@@ -2,16 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <string>
 #include <vector>
 
 #include "TestSupport.h"
-
-extern char** environ;
 
 namespace quellon {
 namespace {
@@ -22,27 +16,12 @@ struct Outcome {
 };
 
 Outcome runQuellon(const test::TempDir& dir, const std::vector<std::string>& extra) {
-    std::string program = (test::binaryDir() / "quellon").string();
-    std::string log = (dir / "out.txt").string();
-    std::vector<std::string> args = {program, "--headless", "--documents", (dir / "documents").string(),
-                                     "--temp", (dir / "tmp").string()};
+    std::vector<std::string> args = {(test::binaryDir() / "quellon").string(), "--headless", "--documents",
+                                     (dir / "documents").string(), "--temp", (dir / "tmp").string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid = 0;
     Outcome out;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        out.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    }
-    posix_spawn_file_actions_destroy(&actions);
-    out.output = readFile(log).value_or("");
+    out.status = test::runProgram(args, dir / "out.txt");
+    out.output = readFile(dir / "out.txt").value_or("");
     return out;
 }
 

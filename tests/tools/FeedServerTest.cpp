@@ -67,26 +67,29 @@ TEST_F(FeedServerTest, SupportFormEscapesWhatItEchoesAndStoresSubmissions) {
                            {"firmware", "1.1.0.100"},
                            {"name", "O'Neil <b>"},
                            {"email", "o@example.com"},
-                           {"message", "Lens; DROP TABLE SupportRequest;--"}};
+                           {"subject", "Lens"},
+                           {"description", "Lens; DROP TABLE SupportRequest;--"}};
     auto sent = client_->Post("/web/AppForm/TechnicalSupport.aspx", fields);
     ASSERT_TRUE(sent);
     EXPECT_EQ(sent->status, 200);
-    EXPECT_NE(sent->body.find("Thank you, O&#39;Neil &lt;b&gt;."), std::string::npos);
-    EXPECT_NE(sent->body.find("request number is 1"), std::string::npos);
+    EXPECT_NE(sent->body.find("Thank you, O&#39;Neil &lt;b&gt;. Your request number is 1."), std::string::npos);
+    EXPECT_NE(sent->body.find("model=QuellonforiOS&amp;firmware=1.1.0.100"), std::string::npos);
 
-    // A submission without the required fields is refused and not stored.
+    // A submission without the required fields is refused, shows the form again with what was
+    // typed, and is not stored.
     auto refused = client_->Post("/web/AppForm/TechnicalSupport.aspx", httplib::Params{{"model", "<m>"}, {"name", " "}});
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->status, 400);
-    EXPECT_NE(refused->body.find("model=%3Cm%3E"), std::string::npos);
+    EXPECT_NE(refused->body.find("Please enter your name."), std::string::npos);
+    EXPECT_NE(refused->body.find("value=\"&lt;m&gt;\""), std::string::npos);
 
     server_.reset();
     Database db;
     ASSERT_EQ(db.open(supportDb_.string(), Database::OpenMode::ReadOnly), Database::kOk);
-    Rows rows = db.query("SELECT model, firmware, name, email, message FROM SupportRequest");
+    Rows rows = db.query("SELECT model, firmware, name, email, subject, description FROM SupportRequest");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0].text("name"), "O'Neil <b>");
-    EXPECT_EQ(rows[0].text("message"), "Lens; DROP TABLE SupportRequest;--");
+    EXPECT_EQ(rows[0].text("description"), "Lens; DROP TABLE SupportRequest;--");
     EXPECT_EQ(rows[0].text("firmware"), "1.1.0.100");
 }
 

@@ -179,8 +179,9 @@ std::string supportFormPage(const SupportRequest& request, const std::vector<Fie
 std::string supportThanksPage(const SupportRequest& request, long long number) {
     const std::string again = std::string(kSupportFormPath) + "?model=" + HttpClient::urlEncode(request.model) +
                               "&amp;firmware=" + HttpClient::urlEncode(request.firmware);
-    std::string body = "<h1>Thank you</h1>\n<p>Your request number is " + std::to_string(number) +
-                       ".</p>\n<p>We will answer at " + htmlEscape(request.email) + ".</p>\n<dl><dt>Subject</dt><dd>" +
+    std::string body = "<h1>Request received</h1>\n<p>Thank you, " + htmlEscape(request.name) +
+                       ". Your request number is " + std::to_string(number) + ".</p>\n<p>We will answer at " +
+                       htmlEscape(request.email) + ".</p>\n<dl><dt>Subject</dt><dd>" +
                        htmlEscape(request.subject) + "</dd><dt>App</dt><dd>" + htmlEscape(request.model) + " " +
                        htmlEscape(request.firmware) + "</dd></dl>\n<p><a href=\"" + again +
                        "\">Send another request</a></p>";
