@@ -12,6 +12,7 @@
 
 #include "SupportForm.h"
 #include "TestSupport.h"
+#include "about/ContactViewController.h"
 #include "platform/Database.h"
 #include "shell/AppConstant.h"
 #include "update/FeedTestSupport.h"
@@ -155,8 +156,10 @@ TEST_F(SupportFormBrowserTest, FormFilledFromTheAppsAddressStoresWhatPassesAndEs
 
     AppOptions options = AppOptions::forTest(testDirectories(root_.path()));
     options.serverUrl = server->baseUrl();
+    options.platform = "Android";
     App app(options);
-    const std::string url = app.http.supportFormUrl("QuellonforAndroid", HALMORA_APP_VERSION);
+    app.start();  // takes the platform name
+    const std::string url = ContactViewController::supportFormAddress(app);
 
     ASSERT_EQ(runDriver(url), "");
     for (const BrowserCase& c : cases()) {
