@@ -30,8 +30,10 @@ std::vector<ResultRow> ResultRecord::listed() const {
     std::vector<ResultRow> listed;
     for (const auto& [key, row] : rows_)
         if (key != "ModelNO") listed.push_back(row);
+    // Where two rows share an order, "Device" leads: it names what the rows below are about.
+    auto key = [](const ResultRow& row) { return std::pair(row.order, row.name != "Device"); };
     std::stable_sort(listed.begin(), listed.end(),
-                     [](const ResultRow& a, const ResultRow& b) { return a.order < b.order; });
+                     [&key](const ResultRow& a, const ResultRow& b) { return key(a) < key(b); });
     return listed;
 }
 

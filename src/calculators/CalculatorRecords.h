@@ -102,7 +102,8 @@ public:
     // The row's value; nothing when the record lacks the row.
     const Value& value(std::string_view key) const;
     const std::vector<std::pair<std::string, ResultRow>>& rows() const { return rows_; }
-    // The rows a result screen lists: by ascending order, equal orders as set, without ModelNO.
+    // The rows a result screen lists: by ascending order, "Device" first among equal orders and
+    // the others as set, without ModelNO.
     std::vector<ResultRow> listed() const;
 
 private:

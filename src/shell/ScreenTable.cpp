@@ -2,6 +2,7 @@
 
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
+#include "calculators/SubmitViewController.h"
 #include "shell/App.h"
 #include "shell/LogoViewController.h"
 #include "shell/PlaceholderViewController.h"
@@ -38,6 +39,7 @@ const std::vector<ScreenEntry>& screenTable() {
     static const std::vector<ScreenEntry> kScreens = {
         {"LogoViewController", [](App& app, const SceneParams& p) { return LogoViewController::create(app, p); }},
         {"PickWheelViewController", pickWheelScreen},
+        {"SubmitViewController", [](App& app, const SceneParams& p) { return SubmitViewController::create(app, p); }},
         placeholderEntry("SelectorViewController"),
         placeholderEntry("FilterViewController"),
         placeholderEntry("BandwidthAndStorageViewController"),

@@ -94,6 +94,12 @@ void ListView::clearSelectedObject() { owner_.clearSelected(); }
 
 // --- NormalTableView ----------------------------------------------------------------------
 
+std::shared_ptr<Group> newListArea(Display& display, float top) {
+    auto area = display.newGroup();
+    area->setMaskBox({0, top, Display::kContentWidth, Display::kContentHeight});
+    return area;
+}
+
 NormalTableView::NormalTableView(App& app, TableVariant variant) : app_(app), variant_(variant) {}
 
 NormalTableView::~NormalTableView() {

@@ -131,6 +131,10 @@ private:
     size_t placedFrom_ = 0, placedTo_ = 0;
 };
 
+// The group a screen's list lies in: it draws and takes touches only from `top` down to the
+// bottom of the content area, so rows scrolled up pass under the navigation bar unseen.
+std::shared_ptr<Group> newListArea(Display& display, float top);
+
 class NormalTableView {
 public:
     NormalTableView(App& app, TableVariant variant);

@@ -12,6 +12,8 @@
 
 #include "ShellSupport.h"
 #include "TestSupport.h"
+#include "calculators/CalculatorDataController.h"
+#include "shell/AppConstant.h"
 #include "shell/ScreenTable.h"
 
 namespace quellon {
@@ -25,6 +27,16 @@ struct SweepCase {
 };
 
 SceneParams none(App&) { return {}; }
+
+// The result screen with a bandwidth result of the current product's settings.
+SceneParams bandwidthResult(App& app) {
+    CalculatorDataController& calculators = *app.CalculatorDataController;
+    calculators.compareCalculatedDataWithCachData(CALCULATE_BANDWIDTH_AND_STORAGE);
+    calculators.calculateUserData(HISTORY_BANDWIDTH_AND_STORAGE);
+    SceneParams params{{"submitType", HISTORY_BANDWIDTH_AND_STORAGE}};
+    params.set("submitData", calculators.getCalculatedResult(HISTORY_BANDWIDTH_AND_STORAGE));
+    return params;
+}
 
 const std::vector<SweepCase>& sweepCases() {
     static const std::vector<SweepCase> kCases = {
@@ -43,6 +55,7 @@ const std::vector<SweepCase>& sweepCases() {
                                 {"itemType", 5},
                                 {"itemPosition", 2}};
          }},
+        {"SubmitViewController", "Result", false, bandwidthResult},
         // The start screen is shown directly by the start and the update; see LogoViewController below.
         {"LogoViewController", "", true, none},
     };

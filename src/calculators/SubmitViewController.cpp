@@ -1,0 +1,144 @@
+#include "calculators/SubmitViewController.h"
+
+#include "calculators/CalculatorDataController.h"
+#include "calculators/ResultList.h"
+#include "shell/App.h"
+#include "shell/SeceneController.h"
+#include "ui/NormalTableView.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+
+// The system selector's sections, in order, with the part of the result each lists.
+struct ResultSection {
+    const char* title;
+    const ResultRecord SystemSelectorResult::*part;
+};
+const ResultSection kSections[] = {
+    {"Live View", &SystemSelectorResult::LiveView},
+    {"Matrix View", &SystemSelectorResult::Matrix},
+    {"Recording", &SystemSelectorResult::Recording},
+};
+
+// Plain-result labels too long for the usual label size.
+const char* const kLongLabels[] = {"Object width in video (pixels)", "Object height in video (pixels)"};
+
+constexpr const char* kSavedMessage = "Saved in viewing history successfully";
+constexpr const char* kAlreadySavedMessage = "Already saved ";
+constexpr const char* kSaveFailedMessage = "Saved in viewing history failed";
+
+ResultRowStyle plainStyleFor(const std::string& label) {
+    ResultRowStyle style = kPlainResultRowStyle;
+    for (const char* longLabel : kLongLabels)
+        if (label == longLabel) style.labelSize = kLongResultLabelSize;
+    return style;
+}
+
+Row listRow(const ResultRow& row) { return Row{{"name", row.name}, {"value", shownValue(row.value)}}; }
+
+}  // namespace
+
+SubmitViewController::SubmitViewController(App& app) : Group(app.display), app_(app) {}
+
+std::shared_ptr<SubmitViewController> SubmitViewController::create(App& app, const SceneParams& params) {
+    auto screen = std::make_shared<SubmitViewController>(app);
+    screen->build(params);
+    screen->registerHandlers();
+    return screen;
+}
+
+void SubmitViewController::build(const SceneParams& params) {
+    Console& console = app_.console;
+    const Value* type = params.requireValue(console, kScenePath, "submitType");
+    const auto* data = params.require<std::shared_ptr<const CalculatedResult>>(console, kScenePath, "submitData",
+                                                                               "a calculated result");
+    if (type) submitType_ = static_cast<int>(type->toInteger());
+    if (!data || !*data) {
+        buildBackground(true);  // the empty state: the header over the white page
+        return;
+    }
+    if (const auto* selector = std::get_if<SystemSelectorResult>(data->get())) buildSystemSelectorResult(*selector);
+    else buildPlainResult(std::get<ResultRecord>(**data));
+}
+
+void SubmitViewController::buildBackground(bool withHeader) {
+    auto background = app_.display.newImageRect(kResultBackgroundImage, BaseDir::Resource, static_cast<float>(app_._W),
+                                                static_cast<float>(app_._H));
+    background->setReferencePoint(ReferencePoint::TopLeft);
+    insert(background);
+    if (!withHeader) return;
+    auto header = app_.display.newImage(kResultHeaderImage);
+    header->setReferencePoint(ReferencePoint::TopLeft);
+    header->y = static_cast<float>(app_.navigationBarHeight);
+    insert(header);
+}
+
+void SubmitViewController::buildPlainResult(const ResultRecord& result) {
+    buildBackground(true);
+    ListParams params;
+    for (const ResultRow& row : result.listed()) params.data.push_back(listRow(row));
+    params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();
+    params.callback = [this](const Row& record) {
+        const std::string label = record.text("name");
+        return buildResultRow(app_, label, record.text("value"), plainStyleFor(label));
+    };
+    showList(std::move(params));
+}
+
+void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult& result) {
+    buildBackground(false);
+    ListParams params;
+    for (const ResultSection& section : kSections) {
+        sectionOrder_.push_back(section.title);
+        for (const ResultRow& row : (result.*section.part).listed()) {
+            Row record = listRow(row);
+            record.set("category", section.title);
+            params.data.push_back(std::move(record));
+        }
+    }
+    params.top = app_.navigationBarHeight;
+    params.cat = "category";
+    params.order = &sectionOrder_;
+    params.categoryBackground = kResultSectionImage;
+    params.callback = [this](const Row& record) {
+        return buildResultRow(app_, record.text("name"), record.text("value"), kSystemSelectorResultRowStyle);
+    };
+    showList(std::move(params));
+}
+
+// The rows do not react to taps; the list only scrolls.
+void SubmitViewController::showList(ListParams params) {
+    params.bottom = 0;
+    params.onRelease = [](const TouchEvent&) { return true; };
+    area_ = newListArea(app_.display, static_cast<float>(params.top));
+    list_ = app_.normalTableView->newList(std::move(params));
+    area_->insert(list_);
+    insert(area_);
+}
+
+void SubmitViewController::registerHandlers() {
+    SeceneController& scenes = *app_.SeceneController;
+    std::weak_ptr<SubmitViewController> weak = std::static_pointer_cast<SubmitViewController>(shared_from_this());
+    scenes.setSaveFunction([weak] {
+        if (auto screen = weak.lock()) screen->onSave();
+    });
+    scenes.toSetUnloadFunction([weak, &scenes] {
+        scenes.setSaveFunction(nullptr);
+        if (auto screen = weak.lock(); screen && screen->list_) screen->list_->clearRuntime();
+    });
+}
+
+void SubmitViewController::onSave() {
+    Toast& toast = *app_.Toast;
+    if (saved_) {
+        toast.makeToast(Value(kAlreadySavedMessage), "mid");
+        return;
+    }
+    const std::optional<int> code = app_.CalculatorDataController->saveCurrentRecord(submitType_);
+    saved_ = code == 0;
+    toast.makeToast(Value(saved_ ? kSavedMessage : kSaveFailedMessage), "mid");
+}
+
+}  // namespace quellon

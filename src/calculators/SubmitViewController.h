@@ -1,0 +1,46 @@
+#pragma once
+// The result screen ("Result"): the result a calculator screen's Submit just computed, as a
+// read-only list — the bandwidth, power and lens results as one list under a header, the system
+// selector's in its three sections — and Save, which stores it in the viewing history once.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "calculators/CalculatorRecords.h"
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+
+namespace quellon {
+
+class App;
+class ListView;
+struct ListParams;
+
+class SubmitViewController : public Group {
+public:
+    static constexpr const char* kScenePath = "SubmitViewController";
+
+    // Parameters: `submitType` (the HISTORY_* kind) and `submitData`
+    // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty.
+    static std::shared_ptr<SubmitViewController> create(App& app, const SceneParams& params);
+    explicit SubmitViewController(App& app);
+
+private:
+    void build(const SceneParams& params);
+    void buildBackground(bool withHeader);
+    void buildPlainResult(const ResultRecord& result);
+    void buildSystemSelectorResult(const SystemSelectorResult& result);
+    void showList(ListParams params);
+    void registerHandlers();
+    void onSave();
+
+    App& app_;
+    int submitType_ = 0;
+    bool saved_ = false;  // this showing's result is in the history already
+    std::shared_ptr<Group> area_;
+    std::shared_ptr<ListView> list_;
+    std::vector<std::string> sectionOrder_;
+};
+
+}  // namespace quellon
