@@ -21,19 +21,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <unordered_map>
 #include <vector>
 
+#include "BenchSupport.h"
 #include "CatalogueGenerator.h"
 #include "db/DataBaseController.h"
 #include "platform/Xml.h"
@@ -51,16 +49,6 @@ const char* const kFiles[] = {
     "ProductFPS.xml",        "ProductLens.xml",    "ProductPower.xml",       "ProductRecommend.xml",
     "ProductResolution.xml", "ProductSpec.xml",    "RecordingMode.xml",      "SystemSelector.xml",
 };
-
-double nowMs() {
-    using namespace std::chrono;
-    return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    return values[values.size() / 2];
-}
 
 struct TempFolder {
     fs::path path;
@@ -159,9 +147,9 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
     for (int run = 0; run < runs; ++run) {
         TempFolder root("run");
         auto app = makeApp(root.path, resources);
-        double t0 = nowMs();
+        double t0 = bench::nowMs();
         if (!app->DBController->initDB()) std::abort();
-        figures.firstStartMs.push_back(nowMs() - t0);
+        figures.firstStartMs.push_back(bench::nowMs() - t0);
         if (anyFailure(app->console)) {
             for (const auto& line : app->console.lines()) std::fprintf(stderr, "%s\n", line.c_str());
             std::fprintf(stderr, "the first build of %s reported a failure\n", name.c_str());
@@ -173,12 +161,12 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
         for (const char* file : kFiles) {
             const std::string fileName = file;
             const std::string path = "update_url/" + fileName;
-            double start = nowMs();
+            double start = bench::nowMs();
             auto table = fileName == "ProductSpec.xml" ? xmlParserWithHtml(app->files, app->console, path, BaseDir::Resource)
                                                       : xmlParser(app->files, app->console, path, BaseDir::Resource);
             if (!table || db.insertDataFromXML(table->root().child(), removeExtension(fileName)) != 0) std::abort();
             TableFigures& figure = figures.tables[fileName];
-            figure.importMs.push_back(nowMs() - start);
+            figure.importMs.push_back(bench::nowMs() - start);
             figure.rows = table->root().child().size();
         }
 
@@ -190,9 +178,9 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
             sqlite3_exec(bare.db, row.text("sql").c_str(), nullptr, nullptr, nullptr);
         for (const char* file : kFiles) {
             const std::string fileName = file;
-            double start = nowMs();
+            double start = bench::nowMs();
             bare.importTable(resources / "update_url" / fileName, removeExtension(fileName));
-            figures.tables[fileName].bareMs.push_back(nowMs() - start);
+            figures.tables[fileName].bareMs.push_back(bench::nowMs() - start);
         }
     }
     return figures;
@@ -208,19 +196,6 @@ std::vector<std::string> schema() {
     for (const Row& row : app->DBController->productDB().query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
         statements.push_back(row.text("sql"));
     return statements;
-}
-
-// This process's peak resident set size in KiB (VmHWM: it belongs to the process's own memory
-// map, which a new program gets fresh, whereas getrusage's figure survives exec).
-long ownPeakKib() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (!status) return -1;
-    char line[256];
-    long kib = -1;
-    while (std::fgets(line, sizeof line, status))
-        if (std::sscanf(line, "VmHWM: %ld kB", &kib) == 1) break;
-    std::fclose(status);
-    return kib;
 }
 
 // Runs one import in this process, prints its peak resident set size in KiB and exits.
@@ -239,45 +214,29 @@ long ownPeakKib() {
             for (const char* file : kFiles) bare.importTable(resources / "update_url" / file, removeExtension(file));
         }
     }
-    std::printf("%ld\n", ownPeakKib());
+    std::printf("%ld\n", bench::ownPeakKib());
     std::exit(ok ? 0 : 1);
 }
 
 // The peak resident set size in KiB of `--peak kind resources` run as a fresh process.
 long peakKib(const char* self, const std::string& kind, const fs::path& resources) {
-    int out[2];
-    if (::pipe(out) != 0) std::abort();
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, out[0]);
-    std::string peak = "--peak", folder = resources.string();
-    char* args[] = {const_cast<char*>(self), peak.data(), const_cast<char*>(kind.c_str()), folder.data(), nullptr};
-    pid_t pid = 0;
-    int spawned = ::posix_spawn(&pid, self, &actions, nullptr, args, environ);
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(out[1]);
-    std::string text;
-    char buffer[64];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-    ::close(out[0]);
-    int status = 0;
-    if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    long kib = bench::numberFromChild(self, {"--peak", kind, resources.string()});
+    if (kib < 0) {
         std::fprintf(stderr, "bench_import: the %s run over %s failed\n", kind.c_str(), resources.c_str());
         std::exit(1);
     }
-    return std::atol(text.c_str());
+    return kib;
 }
 
 void report(const ScaleFigures& f) {
     std::printf("\n%s: first start (schema, 16 tables, AppInformation, history.db) %.1f ms (median of %zu)\n",
-                f.name.c_str(), median(f.firstStartMs), f.firstStartMs.size());
+                f.name.c_str(), bench::median(f.firstStartMs), f.firstStartMs.size());
     std::printf("  %-24s %9s %10s %12s %10s %8s\n", "table", "rows", "import ms", "rows/s", "bare ms", "ratio");
     size_t rows = 0;
     double importMs = 0, bareMs = 0;
     for (const char* file : kFiles) {
         const TableFigures& t = f.tables.at(file);
-        double im = median(t.importMs), bm = median(t.bareMs);
+        double im = bench::median(t.importMs), bm = bench::median(t.bareMs);
         rows += t.rows;
         importMs += im;
         bareMs += bm;
@@ -347,7 +306,7 @@ int main(int argc, char** argv) {
             double ms = 0;
             for (const auto& [file, t] : f.tables) {
                 rows += t.rows;
-                ms += median(t.importMs);
+                ms += bench::median(t.importMs);
             }
             return rows / ms;
         };

@@ -1,6 +1,8 @@
 #include "update/StringHelpers.h"
 
 #include <algorithm>
+#include <cstring>
+#include <vector>
 
 #include "platform/Console.h"
 
@@ -34,62 +36,69 @@ std::string_view trimmed(std::string_view text) {
 
 std::string removeSpaceFrontEnd(std::string_view text) { return std::string(trimmed(text)); }
 
-std::string dealWithContent(std::string_view text) {
-    std::string_view whole = trimmed(text);
-    std::string out;
-    out.reserve(whole.size());
-    size_t start = 0;
-    while (start <= whole.size()) {
-        size_t end = whole.find('\n', start);
-        if (end == std::string_view::npos) end = whole.size();
-        std::string_view line = trimmed(whole.substr(start, end - start));
-        if (!line.empty()) {
-            if (!out.empty()) out += '\n';
-            out += line;
-        }
-        start = end + 1;
-    }
-    return out;
-}
-
 // ------------------------------------------------------------------------------------------
 // HTML_ToText. A tag is a span from "<" to the ">" that closes it, nested pairs counted, as a
-// balanced-bracket match: a "<" without a closing ">" is plain text. Every step is one pass.
+// balanced-bracket match: a "<" without a closing ">" is plain text. The text is cleaned in one
+// buffer: every step reads ahead of where it writes and never writes more than it has read (a
+// tag, white-space run or entity becomes at most as many bytes), so the buffer is rewritten in
+// place. Besides the buffer, a step needs one bit per byte. Every step is one pass.
 
 namespace {
 
-// For every "<" that opens a tag, the index of its closing ">"; npos elsewhere.
-std::vector<size_t> tagEnds(std::string_view text) {
-    std::vector<size_t> ends(text.size(), std::string_view::npos);
-    std::vector<size_t> open;
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == '<') {
-            open.push_back(i);
-        } else if (text[i] == '>' && !open.empty()) {
-            ends[open.back()] = i;
-            open.pop_back();
+// Which "<" of a text close, as in a balanced-bracket match. Matched and unmatched brackets
+// never interleave (no unmatched bracket lies inside a matched pair), so the "<" that stay open
+// are found from the end: scanning backwards, a "<" meeting no pending ">" is open for good. A
+// tag then ends where the depth counted from its "<" first falls back to zero.
+class Tags {
+public:
+    explicit Tags(std::string_view text) : text_(text), unclosed_(text.size(), false) {
+        size_t pending = 0;  // ">" seen (from the end) and not yet matched
+        for (size_t i = text.size(); i-- > 0;) {
+            if (text[i] == '>') {
+                ++pending;
+            } else if (text[i] == '<') {
+                if (pending > 0)
+                    --pending;
+                else
+                    unclosed_[i] = true;
+            }
         }
     }
-    return ends;
-}
+    // True when the "<" at `i` opens a tag.
+    bool opensAt(size_t i) const { return text_[i] == '<' && !unclosed_[i]; }
+    // The index of the ">" closing the tag that opens at `i`.
+    size_t endOf(size_t i) const {
+        size_t depth = 0;
+        for (;; ++i) {
+            if (text_[i] == '<') ++depth;
+            else if (text_[i] == '>' && --depth == 0) return i;
+        }
+    }
 
-// Copies the text, handing every outermost tag to `onTag(tag, out)`, which appends what the
-// tag becomes.
+private:
+    std::string_view text_;
+    std::vector<bool> unclosed_;
+};
+
+// Rewrites the text in place, handing every outermost tag to `onTag(tag)`, which returns what
+// the tag becomes: the tag itself or a text no longer than it.
 template <class OnTag>
-std::string mapTags(std::string_view text, OnTag&& onTag) {
-    const std::vector<size_t> ends = tagEnds(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
+void mapTags(std::string& text, OnTag&& onTag) {
+    const Tags tags(text);
+    size_t out = 0, i = 0;
     while (i < text.size()) {
-        if (text[i] == '<' && ends[i] != std::string_view::npos) {
-            onTag(text.substr(i, ends[i] - i + 1), out);
-            i = ends[i] + 1;
+        if (tags.opensAt(i)) {
+            const size_t end = tags.endOf(i);
+            const std::string_view becomes = onTag(std::string_view(text).substr(i, end - i + 1));
+            // The tag itself may be written back over itself: memmove, not memcpy.
+            if (!becomes.empty()) std::memmove(text.data() + out, becomes.data(), becomes.size());
+            out += becomes.size();
+            i = end + 1;
         } else {
-            out += text[i++];
+            text[out++] = text[i++];
         }
     }
-    return out;
+    text.resize(out);
 }
 
 // Reads the inside of a tag (between "<" and ">") piece by piece.
@@ -146,83 +155,72 @@ bool isListTag(std::string_view tag) {
 // Steps 1 and 2 in one pass: tags lower-cased; line feeds and carriage returns become spaces,
 // character 15 goes, and every run of two or more white-space characters becomes one space.
 // Folding white space never adds or removes a bracket, so both steps see the same tags.
-std::string lowerTagsAndFoldWhiteSpace(std::string_view text) {
-    const std::vector<size_t> ends = tagEnds(text);
-    std::string out;
-    out.reserve(text.size());
-    size_t run = 0;            // white-space characters at the end of `out`
-    size_t tagEnd = 0;         // inside a tag while i <= tagEnd
+void lowerTagsAndFoldWhiteSpace(std::string& text) {
+    const Tags tags(text);
+    size_t out = 0;
+    size_t run = 0;     // white-space characters at the end of the output
+    size_t tagEnd = 0;  // inside a tag while i <= tagEnd
     bool inTag = false;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        if (!inTag && c == '<' && ends[i] != std::string_view::npos) {
+        if (!inTag && tags.opensAt(i)) {
             inTag = true;
-            tagEnd = ends[i];
+            tagEnd = tags.endOf(i);
         }
-        if (c == '\x0f') continue;  // never a bracket, so never a tag's end
+        if (inTag && i == tagEnd) inTag = false;  // the ">" itself is neither blank nor a letter
+        if (c == '\x0f') continue;                // never a bracket, so never a tag's end
         if (c == '\n' || c == '\r') c = ' ';
         if (inTag && c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
         if (isBlank(c)) {
             if (run == 0)
-                out += c;
+                text[out++] = c;
             else
-                out.back() = ' ';
+                text[out - 1] = ' ';
             ++run;
         } else {
-            out += c;
+            text[out++] = c;
             run = 0;
         }
-        if (inTag && i == tagEnd) inTag = false;
     }
-    return out;
+    text.resize(out);
 }
 
 // Normalises the opening and closing tags of `name` and removes everything from the first
 // opening tag to the last closing tag, both included.
-std::string removeBlock(std::string_view text, std::string_view name) {
-    if (text.find(name) == std::string_view::npos) return std::string(text);  // no such tag at all
+void removeBlock(std::string& text, std::string_view name) {
+    if (text.find(name) == std::string::npos) return;  // no such tag at all
     const std::string opening = "<" + std::string(name) + ">";
     const std::string closing = "</" + std::string(name) + ">";
-    std::string normal = mapTags(text, [&](std::string_view tag, std::string& out) {
-        if (opensWith(tag, name))
-            out += opening;
-        else if (isBareClosing(tag, name))
-            out += closing;
-        else
-            out += tag;
+    mapTags(text, [&](std::string_view tag) -> std::string_view {
+        if (opensWith(tag, name)) return opening;
+        if (isBareClosing(tag, name)) return closing;
+        return tag;
     });
-    size_t first = normal.find(opening);
-    if (first == std::string::npos) return normal;
-    size_t last = normal.rfind(closing);
-    if (last == std::string::npos || last < first + opening.size()) return normal;
-    normal.erase(first, last + closing.size() - first);
-    return normal;
+    size_t first = text.find(opening);
+    if (first == std::string::npos) return;
+    size_t last = text.rfind(closing);
+    if (last == std::string::npos || last < first + opening.size()) return;
+    text.erase(first, last + closing.size() - first);
 }
 
 // Table cells, line breaks, list items, divisions, paragraphs, rows and lists become layout
 // characters; every other tag is removed. The tests run in the order of precedence, so a tag is
 // treated by the first rule that matches it.
-std::string layoutTags(std::string_view text) {
-    return mapTags(text, [](std::string_view tag, std::string& out) {
-        if (opensWith(tag, "td"))
-            out += '\t';
-        else if (isSelfClosingBreak(tag))
-            out += '\n';
-        else if (isBareOpening(tag, "li"))
-            out += " *  ";
-        else if (isBareClosing(tag, "li"))
-            out += '\n';
-        else if (opensWith(tag, "div") || opensWith(tag, "p"))
-            out += "\n\n";
-        else if (opensWith(tag, "tr") || isListTag(tag))
-            out += "\n\n";
-        // any other tag is dropped
+void layoutTags(std::string& text) {
+    mapTags(text, [](std::string_view tag) -> std::string_view {
+        if (opensWith(tag, "td")) return "\t";
+        if (isSelfClosingBreak(tag)) return "\n";
+        if (isBareOpening(tag, "li")) return " *  ";
+        if (isBareClosing(tag, "li")) return "\n";
+        if (opensWith(tag, "div") || opensWith(tag, "p")) return "\n\n";
+        if (opensWith(tag, "tr") || isListTag(tag)) return "\n\n";
+        return {};  // any other tag is dropped
     });
 }
 
 struct NamedEntity {
     std::string_view entity;
-    std::string_view text;
+    std::string_view text;  // never longer than the entity
 };
 
 constexpr NamedEntity kEntities[] = {
@@ -230,61 +228,89 @@ constexpr NamedEntity kEntities[] = {
     {"&copy;", "(c)"}, {"&reg;", "(r)"},   {"&lt;", "<"},       {"&gt;", ">"},
 };
 
-std::string replaceNamedEntities(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
-    size_t i = 0;
+void replaceNamedEntities(std::string& text) {
+    size_t out = 0, i = 0;
     while (i < text.size()) {
         if (text[i] == '&') {
-            bool replaced = false;
+            const NamedEntity* found = nullptr;
             for (const auto& e : kEntities) {
-                if (text.substr(i, e.entity.size()) == e.entity) {
-                    out += e.text;
-                    i += e.entity.size();
-                    replaced = true;
+                if (std::string_view(text).substr(i, e.entity.size()) == e.entity) {
+                    found = &e;
                     break;
                 }
             }
-            if (replaced) continue;
+            if (found) {
+                std::memcpy(text.data() + out, found->text.data(), found->text.size());
+                out += found->text.size();
+                i += found->entity.size();
+                continue;
+            }
         }
-        out += text[i++];
+        text[out++] = text[i++];
     }
-    return out;
+    text.resize(out);
 }
 
 // Every "&" followed by at least one character up to the next ";" goes, ";" included; an "&"
 // without a later ";" stays.
-std::string removeOtherEntities(std::string_view text) {
-    std::string out;
-    out.reserve(text.size());
+void removeOtherEntities(std::string& text) {
     size_t semicolon = 0;  // the first ";" at or after the last search start (npos: none left)
-    size_t i = 0;
+    size_t out = 0, i = 0;
     while (i < text.size()) {
-        if (text[i] == '&' && semicolon != std::string_view::npos) {
+        if (text[i] == '&' && semicolon != std::string::npos) {
             if (semicolon < i + 2) semicolon = text.find(';', i + 2);
-            if (semicolon != std::string_view::npos) {
+            if (semicolon != std::string::npos) {
                 i = semicolon + 1;
                 continue;
             }
         }
-        out += text[i++];
+        text[out++] = text[i++];
     }
-    return out;
+    text.resize(out);
+}
+
+// dealWithContent in place: the lines trimmed, empty ones dropped, the rest joined by "\n".
+void keepContentLines(std::string& text) {
+    size_t out = 0, start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string::npos) end = text.size();
+        const std::string_view line = trimmed(std::string_view(text).substr(start, end - start));
+        if (!line.empty()) {
+            if (out > 0) text[out++] = '\n';
+            std::memmove(text.data() + out, line.data(), line.size());
+            out += line.size();
+        }
+        start = end + 1;
+    }
+    text.resize(out);
+}
+
+void htmlToTextInPlace(std::string& text) {
+    lowerTagsAndFoldWhiteSpace(text);  // 1, 2
+    if (text.find('<') != std::string::npos) {
+        removeBlock(text, "head");    // 3
+        removeBlock(text, "script");  // 4
+        removeBlock(text, "style");   // 5
+        layoutTags(text);             // 6 to 13
+    }
+    if (text.find('&') == std::string::npos) return;
+    replaceNamedEntities(text);  // 14
+    removeOtherEntities(text);   // 15
 }
 
 }  // namespace
 
 std::string HTML_ToText(std::string_view html) {
-    std::string text = lowerTagsAndFoldWhiteSpace(html);  // 1, 2
-    if (text.find('<') != std::string::npos) {
-        text = removeBlock(text, "head");    // 3
-        text = removeBlock(text, "script");  // 4
-        text = removeBlock(text, "style");   // 5
-        text = layoutTags(text);             // 6 to 13
-    }
-    if (text.find('&') == std::string::npos) return text;
-    text = replaceNamedEntities(text);   // 14
-    return removeOtherEntities(text);    // 15
+    std::string text(html);
+    htmlToTextInPlace(text);
+    return text;
+}
+
+std::string dealWithContent(std::string_view text) {
+    std::string lines(text);
+    keepContentLines(lines);
+    return lines;
 }
 
 // ------------------------------------------------------------------------------------------
@@ -314,7 +340,12 @@ void cleanSpecRows(const XmlElements& rows) {
             auto text = field.value();
             if (!text) continue;
             if (field.name() == "Contents") {
-                field.setValue(dealWithContent(HTML_ToText(*text)));
+                // One copy of the field, cleaned in place; the shorter text is then written over
+                // the field's own in the document.
+                std::string clean(*text);
+                htmlToTextInPlace(clean);
+                keepContentLines(clean);
+                field.setValue(clean);
             } else if (std::string_view inner = trimmed(*text); inner.size() != text->size()) {
                 field.setValue(inner);
             }

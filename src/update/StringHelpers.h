@@ -34,7 +34,8 @@ std::string dealWithContent(std::string_view text);
 // HTML to plain text with line breaks, tabs and bullets: tags lower-cased, white space folded,
 // head/script/style blocks dropped, table cells, line breaks, list items, divisions, paragraphs,
 // rows and lists turned into tabs, bullets and line feeds, other tags removed, the common named
-// entities replaced and every other entity removed. Each step is one linear pass.
+// entities replaced and every other entity removed. Each step is one linear pass over one buffer,
+// rewritten in place, with one bit per byte besides it.
 std::string HTML_ToText(std::string_view html);
 
 // A table file: the document whose root element's child elements are the rows, in document
@@ -43,7 +44,8 @@ std::string HTML_ToText(std::string_view html);
 std::optional<XmlDocument> xmlParser(const FileSystem& files, Console& console, std::string_view path, BaseDir dir);
 
 // xmlParser, then every "Contents" field turned into plain text (HTML_ToText, dealWithContent)
-// and every other field trimmed. A field without text keeps no value.
+// and every other field trimmed. A field without text keeps no value. Cleaning a field takes one
+// copy of it; the cleaned text, never longer, is written over the field's own.
 std::optional<XmlDocument> xmlParserWithHtml(const FileSystem& files, Console& console, std::string_view path,
                                              BaseDir dir);
 
