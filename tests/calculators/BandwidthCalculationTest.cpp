@@ -111,7 +111,7 @@ TEST_F(BandwidthCalculationTest, ResultRowsCarryTheirLabelsInOrderWithTheModelUn
     EXPECT_EQ(r.value("ModelNO").text(), "CAM-A");
     std::vector<std::string> labels;
     for (const ResultRow& row : r.listed()) labels.push_back(row.name);
-    EXPECT_EQ(labels, (std::vector<std::string>{"Device", "Quantity", "Record Mode", "Codec", "Resolution", "Fps",
+    ASSERT_EQ(labels, (std::vector<std::string>{"Device", "Quantity", "Record Mode", "Codec", "Resolution", "Fps",
                                                 "Video quality", "Hours", "Total Bandwidth", "Total Storage"}));
     EXPECT_EQ(r.listed().front().value.text(), "Camera A");
 }

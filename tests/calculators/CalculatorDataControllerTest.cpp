@@ -306,7 +306,7 @@ TEST_F(CalculatorDataControllerTest, PowerAndLensResultsListTheirLabelsInOrderWi
         EXPECT_EQ(r.value("ModelNO").text(), "CAM-A");
         std::vector<std::string> labels;
         for (const ResultRow& row : r.listed()) labels.push_back(row.name);
-        EXPECT_EQ(labels, c.labels);
+        ASSERT_EQ(labels, c.labels);
         EXPECT_EQ(r.listed().front().value.text(), "Camera A");
     }
 }

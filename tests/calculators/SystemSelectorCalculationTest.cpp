@@ -113,6 +113,7 @@ TEST_F(SystemSelectorCalculationTest, TotalBitRateChoosesTheRecordingTierAndTheN
         {16, 2, "Rec OS 100", "1"},   {32, 16, "Rec OS 300", "2"},  {16, 6, "Rec OS 100", "1"},
         {32, 4, "Rec OS 200", "1"},   {16, 12.5, "Rec OS 200", "1"},  // exactly 200
         {16, 6.25, "Rec OS 100", "1"},                                // exactly 100
+        {32, 9.375, "Rec OS 300", "1"},  {32, 18.75, "Rec OS 300", "2"},  // exactly 300 and 600
         {32, 0, "Rec OS 100", "0"},                                   // bit rate "No data"
     };
     for (const Case& c : cases) {

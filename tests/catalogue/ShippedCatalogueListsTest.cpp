@@ -140,11 +140,11 @@ TEST_F(ShippedCatalogueListsTest, SearchesKeepWhatTheirItemsAskAndResetGivesTheF
     data().setFilterWhenPickOver(FILTER_VS_NO_OF_CHANNELS, "4", 119);
     Strings four = search();
     EXPECT_FALSE(four.empty());
-    for (const std::string& model : four)
-        EXPECT_EQ(sql("SELECT Value FROM ProductAttribute WHERE ModelNO = ? AND AttributeID = 117", {model})
-                      .front()
-                      .text("Value"),
-                  "119");
+    for (const std::string& model : four) {
+        Rows channels = sql("SELECT Value FROM ProductAttribute WHERE ModelNO = ? AND AttributeID = 117", {model});
+        ASSERT_EQ(channels.size(), 1u) << model;
+        EXPECT_EQ(channels[0].text("Value"), "119") << model;
+    }
 
     data().setFilterWhenPickOver(DATA_TYPE, "All", 0);
     EXPECT_EQ(search(), full);

@@ -131,6 +131,18 @@ TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
     }
     // The other tables are all still there.
     EXPECT_EQ(query("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table'")[0].get("n"), Value(17));
+
+    // A commit SQLite refuses: a second connection holds a read transaction, so the commit is
+    // busy. The import is rolled back and ends no differently from a failing row.
+    Database reader;
+    ASSERT_EQ(reader.open(app->files.path(DataBaseController::kProductDB, BaseDir::Documents).string()), 0);
+    ASSERT_EQ(reader.exec("BEGIN; SELECT count(*) FROM Product"), 0);
+    app->console.clear();
+    EXPECT_EQ(db->insertDataFromXML(Table{productRow("N-1")}.rows(), "Product"), 5);  // SQLITE_BUSY
+    EXPECT_FALSE(db->productDB().inTransaction());
+    EXPECT_TRUE(console("insert table:Product failed!!!"));
+    ASSERT_EQ(reader.exec("COMMIT"), 0);
+    EXPECT_EQ(models(), (std::vector<std::string>{"OLD-1", "OLD-2"}));
 }
 
 TEST_F(ImportTest, EmptyFileEmptiesTheTableAndUnknownTableFails) {

@@ -36,7 +36,7 @@ TEST_F(ProductQueriesTest, FullCameraListPutsNewCamerasFirstInReverseAndTheRestU
     EXPECT_EQ(fromNewStatement, (Strings{"NEW-A", "DAYLATER", "NEW-C"}));
 
     Rows list = db.selectAllProduct();
-    EXPECT_EQ(models(list), (Strings{"NEW-C", "DAYLATER", "NEW-A", "OLD-1", "BOUNDARY", "OLD-2", "ODD", "CLASS12"}));
+    ASSERT_EQ(models(list), (Strings{"NEW-C", "DAYLATER", "NEW-A", "OLD-1", "BOUNDARY", "OLD-2", "ODD", "CLASS12"}));
     EXPECT_EQ(categories(list), (Strings{"New Product", "New Product", "New Product", "Bullet type", "Fixed domes",
                                          "Cube type", "nil", "PTZ type"}));
     EXPECT_EQ(list.front().text("ProductName"), "Name of NEW-C");
@@ -267,7 +267,7 @@ TEST_F(ProductQueriesTest, SpecInformationReadsTheSheetLabelsInEveryLanguage) {
     Rows found = db.getProductSpecInformationOfModel("CAM");
     Strings contents;
     for (const Row& row : found) contents.push_back(row.text("Contents"));
-    EXPECT_EQ(contents, (Strings{"1/30 s", "1/30 s zh", "0 ~ 50"}));
+    ASSERT_EQ(contents, (Strings{"1/30 s", "1/30 s zh", "0 ~ 50"}));
     EXPECT_EQ(found.front().get("LabelID"), Value(60));
 }
 

@@ -187,7 +187,9 @@ TEST_F(HistoryStoreTest, AFailingSaveLeavesTheHistoryExactlyAsItWasAndReportsIts
     // The store works on once the cause is gone.
     ASSERT_EQ(db.historyDB().exec("DROP TRIGGER fail_rec"), 0);
     EXPECT_EQ(saveNumbered(HISTORY_SYSTEM_SELECTOR, 12), 0);
-    EXPECT_EQ(headings(HISTORY_SYSTEM_SELECTOR).front(), "Camera 12");
+    const std::vector<std::string> latest = headings(HISTORY_SYSTEM_SELECTOR);
+    ASSERT_FALSE(latest.empty());
+    EXPECT_EQ(latest[0], "Camera 12");
     EXPECT_EQ(count("Recording"), 10);
 }
 

@@ -95,7 +95,7 @@ TEST(DriverInput, TapTextDragAndReadingOrder) {
     int64_t before = app->clock().nowMs();
     app->driver.drag(240, 300, 240, 100, 300);
     EXPECT_GE(app->clock().nowMs() - before, 300);
-    EXPECT_GE(ys.size(), 10u);
+    ASSERT_GE(ys.size(), 10u);
     EXPECT_EQ(ys.front(), 300);
     EXPECT_EQ(ys.back(), 100);
     EXPECT_TRUE(got.empty());

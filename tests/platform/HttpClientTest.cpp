@@ -62,6 +62,11 @@ TEST_F(HttpClientTest, FailuresAreErrorsAndLeaveTheEarlierCopy) {
         {"body cut short", feedUrl("Label.xml"), "out.xml", [](feed::Options& o) { o.cutShort.insert("Label.xml"); }},
         {"error page", feedUrl("Label.xml"), "out.xml", [](feed::Options& o) { o.errorPage.insert("Label.xml"); }},
         {"missing file (404)", feedUrl("Nothing.xml"), "out.xml", nullptr},
+        {"redirect without a Location", feedUrl("Label.xml"), "out.xml",
+         [](feed::Options& o) {
+             o.errorPage.insert("Label.xml");
+             o.errorStatus = 302;
+         }},
         {"nothing listening", refusedUrl("/web/product/xmlfiles/Label.xml"), "out.xml", nullptr},
         {"not http", "file:///etc/hostname", "out.xml", nullptr},
         {"name outside the folder", feedUrl("Label.xml"), "../escaped.xml", nullptr},

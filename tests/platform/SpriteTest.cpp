@@ -47,6 +47,7 @@ TEST(Sprite, FramesFollowTheSequenceTimeAndTheTimeScale) {
     b.clock.advance(80);
     EXPECT_EQ(b.sprite->frame(), 40);
     EXPECT_FALSE(b.sprite->isPlaying());
+    ASSERT_FALSE(b.phases.empty());
     EXPECT_EQ(b.phases.front(), "began");
     EXPECT_EQ(b.phases.back(), "ended");
     EXPECT_EQ(std::count(b.phases.begin(), b.phases.end(), "next"), 39);

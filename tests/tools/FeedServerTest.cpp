@@ -51,6 +51,7 @@ TEST_F(FeedServerTest, ServesTheFeedAndPicturesAndNothingOutsideIt) {
         EXPECT_EQ(res->status, 404);
         EXPECT_EQ(res->body.find("outside the feed"), std::string::npos);
     }
+    ASSERT_FALSE(server_->server().requests().empty());
     EXPECT_EQ(server_->server().requests().front(), "/web/product/xmlfiles/version.xml?t=1700000000");
 }
 

@@ -176,6 +176,15 @@ TEST_F(ImageControllerTest, AFailedDownloadEndsTheRunAndTheNextRunStartsAfresh) 
     EXPECT_EQ(std::vector<std::string>(requests.begin() + 2, requests.end()),
               (std::vector<std::string>{"/image/icon_products_app/HB-2.png", "/image/icon_products_app/HB-3.png"}));
     EXPECT_EQ(cached("HB-3"), "picture HB-3");
+
+    // No HTTP answer at all (nothing listening at the picture's address) is a network error too.
+    addProduct("HB-4");
+    ASSERT_EQ(app_->DBController->execOnProductDB("UPDATE Product SET Thumbnail = ? WHERE ModelNO = 'HB-4'",
+                                                  {Value(refusedUrl("/web/images/icon_products/HB-4-trans.png"))}),
+              0);
+    failed = runUpdate();
+    EXPECT_EQ(failed.result, 1);
+    EXPECT_EQ(failed.message, "Download Image Failed ,file:HB-4");
 }
 
 // Only a network error ends the run: an answer that is no picture (an error status) leaves the

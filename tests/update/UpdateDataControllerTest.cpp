@@ -228,8 +228,9 @@ TEST_F(UpdateTest, YesShowsTheStartScreenInUpdateModeAndTheUpdateCompletes) {
     EXPECT_EQ(info[0].text("releaseDate"), "2026-12-01");
     EXPECT_EQ(app_->DBController->queryDBWithCommand("SELECT ModelNO FROM Product").size(), 3u);
     // The data-sheet texts were read with the HTML cleaning.
-    EXPECT_EQ(app_->DBController->queryDBWithCommand("SELECT Contents FROM ProductSpec").front().text("Contents"),
-              "*  PoE\n*  WDR");
+    Rows sheets = app_->DBController->queryDBWithCommand("SELECT Contents FROM ProductSpec");
+    ASSERT_FALSE(sheets.empty());
+    EXPECT_EQ(sheets[0].text("Contents"), "*  PoE\n*  WDR");
     EXPECT_EQ(readFile(documents("HB-1.png")), "shipped picture HB-1");
     EXPECT_EQ(readFile(documents("HB-3.png")), "server HB-3");
     EXPECT_FALSE(std::filesystem::exists(documents("copyproduct.db")));

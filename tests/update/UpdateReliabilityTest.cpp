@@ -145,10 +145,9 @@ TEST(UpdateReliabilityTest, TheSampleFeedUpdatesTheShippedCatalogueCompletely) {
     bool added = false;
     for (const Row& row : app->DataController->getProductListData()) added |= row.text("ModelNO") == "HB-2160";
     EXPECT_TRUE(added);
-    EXPECT_EQ(app->DBController->queryDBWithCommand("SELECT ProductName FROM Product WHERE ModelNO = 'HF-1102'")
-                  .front()
-                  .text("ProductName"),
-              "D1 Day/Night Box Network Camera with PoE");
+    Rows changed = app->DBController->queryDBWithCommand("SELECT ProductName FROM Product WHERE ModelNO = 'HF-1102'");
+    ASSERT_EQ(changed.size(), 1u);
+    EXPECT_EQ(changed[0].text("ProductName"), "D1 Day/Night Box Network Camera with PoE");
     // The pictures that only the server has were fetched.
     for (const char* model : {"HB-2160", "HD-2320", "HS-2370", "HB-5231", "HS-2361"})
         EXPECT_EQ(readFile(root / "documents" / (std::string(model) + ".png")),
@@ -374,7 +373,9 @@ TEST(UpdateReliabilityTest, AStockStaticFileServerServesTheUpdateAsWell) {
     auto app = makeNetworkApp(root, "http://" + host, "http://" + host + "/web/product/xmlfiles/version.xml");
     ASSERT_TRUE(app->DBController->initDB());
     EXPECT_EQ(runUpdate(*app), "Update Complete!");
-    EXPECT_EQ(app->DBController->selectAppDBVersion().front().text("databaseVersion"), "1.5.0.0");
+    Rows version = app->DBController->selectAppDBVersion();
+    ASSERT_EQ(version.size(), 1u);
+    EXPECT_EQ(version[0].text("databaseVersion"), "1.5.0.0");
     EXPECT_TRUE(std::filesystem::exists(root / "documents" / "HB-2160.png"));
 }
 
