@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Sets everything up, builds the app and starts it. Extra arguments go to the app
-# (for example --headless --exit-after 3000).
+# Sets everything up, builds the app and the two tools the README names (the feed server and the
+# catalogue generator) and starts the app. Extra arguments go to the app (for example
+# --headless --exit-after 3000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/bootstrap.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --target quellon
+cmake --build build --target quellon quellon-feed-server quellon-catalogue
 exec ./build/quellon "$@"

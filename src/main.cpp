@@ -4,10 +4,14 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "platform/Desktop.h"
+#include "platform/FlagReader.h"
+#include "platform/Files.h"
 #include "platform/ScriptRunner.h"
 #include "shell/App.h"
 #include "update/UpdateDataController.h"
@@ -19,55 +23,40 @@ struct CommandLine {
     long long exitAfterMs = -1;
     std::string script;       // --script FILE: run it headless, then exit with its outcome
     std::string screenshots;  // --screenshots DIR: where the script's screenshots go
-    bool ok = true;
+    std::optional<int> exitStatus;  // set when the program ends before the app starts
 };
 
-void printUsage() {
-    std::puts(
-        "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
-        "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-        "               [--platform NAME] [--script FILE [--screenshots DIR]]");
-}
+constexpr const char* kUsage =
+    "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
+    "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
+    "               [--platform NAME] [--script FILE [--screenshots DIR]]\n";
 
 CommandLine parse(int argc, char** argv) {
     CommandLine cl;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto next = [&](std::string& out) {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "quellon: %s needs a value\n", arg.c_str());
-                cl.ok = false;
-                return;
-            }
-            out = argv[++i];
-        };
-        std::string value;
-        if (arg == "--headless") cl.options.headless = true;
-        else if (arg == "--resources") { next(value); cl.options.dirs.resource = value; }
-        else if (arg == "--documents") { next(value); cl.options.dirs.documents = value; }
-        else if (arg == "--temp") { next(value); cl.options.dirs.temporary = value; }
-        else if (arg == "--server") next(cl.options.serverUrl);
-        else if (arg == "--probe") next(cl.options.probeUrl);
-        else if (arg == "--store-url") next(cl.options.storeUrl);
-        else if (arg == "--platform") next(cl.options.platform);
-        else if (arg == "--script") next(cl.script);
-        else if (arg == "--screenshots") next(cl.screenshots);
-        else if (arg == "--exit-after") {
-            next(value);
-            char* end = nullptr;
-            cl.exitAfterMs = std::strtoll(value.c_str(), &end, 10);
-            if (value.empty() || *end != '\0' || cl.exitAfterMs < 0) {
-                std::fprintf(stderr, "quellon: --exit-after needs a number of milliseconds\n");
-                cl.ok = false;
-            }
-        } else if (arg == "--help" || arg == "-h") {
-            printUsage();
-            std::exit(0);
-        } else {
-            std::fprintf(stderr, "quellon: unknown option %s\n", arg.c_str());
-            cl.ok = false;
-        }
+    quellon::FlagReader flags("quellon", kUsage, argc, argv);
+    auto text = [&](auto& out) {
+        if (auto value = flags.value()) out = *value;
+    };
+    while (auto flag = flags.next()) {
+        if (*flag == "--headless") cl.options.headless = true;
+        else if (*flag == "--resources") text(cl.options.dirs.resource);
+        else if (*flag == "--documents") text(cl.options.dirs.documents);
+        else if (*flag == "--temp") text(cl.options.dirs.temporary);
+        else if (*flag == "--server") text(cl.options.serverUrl);
+        else if (*flag == "--probe") text(cl.options.probeUrl);
+        else if (*flag == "--store-url") text(cl.options.storeUrl);
+        else if (*flag == "--platform") text(cl.options.platform);
+        else if (*flag == "--script") text(cl.script);
+        else if (*flag == "--screenshots") text(cl.screenshots);
+        else if (*flag == "--exit-after") {
+            if (auto ms = flags.number(0, std::numeric_limits<long long>::max())) cl.exitAfterMs = *ms;
+        } else flags.unknown();
     }
+    if (!flags.status()) {
+        if (!cl.script.empty() && !cl.options.headless) flags.fail("--script runs headless; add --headless");
+        else if (!cl.screenshots.empty() && cl.script.empty()) flags.fail("--screenshots goes with --script FILE");
+    }
+    cl.exitStatus = flags.status();
     return cl;
 }
 
@@ -86,21 +75,52 @@ bool terminationRequested(const sigset_t& set) {
     return sigtimedwait(&set, nullptr, &zero) > 0;
 }
 
+// Reads and checks the script before anything else is done, so that a script that cannot run
+// says so at once. Nothing when it can run; else the exit status.
+std::optional<int> loadScript(const CommandLine& cl, std::string& script) {
+    std::string reason;
+    auto text = quellon::readFile(cl.script, &reason);
+    if (!text) {
+        std::fprintf(stderr, "quellon: cannot read the script %s\n", reason.c_str());
+        return 1;
+    }
+    quellon::ScriptResult checked = quellon::ScriptRunner::check(*text, cl.script, cl.screenshots);
+    if (!checked.ok) {
+        std::fprintf(stderr, "%s", checked.report.c_str());
+        return 1;
+    }
+    script = std::move(*text);
+    return std::nullopt;
+}
+
+// Starts the app, runs the script and ends the app; a termination signal stops the script.
+// Returns the exit status.
+int runScript(const CommandLine& cl, const std::string& script, const sigset_t& signals) {
+    quellon::App app(cl.options);
+    quellon::ScriptRunner runner(app.driver, cl.screenshots);
+    app.driver.setStopCheck([&signals] { return terminationRequested(signals); });
+    app.start();
+    app.onSystemEvent("applicationStart");
+    quellon::ScriptResult result = runner.run(script, cl.script);
+    if (!app.exited()) app.onSystemEvent("applicationExit");
+    if (!result.ok) {
+        std::fprintf(stderr, "%s", result.report.c_str());
+        return 1;
+    }
+    std::printf("script passed: %d commands\n", result.commands);
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     CommandLine cl = parse(argc, argv);
-    if (!cl.ok) {
-        printUsage();
-        return 2;
-    }
+    if (cl.exitStatus) return *cl.exitStatus;
+    std::string script;
+    if (!cl.script.empty())
+        if (auto status = loadScript(cl, script)) return *status;
     sigset_t signals = terminationSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
-
-    if (!cl.script.empty() && !cl.options.headless) {
-        std::fprintf(stderr, "quellon: --script runs headless; add --headless\n");
-        return 2;
-    }
 
     // Every database and download lives in these folders: without them nothing can work.
     std::string folderProblem;
@@ -108,22 +128,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quellon: %s\n", folderProblem.c_str());
         return 1;
     }
+    if (!cl.script.empty()) return runScript(cl, script, signals);
+    std::string noDisplay;
+    if (!cl.options.headless && !quellon::Desktop::hasDisplay(&noDisplay)) {
+        std::fprintf(stderr,
+                     "quellon: there is no display to open a window on (%s); to run without one, add --headless"
+                     " (with --exit-after MS or --script FILE)\n",
+                     noDisplay.c_str());
+        return 1;
+    }
 
     quellon::App app(cl.options);
     app.start();
     app.onSystemEvent("applicationStart");
-
-    if (!cl.script.empty()) {
-        quellon::ScriptRunner runner(app.driver, cl.screenshots);
-        quellon::ScriptResult result = runner.runFile(cl.script);
-        if (!app.exited()) app.onSystemEvent("applicationExit");
-        if (!result.ok) {
-            std::fprintf(stderr, "%s", result.report.c_str());
-            return 1;
-        }
-        std::printf("script passed: %d commands\n", result.commands);
-        return 0;
-    }
 
     if (!cl.options.headless) {
         quellon::Desktop desktop(app.display, app.clock(), app.native,

@@ -54,6 +54,22 @@ const char* keyName(SDL_Keycode key) {
 }
 }  // namespace
 
+bool Desktop::hasDisplay(std::string* reason) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (reason) *reason = SDL_GetError();
+        return false;
+    }
+    const char* current = SDL_GetCurrentVideoDriver();
+    const std::string driver = current ? current : "";
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const char* chosen = SDL_getenv("SDL_VIDEODRIVER");
+    if ((driver == "offscreen" || driver == "dummy") && !(chosen && *chosen)) {
+        if (reason) *reason = "only SDL's " + driver + " video driver is left";
+        return false;
+    }
+    return true;
+}
+
 bool Desktop::run(std::string* reason) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers, not also as a mouse
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");

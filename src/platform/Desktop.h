@@ -49,6 +49,10 @@ public:
     // Opens the window and runs frames until the window closes or the app exits. Returns false
     // (with the reason) when no window could be opened.
     bool run(std::string* reason = nullptr);
+    // Whether a window can be shown. SDL falls back to its offscreen or dummy driver when no
+    // display is reachable, which would run an invisible window; unless the user chose such a
+    // driver (SDL_VIDEODRIVER), that counts as no display.
+    static bool hasDisplay(std::string* reason = nullptr);
 
 private:
     Display& display_;

@@ -33,8 +33,13 @@ Driver::Driver(Display& display, NativeServices& native, NativeOverlay& overlay,
 Driver::~Driver() = default;
 
 void Driver::frame() {
-    if (virtual_) virtual_->advance(kFrameMs);
+    if (virtual_ && !stopRequested()) virtual_->advance(kFrameMs);
     overlay_.refresh();
+}
+
+bool Driver::stopRequested() {
+    if (!stopped_ && stopCheck_) stopped_ = stopCheck_();
+    return stopped_;
 }
 
 void Driver::tap(float x, float y) {
@@ -65,7 +70,7 @@ void Driver::drag(float x1, float y1, float x2, float y2, int64_t durationMs) {
     display_.touch("began", 0, x1, y1);
     const int64_t start = clock_.nowMs();
     const int64_t duration = std::max<int64_t>(durationMs, 1);
-    while (virtual_ && clock_.nowMs() - start < duration) {
+    while (virtual_ && clock_.nowMs() - start < duration && !stopRequested()) {
         frame();
         const float share = std::min(1.f, float(clock_.nowMs() - start) / float(duration));
         display_.touch("moved", 0, x1 + (x2 - x1) * share, y1 + (y2 - y1) * share);
@@ -94,7 +99,9 @@ void Driver::systemEvent(const std::string& type) {
 }
 
 void Driver::advance(int64_t ms) {
-    if (virtual_) virtual_->advance(ms);
+    // Frame by frame, so that a stop request ends a long wait.
+    for (int64_t left = ms; virtual_ && left > 0 && !stopRequested(); left -= kFrameMs)
+        virtual_->advance(std::min(left, kFrameMs));
     overlay_.refresh();
 }
 
@@ -105,7 +112,7 @@ void Driver::advanceUntilIdle(int64_t limitMs) {
         if (virtual_->pendingTimers() > 0) return false;
         return std::all_of(idleChecks_.begin(), idleChecks_.end(), [](auto& check) { return check(); });
     };
-    while (!idle() && clock_.nowMs() < end) frame();
+    while (!idle() && clock_.nowMs() < end && !stopRequested()) frame();
     overlay_.refresh();
 }
 

@@ -68,6 +68,11 @@ public:
     void advanceUntilIdle(int64_t limitMs = 60000);
     void addIdleCheck(std::function<bool()> idle) { idleChecks_.push_back(std::move(idle)); }
     bool hasVirtualClock() const { return virtual_ != nullptr; }
+    // Asked before every frame the driver runs; once it holds, time stops moving (advance,
+    // drag and advanceUntilIdle return at once) and stopRequested() stays true. A termination
+    // signal reaches a running script this way.
+    void setStopCheck(std::function<bool()> check) { stopCheck_ = std::move(check); }
+    bool stopRequested();
 
     // --- Reading the screen --------------------------------------------------------------------
     std::vector<ShownText> texts();
@@ -102,6 +107,8 @@ private:
     SystemEventSink systemEvents_;
     std::unique_ptr<Renderer> renderer_;
     std::vector<std::function<bool()>> idleChecks_;
+    std::function<bool()> stopCheck_;
+    bool stopped_ = false;
 };
 
 }  // namespace quellon

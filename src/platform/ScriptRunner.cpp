@@ -1,8 +1,10 @@
 #include "platform/ScriptRunner.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <string_view>
 
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -20,6 +22,8 @@ std::optional<double> toNumber(const std::string& s) {
 
 // A screenshot name stays inside the screenshot folder: letters, digits, "-", "_" and ".",
 // not starting with a dot.
+constexpr std::string_view kKeys[] = {"back", "enter", "deleteBack"};
+
 bool safeName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.size() > 100) return false;
     for (char c : name)
@@ -29,7 +33,10 @@ bool safeName(const std::string& name) {
 }  // namespace
 
 ScriptRunner::ScriptRunner(Driver& driver, std::filesystem::path screenshotDir)
-    : driver_(driver), screenshotDir_(std::move(screenshotDir)) {}
+    : driver_(&driver), screenshotDir_(std::move(screenshotDir)) {}
+
+ScriptRunner::ScriptRunner(std::nullptr_t, std::filesystem::path screenshotDir)
+    : driver_(nullptr), screenshotDir_(std::move(screenshotDir)) {}
 
 std::optional<std::vector<std::string>> ScriptRunner::split(const std::string& line) {
     std::vector<std::string> words;
@@ -63,7 +70,7 @@ std::optional<std::vector<std::string>> ScriptRunner::split(const std::string& l
     return words;
 }
 
-std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResult& result) {
+std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResult& result, bool act) {
     const std::string& cmd = w[0];
     auto arity = [&](size_t low, size_t high) { return w.size() - 1 >= low && w.size() - 1 <= high; };
     auto numbers = [&](size_t from, size_t count, std::vector<double>& out) {
@@ -77,7 +84,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
     if (cmd == "tap") {
         std::vector<double> n;
         if (w.size() == 3 && numbers(1, 2, n)) {
-            driver_.tap(float(n[0]), float(n[1]));
+            if (act) driver_->tap(float(n[0]), float(n[1]));
             return {};
         }
         if (!arity(1, 2)) return "tap takes x y or \"text\" [index]";
@@ -87,55 +94,58 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
             if (!v || *v < 0) return "tap: the index must be a number from 0";
             index = static_cast<size_t>(*v);
         }
-        if (!driver_.tapText(w[1], index)) return "no text \"" + w[1] + "\" on screen to tap";
+        if (!act) return {};
+        if (!driver_->tapText(w[1], index)) return "no text \"" + w[1] + "\" on screen to tap";
         return {};
     }
     if (cmd == "drag") {
         std::vector<double> n;
         if (!arity(4, 5) || !numbers(1, w.size() - 1, n)) return "drag takes x1 y1 x2 y2 [milliseconds]";
-        driver_.drag(float(n[0]), float(n[1]), float(n[2]), float(n[3]), n.size() > 4 ? int64_t(n[4]) : 300);
+        if (act) driver_->drag(float(n[0]), float(n[1]), float(n[2]), float(n[3]), n.size() > 4 ? int64_t(n[4]) : 300);
         return {};
     }
     if (cmd == "type") {
         if (!arity(1, 1)) return "type takes one \"text\"";
-        if (!driver_.type(w[1])) return "no text field is being edited";
+        if (act && !driver_->type(w[1])) return "no text field is being edited";
         return {};
     }
     if (cmd == "key") {
-        if (!arity(1, 1)) return "key takes a key name (back, enter, deleteBack)";
-        driver_.key(w[1]);
+        if (!arity(1, 1) || std::find(std::begin(kKeys), std::end(kKeys), w[1]) == std::end(kKeys))
+            return "key takes a key name (back, enter, deleteBack)";
+        if (act) driver_->key(w[1]);
         return {};
     }
     if (cmd == "wait") {
         if (!arity(1, 1)) return "wait takes milliseconds or idle";
-        if (!driver_.hasVirtualClock()) return "wait needs the headless virtual clock";
-        if (w[1] == "idle") {
-            driver_.advanceUntilIdle();
-            return {};
-        }
         auto ms = toNumber(w[1]);
-        if (!ms || *ms < 0) return "wait takes milliseconds or idle";
-        driver_.advance(static_cast<int64_t>(*ms));
+        if (w[1] != "idle" && (!ms || *ms < 0)) return "wait takes milliseconds or idle";
+        if (act && !driver_->hasVirtualClock()) return "wait needs the headless virtual clock";
+        if (!act) return {};
+        if (ms) driver_->advance(static_cast<int64_t>(*ms));
+        else driver_->advanceUntilIdle();
         return {};
     }
     if (cmd == "answer") {
         if (!arity(1, 1)) return "answer takes a button label or number";
-        if (!driver_.alert()) return "no alert is open";
+        if (!act) return {};
+        if (!driver_->alert()) return "no alert is open";
         auto n = toNumber(w[1]);
-        bool ok = n ? driver_.answerAlert(static_cast<int>(*n)) : driver_.answerAlert(w[1]);
+        bool ok = n ? driver_->answerAlert(static_cast<int>(*n)) : driver_->answerAlert(w[1]);
         if (!ok) return "the open alert has no button " + w[1];
         return {};
     }
     if (cmd == "expect" || cmd == "expect-not") {
         if (!arity(1, 1)) return cmd + " takes one \"text\"";
-        const bool shown = driver_.hasTextContaining(w[1]);
+        if (!act) return {};
+        const bool shown = driver_->hasTextContaining(w[1]);
         if (cmd == "expect" && !shown) return "expected \"" + w[1] + "\" on screen";
         if (cmd == "expect-not" && shown) return "did not expect \"" + w[1] + "\" on screen";
         return {};
     }
     if (cmd == "expect-alert") {
         if (!arity(1, 1)) return "expect-alert takes one \"text\"";
-        const Alert* a = driver_.alert();
+        if (!act) return {};
+        const Alert* a = driver_->alert();
         if (!a) return "expected an alert with \"" + w[1] + "\", but none is open";
         if (a->title.find(w[1]) == std::string::npos && a->message.find(w[1]) == std::string::npos)
             return "expected an alert with \"" + w[1] + "\"";
@@ -143,7 +153,8 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
     }
     if (cmd == "expect-console") {
         if (!arity(1, 1)) return "expect-console takes one \"line\"";
-        for (auto& line : driver_.consoleLines())
+        if (!act) return {};
+        for (auto& line : driver_->consoleLines())
             if (line.find(w[1]) != std::string::npos) return {};
         return "expected a console line with \"" + w[1] + "\"";
     }
@@ -153,7 +164,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
                                         "applicationExit"};
         for (const char* e : kEvents)
             if (w[1] == e) {
-                driver_.systemEvent(w[1]);
+                if (act) driver_->systemEvent(w[1]);
                 return {};
             }
         return "unknown event " + w[1];
@@ -162,20 +173,22 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
         if (!arity(1, 1)) return "screenshot takes a name";
         std::string name = w[1];
         if (!safeName(name)) return "screenshot names use letters, digits, '-', '_' and '.'";
-        if (screenshotDir_.empty()) return {};  // no folder given: nothing to save
+        if (screenshotDir_.empty()) return "screenshot needs a folder to save into (--screenshots DIR)";
+        if (!act) return {};
         if (name.size() < 4 || name.substr(name.size() - 4) != ".png") name += ".png";
         std::error_code ec;
         std::filesystem::create_directories(screenshotDir_, ec);
         std::filesystem::path path = screenshotDir_ / name;
         std::string reason;
-        if (!driver_.screenshot(path.string(), &reason)) return "cannot save " + path.string() + ": " + reason;
+        if (!driver_->screenshot(path.string(), &reason)) return "cannot save " + path.string() + ": " + reason;
         result.screenshots.push_back(path);
         return {};
     }
     if (cmd == "dump") {
-        Console& console = driver_.display().console();
+        if (!act) return {};
+        Console& console = driver_->display().console();
         console.print("screen:");
-        std::istringstream lines(driver_.dump());
+        std::istringstream lines(driver_->dump());
         for (std::string line; std::getline(lines, line);) console.print(line);
         return {};
     }
@@ -183,6 +196,15 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
 }
 
 ScriptResult ScriptRunner::run(const std::string& script, const std::string& scriptName) {
+    return walk(script, scriptName, true);
+}
+
+ScriptResult ScriptRunner::check(const std::string& script, const std::string& scriptName,
+                                 const std::filesystem::path& screenshotDir) {
+    return ScriptRunner(nullptr, screenshotDir).walk(script, scriptName, false);
+}
+
+ScriptResult ScriptRunner::walk(const std::string& script, const std::string& scriptName, bool act) {
     ScriptResult result;
     std::istringstream in(script);
     std::string line;
@@ -198,28 +220,17 @@ ScriptResult ScriptRunner::run(const std::string& script, const std::string& scr
             continue;
         } else {
             ++result.commands;
-            failure = execute(*words, result);
+            failure = execute(*words, result, act);
+            if (failure.empty() && act && driver_->stopRequested()) failure = "stopped: the app was asked to end";
         }
         if (failure.empty()) continue;
         result.ok = false;
         result.failedLine = number;
-        result.report = scriptName + ":" + std::to_string(number) + ": " + line + "\n  " + failure +
-                        "\nscreen:\n" + driver_.dump();
+        result.report = scriptName + ":" + std::to_string(number) + ": " + line + "\n  " + failure + "\n";
+        if (act) result.report += "screen:\n" + driver_->dump();
         break;
     }
     return result;
-}
-
-ScriptResult ScriptRunner::runFile(const std::filesystem::path& path) {
-    std::string reason;
-    auto text = readFile(path, &reason);
-    if (!text) {
-        ScriptResult result;
-        result.ok = false;
-        result.report = "cannot read the script " + path.string() + ": " + reason;
-        return result;
-    }
-    return run(*text, path.string());
 }
 
 }  // namespace quellon

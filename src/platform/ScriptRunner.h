@@ -11,8 +11,10 @@
 //     expect-alert "canceled"  expect-console "change scene!"
 //     event applicationSuspend screenshot selector   dump
 //
-// The run stops at the first failing line: the report names the line and shows the screen.
+// The run stops at the first failing line: the report names the line and shows the screen. It
+// also stops after the command during which the driver was asked to stop (a termination signal).
 
+#include <cstddef>
 #include <filesystem>
 #include <optional>
 #include <ostream>
@@ -33,20 +35,29 @@ struct ScriptResult {
 
 class ScriptRunner {
 public:
-    // Screenshots go into `screenshotDir` (none are saved when it is empty).
+    // Screenshots go into `screenshotDir`; without one a script that takes a screenshot fails.
     ScriptRunner(Driver& driver, std::filesystem::path screenshotDir = {});
 
     ScriptResult run(const std::string& script, const std::string& scriptName = "script");
-    ScriptResult runFile(const std::filesystem::path& path);
+    // Checks every line without running any (what a line needs from the screen is not
+    // checked): an unknown command, key or event, missing or extra words, a bad number or
+    // screenshot name, a screenshot with no folder to save it in. Reports like run(), without
+    // the screen.
+    // Needs no app: a script can be checked before the app starts.
+    static ScriptResult check(const std::string& script, const std::string& scriptName,
+                              const std::filesystem::path& screenshotDir);
 
     // The words of one line; nothing when a quote is not closed.
     static std::optional<std::vector<std::string>> split(const std::string& line);
 
 private:
-    // Empty when the command passed; else why it failed.
-    std::string execute(const std::vector<std::string>& words, ScriptResult& result);
+    ScriptRunner(std::nullptr_t, std::filesystem::path screenshotDir);  // checks only
+    ScriptResult walk(const std::string& script, const std::string& scriptName, bool act);
+    // Empty when the command passed; else why it failed. Without `act` only the line itself
+    // is checked.
+    std::string execute(const std::vector<std::string>& words, ScriptResult& result, bool act);
 
-    Driver& driver_;
+    Driver* driver_;
     std::filesystem::path screenshotDir_;
 };
 

@@ -261,5 +261,34 @@ TEST(ScriptRunner, PassesOrStopsAtTheFirstFailingLineWithTheScreen) {
     EXPECT_TRUE(r.ok) << r.report;
 }
 
+TEST(ScriptRunner, ACheckRefusesWhatCannotRunButLeavesWhatTheScreenDecides) {
+    struct Case { const char* line; const char* reason; };  // reason "": the check passes
+    for (Case c : {Case{"expect \"Not shown yet\"", ""}, Case{"tap \"Later\" 2", ""}, Case{"answer OK", ""},
+                   Case{"key bogus", "key takes a key name"}, Case{"key", "key takes a key name"},
+                   Case{"wait soon", "wait takes milliseconds or idle"}, Case{"event quit", "unknown event quit"},
+                   Case{"drag 1 2", "drag takes x1 y1 x2 y2"}, Case{"fly", "unknown command fly"}}) {
+        ScriptResult r = ScriptRunner::check(std::string("wait 100\n") + c.line + "\n", "s", "shots");
+        EXPECT_EQ(r.ok, *c.reason == '\0') << c.line << ": " << r.report;
+        if (*c.reason) {
+            EXPECT_EQ(r.failedLine, 2) << c.line;
+            EXPECT_NE(r.report.find(c.reason), std::string::npos) << r.report;
+        }
+    }
+    ScriptResult noFolder = ScriptRunner::check("screenshot start\n", "s", {});
+    EXPECT_FALSE(noFolder.ok);
+    EXPECT_NE(noFolder.report.find("--screenshots DIR"), std::string::npos) << noFolder.report;
+}
+
+TEST(ScriptRunner, AStopRequestEndsALongWaitAndTheRun) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    app->driver.setStopCheck([&] { return app->clock().nowMs() >= 1000; });
+    ScriptResult r = ScriptRunner(app->driver).run("wait 100\nwait 3600000\nwait 100\n", "s");
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.failedLine, 2);
+    EXPECT_NE(r.report.find("stopped"), std::string::npos) << r.report;
+    EXPECT_LT(app->clock().nowMs(), 1100);
+}
+
 }  // namespace
 }  // namespace quellon

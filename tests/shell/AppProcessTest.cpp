@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,25 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// Starts `args` (the program first) with no display to reach, its output in `log` and its error
+// output in `log` followed by ".err"; returns the child's pid.
+pid_t spawnProgram(std::vector<std::string> args, const fs::path& log) {
+    pid_t pid = fork();
+    if (pid == 0) {
+        FILE* out = std::freopen(log.c_str(), "w", stdout);
+        FILE* err = std::freopen((log.string() + ".err").c_str(), "w", stderr);
+        (void)out;
+        (void)err;
+        for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        std::vector<char*> argv;
+        for (auto& a : args) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        execv(argv[0], argv.data());
+        _exit(127);
+    }
+    return pid;
+}
+
 // Starts the app headless over `documents`, with its output in `log` (and its error output in
 // `log` followed by ".err"); returns the child's pid. `temp` empty: a folder in `documents`.
 pid_t startApp(const fs::path& documents, const fs::path& log, const std::vector<std::string>& extra,
@@ -27,19 +47,7 @@ pid_t startApp(const fs::path& documents, const fs::path& log, const std::vector
                                      "--documents", documents.string(), "--temp",
                                      (temp.empty() ? documents / "tmp" : temp).string()};
     args.insert(args.end(), extra.begin(), extra.end());
-    pid_t pid = fork();
-    if (pid == 0) {
-        FILE* out = std::freopen(log.c_str(), "w", stdout);
-        FILE* err = std::freopen((log.string() + ".err").c_str(), "w", stderr);
-        (void)out;
-        (void)err;
-        std::vector<char*> argv;
-        for (auto& a : args) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        execv(argv[0], argv.data());
-        _exit(127);
-    }
-    return pid;
+    return spawnProgram(std::move(args), log);
 }
 
 int waitFor(pid_t pid) {
@@ -78,17 +86,28 @@ TEST(AppProcess, ExitAfterBuildsTheDatabasesAndEndsThroughTheExitEvent) {
 }
 
 TEST(AppProcess, TerminationSignalsEndTheAppCleanly) {
-    for (int signal : {SIGTERM, SIGINT}) {
+    test::TempDir scripts;
+    writeFile(scripts / "long.script", "wait 100\nwait 360000000\n");  // 100 virtual hours
+    struct Case {
+        int signal;
+        std::vector<std::string> args;
+        int status;  // a script cut off has not passed
+    } cases[] = {{SIGTERM, {}, 0}, {SIGINT, {}, 0}, {SIGTERM, {"--script", (scripts / "long.script").string()}, 1},
+                 {SIGINT, {"--script", (scripts / "long.script").string()}, 1}};
+    for (const Case& c : cases) {
         test::TempDir root;
-        pid_t pid = startApp(root / "docs", root / "out.txt", {});
+        pid_t pid = startApp(root / "docs", root / "out.txt", c.args);
         // Wait until the start has built the databases, then ask the app to end.
         for (int i = 0; i < 200 && !fs::exists(root / "docs" / "init.txt"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        kill(pid, signal);
-        EXPECT_EQ(waitFor(pid), 0) << "signal " << signal;
+        kill(pid, c.signal);
+        EXPECT_EQ(waitFor(pid), c.status) << "signal " << c.signal << " " << c.args.size();
         EXPECT_NE(slurp(root / "out.txt").find("onSystemEvent event.type: applicationExit"), std::string::npos);
         EXPECT_TRUE(databasesAreClosedAndWhole(root / "docs"));
+        if (!c.args.empty()) {
+            EXPECT_NE(slurp(root / "out.txt.err").find("long.script:2: wait 360000000"), std::string::npos);
+        }
     }
 }
 
@@ -131,11 +150,76 @@ TEST(AppProcess, AScriptWalksFromTheStartScreenThroughEveryMenuEntryBackToTheSel
         EXPECT_TRUE(fs::exists(root / "shots" / shot)) << shot;
 }
 
-TEST(AppProcess, BadOptionsAreRefusedWithUsage) {
+// Runs `program` with `args` as spawnProgram() does; returns its exit status.
+int runProgram(const fs::path& program, const std::vector<std::string>& args, const fs::path& log) {
+    std::vector<std::string> all = {program.string()};
+    all.insert(all.end(), args.begin(), args.end());
+    return waitFor(spawnProgram(std::move(all), log));
+}
+
+TEST(AppProcess, EveryProgramAnswersHelpAndBadFlagsAlike) {
     test::TempDir root;
-    pid_t pid = startApp(root / "docs", root / "out.txt", {"--exit-after", "soon"});
-    EXPECT_EQ(waitFor(pid), 2);
-    EXPECT_NE(slurp(root / "out.txt").find("usage: quellon"), std::string::npos);
+    struct Program {
+        fs::path path;
+        std::string name;
+        std::vector<std::string> badNumber;  // a flag whose value must be a number
+    } programs[] = {
+        {test::binaryDir() / "quellon", "quellon", {"--exit-after", "1x"}},
+        {test::binaryDir() / "quellon-feed-server", "quellon-feed-server", {"--port", "abc"}},
+        {test::binaryDir() / "tools" / "quellon-catalogue" / "quellon-catalogue", "quellon-catalogue",
+         {"--scale", "1x"}},
+    };
+    for (const Program& p : programs) {
+        ASSERT_TRUE(fs::exists(p.path)) << p.path;
+        const fs::path log = root / (p.name + ".txt");
+        EXPECT_EQ(runProgram(p.path, {"--help"}, log), 0) << p.name;
+        EXPECT_EQ(slurp(log).rfind("usage: " + p.name, 0), 0u) << p.name;
+        EXPECT_EQ(slurp(log.string() + ".err"), "") << p.name;
+
+        struct Bad {
+            std::vector<std::string> args;
+            std::string line;
+        } bads[] = {{p.badNumber, p.name + ": " + p.badNumber[0] + " " + p.badNumber[1] + ": not a whole number"},
+                    {{"--bogus"}, p.name + ": unknown option --bogus"},
+                    {{p.badNumber[0]}, p.name + ": " + p.badNumber[0] + " needs a value"}};
+        for (const Bad& bad : bads) {
+            EXPECT_EQ(runProgram(p.path, bad.args, log), 2) << p.name << " " << bad.line;
+            const std::string err = slurp(log.string() + ".err");
+            EXPECT_EQ(err.substr(0, err.find('\n')), bad.line);
+            EXPECT_NE(err.find("usage: " + p.name), std::string::npos) << err;
+            EXPECT_EQ(slurp(log), "") << p.name;
+        }
+    }
+}
+
+// Each of these ends at once, before the app builds anything: with a line saying why.
+TEST(AppProcess, AScriptThatCannotRunAndAWindowWithoutADisplayAreRefusedAtOnce) {
+    test::TempDir root;
+    writeFile(root / "key.script", "wait 100\nkey menu\n");
+    writeFile(root / "shot.script", "screenshot start\n");
+    const fs::path docs = root / "docs";
+    const std::vector<std::string> folders = {"--documents", docs.string(), "--temp", (root / "tmp").string()};
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        std::string says;
+    } cases[] = {
+        {{"--headless", "--script", (root / "key.script").string()}, 1, "key.script:2: key menu"},
+        {{"--headless", "--script", (root / "shot.script").string()}, 1, "--screenshots DIR"},
+        {{"--headless", "--script", (root / "absent.script").string()}, 1, "cannot read the script"},
+        {{"--headless", "--screenshots", (root / "shots").string()}, 2, "--screenshots goes with --script"},
+        {{"--exit-after", "500"}, 1, "there is no display"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args = folders;
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(runProgram(test::binaryDir() / "quellon", args, root / "out.txt"), c.status) << c.says;
+        const std::string err = slurp(root / "out.txt.err");
+        EXPECT_NE(err.find(c.says), std::string::npos) << err;
+        EXPECT_EQ(slurp(root / "out.txt").find("createTalbe"), std::string::npos) << c.says;
+        EXPECT_FALSE(fs::exists(docs / "product.db")) << c.says;
+    }
+    EXPECT_NE(slurp(root / "out.txt.err").find("--headless"), std::string::npos);
 }
 
 }  // namespace

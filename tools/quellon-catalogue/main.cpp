@@ -6,21 +6,20 @@
 //
 // Scale 1 with the default seed is the catalogue that ships in resources/update_url/.
 
+#include <cstdint>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
 
 #include "CatalogueGenerator.h"
+#include "platform/FlagReader.h"
 
 namespace {
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: quellon-catalogue --out DIR [--scale N] [--seed S] [--base-url URL]\n"
-                 "       [--db-version TEXT] [--release-date TEXT] [--shipped-pictures DIR]\n"
-                 "       [--server-pictures DIR] [--drawings DIR]\n");
-    return 2;
-}
+constexpr const char* kUsage =
+    "usage: quellon-catalogue --out DIR [--scale N] [--seed S] [--base-url URL]\n"
+    "       [--db-version TEXT] [--release-date TEXT] [--shipped-pictures DIR]\n"
+    "       [--server-pictures DIR] [--drawings DIR]\n";
 
 }  // namespace
 
@@ -33,22 +32,26 @@ int main(int argc, char** argv) {
 #else
     std::string drawings = "tools/quellon-catalogue/drawings";
 #endif
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        if (i + 1 >= argc) return usage();
-        std::string value = argv[++i];
-        if (arg == "--out") out = value;
-        else if (arg == "--scale") options.scale = std::atoi(value.c_str());
-        else if (arg == "--seed") options.seed = std::strtoull(value.c_str(), nullptr, 10);
-        else if (arg == "--base-url") options.baseUrl = value;
-        else if (arg == "--db-version") options.databaseVersion = value;
-        else if (arg == "--release-date") options.releaseDate = value;
-        else if (arg == "--shipped-pictures") shippedPictures = value;
-        else if (arg == "--server-pictures") serverPictures = value;
-        else if (arg == "--drawings") drawings = value;
-        else return usage();
+    quellon::FlagReader flags("quellon-catalogue", kUsage, argc, argv);
+    auto text = [&](std::string& out) {
+        if (auto value = flags.value()) out = *value;
+    };
+    while (auto flag = flags.next()) {
+        if (*flag == "--out") text(out);
+        else if (*flag == "--scale") {
+            if (auto n = flags.number(1, 100000)) options.scale = static_cast<int>(*n);
+        } else if (*flag == "--seed") {
+            if (auto n = flags.number(0, std::numeric_limits<long long>::max())) options.seed = static_cast<uint64_t>(*n);
+        } else if (*flag == "--base-url") text(options.baseUrl);
+        else if (*flag == "--db-version") text(options.databaseVersion);
+        else if (*flag == "--release-date") text(options.releaseDate);
+        else if (*flag == "--shipped-pictures") text(shippedPictures);
+        else if (*flag == "--server-pictures") text(serverPictures);
+        else if (*flag == "--drawings") text(drawings);
+        else flags.unknown();
     }
-    if (out.empty() || options.scale < 1) return usage();
+    if (!flags.status() && out.empty()) flags.fail("--out DIR is required");
+    if (flags.status()) return *flags.status();
 
     Catalogue catalogue = generateCatalogue(options);
     std::string reason;

@@ -17,15 +17,20 @@
 #include <thread>
 
 #include "FeedServer.h"
+#include "platform/FlagReader.h"
 
 namespace {
 
-void usage() {
-    std::fputs(
-        "usage: quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]\n"
-        "                           [--drop NAME] [--error-page NAME] [--error-status CODE]\n"
-        "                           [--cut-short NAME] [--delay NAME:MS | --delay MS]\n",
-        stderr);
+constexpr const char* kUsage =
+    "usage: quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]\n"
+    "                           [--drop NAME] [--error-page NAME] [--error-status CODE]\n"
+    "                           [--cut-short NAME] [--delay NAME:MS | --delay MS]\n";
+
+// The fault flags, which the server's options read themselves.
+bool isFaultFlag(const std::string& flag) {
+    for (const char* known : {"--drop", "--error-page", "--error-status", "--cut-short", "--delay"})
+        if (flag == known) return true;
+    return false;
 }
 
 }  // namespace
@@ -33,44 +38,26 @@ void usage() {
 int main(int argc, char** argv) {
     quellon::feed::Options options;
     bool exitOnStdinEof = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string flag = argv[i];
-        if (flag == "--help" || flag == "-h") {
-            usage();
-            return 0;
-        }
-        if (flag == "--exit-on-stdin-eof") {
-            exitOnStdinEof = true;
-            continue;
-        }
-        if (i + 1 >= argc) {
-            std::fprintf(stderr, "quellon-feed-server: %s needs a value\n", flag.c_str());
-            usage();
-            return 2;
-        }
-        std::string value = argv[++i];
-        std::string error;
-        if (flag == "--root") options.root = value;
-        else if (flag == "--support-db") options.supportDb = value;
-        else if (flag == "--port") {
-            char* end = nullptr;
-            long port = std::strtol(value.c_str(), &end, 10);
-            if (value.empty() || *end || port < 0 || port > 65535) {
-                std::fprintf(stderr, "quellon-feed-server: --port needs a number from 0 to 65535\n");
-                return 2;
-            }
-            options.port = static_cast<int>(port);
-        } else if (!options.applyFlag(flag, value, &error)) {
-            std::fprintf(stderr, "quellon-feed-server: %s\n", error.c_str());
-            usage();
-            return 2;
+    quellon::FlagReader flags("quellon-feed-server", kUsage, argc, argv);
+    while (auto flag = flags.next()) {
+        if (*flag == "--exit-on-stdin-eof") exitOnStdinEof = true;
+        else if (*flag == "--root") {
+            if (auto value = flags.value()) options.root = *value;
+        } else if (*flag == "--support-db") {
+            if (auto value = flags.value()) options.supportDb = *value;
+        } else if (*flag == "--port") {
+            if (auto port = flags.number(0, 65535)) options.port = static_cast<int>(*port);
+        } else if (isFaultFlag(*flag)) {
+            std::string error;
+            auto value = flags.value();
+            // The options name the flag first: "--delay: needs NAME:MS or MS".
+            if (value && !options.applyFlag(*flag, *value, &error)) flags.refuse(error.substr(error.find(": ") + 2));
+        } else {
+            flags.unknown();
         }
     }
-    if (options.root.empty()) {
-        std::fprintf(stderr, "quellon-feed-server: --root FEED is required\n");
-        usage();
-        return 2;
-    }
+    if (!flags.status() && options.root.empty()) flags.fail("--root FEED is required");
+    if (flags.status()) return *flags.status();
 
     // The signals are taken by a thread of their own, so that they stop the server cleanly.
     sigset_t signals;
