@@ -4,15 +4,14 @@
 #include "platform/Button.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
+#include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
-#include "ui/NormalTableView.h"
 #include "update/UpdateDataController.h"
 
 namespace quellon {
 
 namespace {
 
-constexpr Color kRowTextColor{255, 255, 255, 255};
 constexpr Color kValueTextColor{200, 214, 230, 255};
 
 struct AboutRow {
@@ -39,76 +38,42 @@ std::shared_ptr<AboutViewController> AboutViewController::create(App& app, const
     auto screen = std::make_shared<AboutViewController>(app);
     screen->name = "AboutViewController";
     screen->build();
-    std::weak_ptr<AboutViewController> weak = screen;
-    app.SeceneController->toSetUnloadFunction([weak] {
-        if (auto alive = weak.lock(); alive && alive->list_) alive->list_->clearRuntime();
-    });
     return screen;
 }
 
 void AboutViewController::build() {
-    const float top = static_cast<float>(app_.navigationBarHeight) + kListGap;
-    rowHeight_ = app_.display.newImage(kRowImage)->height();
     Rows data;
     for (const AboutRow& row : kRows) data.push_back(Row{{"name", row.name}, {"itemType", row.itemType}});
-    ListParams params;
-    params.data = std::move(data);
-    params.defaultImage = kRowImage;
-    params.overImage = kRowPressedImage;
-    params.top = top;
-    params.bottom = 0;
+    ListParams params = darkRowList(std::move(data), app_.navigationBarHeight + kListGap);
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     params.callback = [this](const Row& record) { return buildRow(record); };
-    list_ = app_.normalTableView->newList(std::move(params));
+    list_ = showScreenList(app_, *this, std::move(params));
 
     // The shadow lies directly below the last row and moves with the list.
     auto shadow = app_.display.newImage(kShadowImage);
     shadow->setReferencePoint(ReferencePoint::TopLeft);
-    shadow->y = list_->numChildren() ? list_->localBounds().yMax : 0;
+    shadow->y = list_->localBounds().yMax;
     list_->insert(shadow);
-
-    // Rows dragged upwards pass under the navigation bar unseen.
-    auto area = app_.display.newGroup();
-    area->setMaskBox({0, top, static_cast<float>(app_._W), static_cast<float>(app_._H)});
-    area->insert(list_);
-    insert(area);
 }
 
 ObjectPtr AboutViewController::buildRow(const Row& record) {
-    Display& display = app_.display;
     const int itemType = static_cast<int>(record.get("itemType").toInteger());
-    const float rowWidth = static_cast<float>(app_._W);
-    const float middle = rowHeight_ / 2;
-    auto row = display.newGroup();
-
-    auto label = display.newText(record.text("name"), app_.APPFont, kRowTextSize);
-    label->setReferencePoint(ReferencePoint::CenterLeft);
-    label->setFillColor(kRowTextColor);
-    label->x = kRowInset;
-    label->y = middle;
-    row->insert(label);
-
+    if (itemType == ABOUT_CONTACT) return forwardRow(app_, record.text("name"), kRowTextSize);
+    Display& display = app_.display;
+    auto row = darkRowWithText(app_, record.text("name"), kRowTextSize);
     if (isVersionRow(itemType)) {
         const std::optional<Choice> information = app_.DataController->getAppInformation(itemType);
         auto value = display.newText(information ? information->name : "No data", app_.APPFont, kValueTextSize);
-        value->setReferencePoint(ReferencePoint::CenterRight);
         value->setFillColor(kValueTextColor);
-        value->x = rowWidth - kRowInset;
-        value->y = middle;
+        placeAtRowEnd(app_, *value);
         row->insert(value);
-    } else if (itemType == ABOUT_CONTACT) {
-        auto arrow = display.newImage(kArrowImage);
-        arrow->setReferencePoint(ReferencePoint::CenterRight);
-        arrow->x = rowWidth - kRowInset;
-        arrow->y = middle;
-        row->insert(arrow);
     } else if (itemType == ABOUT_UPDATE) {
         updateButton_ = Button::create(display, {.id = "update",
                                                  .defaultFile = kUpdateImage,
                                                  .overFile = kUpdatePressedImage,
                                                  .onRelease = [this](const TouchEvent&) { return onUpdateReleased(); }});
-        updateButton_->x = rowWidth - kRowInset - updateButton_->width() / 2;
-        updateButton_->y = middle;
+        updateButton_->x = static_cast<float>(app_._W) - kDarkRowInset - updateButton_->width() / 2;
+        updateButton_->y = darkRowHeight(app_) / 2;
         row->insert(updateButton_);
     }
     return row;

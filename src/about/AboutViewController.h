@@ -20,11 +20,7 @@ public:
     static constexpr float kListGap = 20;       // between the navigation bar and the list
     static constexpr float kRowTextSize = 26;
     static constexpr float kValueTextSize = 20;
-    static constexpr float kRowInset = 20;      // row text and right-hand parts from the edges
-    static constexpr const char* kRowImage = "image/common/black.png";
-    static constexpr const char* kRowPressedImage = "image/common/black_press.png";
     static constexpr const char* kShadowImage = "image/common/shadow.png";
-    static constexpr const char* kArrowImage = "image/button/b3.png";
     static constexpr const char* kUpdateImage = "image/button/manu.png";
     static constexpr const char* kUpdatePressedImage = "image/button/manu_press.png";
 
@@ -44,7 +40,6 @@ private:
     App& app_;
     std::shared_ptr<ListView> list_;
     std::shared_ptr<Button> updateButton_;
-    float rowHeight_ = 0;
 };
 
 }  // namespace quellon

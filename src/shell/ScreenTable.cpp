@@ -3,6 +3,9 @@
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
 #include "calculators/SubmitViewController.h"
+#include "history/HistoryViewController.h"
+#include "history/SystemSelectorResultViewController.h"
+#include "history/ViewingHistoryViewController.h"
 #include "shell/App.h"
 #include "shell/LogoViewController.h"
 #include "shell/PlaceholderViewController.h"
@@ -46,7 +49,11 @@ const std::vector<ScreenEntry>& screenTable() {
         placeholderEntry("PowerViewController"),
         placeholderEntry("LensViewController"),
         placeholderEntry("SystemSelectorViewController"),
-        placeholderEntry("ViewingHistoryViewController"),
+        {"ViewingHistoryViewController",
+         [](App& app, const SceneParams& p) { return ViewingHistoryViewController::create(app, p); }},
+        {"HistoryViewController", [](App& app, const SceneParams& p) { return HistoryViewController::create(app, p); }},
+        {"SystemSelectorResultViewController",
+         [](App& app, const SceneParams& p) { return SystemSelectorResultViewController::create(app, p); }},
         {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
         {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
     };

@@ -13,6 +13,7 @@
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "calculators/CalculatorDataController.h"
+#include "history/SystemSelectorResultViewController.h"
 #include "shell/AppConstant.h"
 #include "shell/ScreenTable.h"
 
@@ -38,6 +39,28 @@ SceneParams bandwidthResult(App& app) {
     return params;
 }
 
+// The history list of two saved power results of one product.
+SceneParams savedPowerHistory(App& app) {
+    CalculatorDataController& calculators = *app.CalculatorDataController;
+    calculators.compareCalculatedDataWithCachData(CALCULATE_POWER);
+    calculators.calculateUserData(HISTORY_POWER);
+    for (int i = 0; i < 2; ++i) calculators.saveCurrentRecord(HISTORY_POWER);
+    return {{"historyType", HISTORY_POWER}};
+}
+
+// The recording part of a saved system-selector result.
+SceneParams savedRecordingPart(App&) {
+    SelectedHistoryData selected;
+    selected.model = "Camera HB-1";
+    selected.historyData = {{"Operating", "Windows 10 Professional 64-bit"}, {"Processor", "Intel Core i7"},
+                            {"RAM", "16 GB"},    {"Hard Drive", "2 TB"},
+                            {"Storage", "12 TB"}, {"NIC", "1 Gbps"},
+                            {"Quantity", "1"}};
+    SceneParams params;
+    params.set("selectedData", selected);
+    return params;
+}
+
 const std::vector<SweepCase>& sweepCases() {
     static const std::vector<SweepCase> kCases = {
         {"SelectorViewController", "Selector", true, none},
@@ -49,6 +72,8 @@ const std::vector<SweepCase>& sweepCases() {
         {"ViewingHistoryViewController", "Viewing History", true, none},
         {"AboutViewController", "About", true, none},
         {"ContactViewController", "Contact", false, none},
+        {"HistoryViewController", "Power", false, savedPowerHistory},
+        {"SystemSelectorResultViewController", "Recording", false, savedRecordingPart},
         {"PickWheelViewController", "Codec", false,
          [](App&) {
              return SceneParams{{"items", Choices{{"H.264", 1}, {"MPEG4", 2}, {"MJPEG", 3}}},

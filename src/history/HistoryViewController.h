@@ -1,0 +1,55 @@
+#pragma once
+// The history list: the saved results of one calculator, newest first, each record a section
+// headed by its product name ("name", then "name(1)", "name(2)" for more records of the same
+// product). Bandwidth, power and lens records list their labelled values; a system-selector
+// record lists "Live View", "Matrix View" and "Recording", each opening that part of the record
+// in SystemSelectorResultViewController. The screen only reads.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+
+namespace quellon {
+
+class App;
+class ListView;
+
+// The heading of a record of product `name`, given the headings made so far on the screen: the
+// name, followed by "(n)" when n earlier headings read `name` before their first "(". A heading
+// never repeats an earlier one, so two records never share one section.
+std::string historyHeading(const std::string& name, const std::vector<std::string>& earlier);
+
+class HistoryViewController : public Group {
+public:
+    static constexpr float kBottomMargin = 100;  // the plain lists keep this free at the bottom
+    static constexpr float kLabelSize = 24;
+    static constexpr float kValueSize = 28;
+    static constexpr float kValueWidth = 250;
+    static constexpr float kSelectorRowTextSize = 30;
+    static constexpr const char* kSelectorHeadingImage = "image/common/blue.png";
+
+    // The screen's `new`: `historyType`, one of the four HISTORY_* calculator kinds. Without a
+    // kind it shows an empty list.
+    static std::shared_ptr<HistoryViewController> create(App& app, const SceneParams& params);
+    HistoryViewController(App& app, int historyType);
+
+    int historyType() const { return historyType_; }
+    const std::vector<std::string>& headings() const { return headings_; }
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    void build();
+    Rows plainRows();
+    Rows systemSelectorRows();
+    bool onSystemSelectorRow(const TouchEvent& event);
+
+    App& app_;
+    int historyType_ = 0;
+    std::vector<std::string> headings_;
+    std::shared_ptr<ListView> list_;
+};
+
+}  // namespace quellon

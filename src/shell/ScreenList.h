@@ -1,0 +1,38 @@
+#pragma once
+// The list of a screen: built with the screens' list variant inside a group that draws and takes
+// touches only from the list's top down, so rows dragged upwards pass under the navigation bar
+// unseen; the screen's unload handler stops the list's per-frame work.
+//
+// The About screen and the history lists share one look of rows: dark bands with a white text
+// at the left and, at the right end, a value, a forward arrow or a button.
+
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+#include "ui/NormalTableView.h"
+
+namespace quellon {
+
+class App;
+
+// Builds the list of `params`, adds it to `screen` and registers its clean-up as the unload
+// handler.
+std::shared_ptr<ListView> showScreenList(App& app, Group& screen, ListParams params);
+
+inline constexpr const char* kDarkRowImage = "image/common/black.png";
+inline constexpr const char* kDarkRowPressedImage = "image/common/black_press.png";
+inline constexpr const char* kForwardArrowImage = "image/button/b3.png";
+inline constexpr float kDarkRowInset = 20;  // the text and the right-hand part from the edges
+
+// A list of dark rows from `top` to the bottom of the screen.
+ListParams darkRowList(Rows data, double top);
+float darkRowHeight(App& app);
+// A dark row's content: `text` in the app's font at the left, centred on the row.
+std::shared_ptr<Group> darkRowWithText(App& app, const std::string& text, float size);
+// Puts `part` at the right end of a dark row, centred on it.
+void placeAtRowEnd(App& app, DisplayObject& part);
+// A dark row with its text and the forward arrow.
+std::shared_ptr<Group> forwardRow(App& app, const std::string& text, float size);
+
+}  // namespace quellon
