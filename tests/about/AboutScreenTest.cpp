@@ -154,6 +154,11 @@ TEST(AboutUpdate, AcceptedItRunsTheStartScreensUpdateModeAndShowsTheNewCatalogue
     EXPECT_TRUE(app->driver.hasText("2026-12-20")) << app->driver.dump();
     EXPECT_TRUE(hasModel("HB-2160"));
     EXPECT_TRUE(hasModel("HD-2320"));
+
+    // Nothing newer now: the visible check says so.
+    ASSERT_TRUE(tapUpdate(*app));
+    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    EXPECT_EQ(app->native.currentAlert()->message, "Latest Version!");
 }
 
 // --- Contact --------------------------------------------------------------------------------
