@@ -68,10 +68,11 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
         placeAtRowEnd(app_, *value);
         row->insert(value);
     } else if (itemType == ABOUT_UPDATE) {
-        updateButton_ = Button::create(display, {.id = "update",
-                                                 .defaultFile = kUpdateImage,
-                                                 .overFile = kUpdatePressedImage,
-                                                 .onRelease = [this](const TouchEvent&) { return onUpdateReleased(); }});
+        updateButton_ =
+            Button::create(display, {.id = "update",
+                                     .defaultFile = kUpdateImage,
+                                     .overFile = kUpdatePressedImage,
+                                     .onRelease = [this](const TouchEvent&) { return onUpdateReleased(); }});
         updateButton_->x = static_cast<float>(app_._W) - kDarkRowInset - updateButton_->width() / 2;
         updateButton_->y = darkRowHeight(app_) / 2;
         row->insert(updateButton_);

@@ -17,7 +17,7 @@ class ListView;
 
 class AboutViewController : public Group {
 public:
-    static constexpr float kListGap = 20;       // between the navigation bar and the list
+    static constexpr float kListGap = 20;  // between the navigation bar and the list
     static constexpr float kRowTextSize = 26;
     static constexpr float kValueTextSize = 20;
     static constexpr const char* kShadowImage = "image/common/shadow.png";

@@ -60,7 +60,8 @@ std::shared_ptr<HistoryViewController> HistoryViewController::create(App& app, c
     int kind = 0;
     if (const Value* type = params.require<Value>(app.console, kScreen, "historyType", "a history kind")) {
         kind = static_cast<int>(type->toInteger());
-        if (!isCalculatorKind(kind)) app.console.print(std::string(kScreen) + ": parameter historyType is not a history kind");
+        if (!isCalculatorKind(kind))
+            app.console.print(std::string(kScreen) + ": parameter historyType is not a history kind");
     }
     auto screen = std::make_shared<HistoryViewController>(app, kind);
     screen->name = kScreen;
@@ -148,8 +149,7 @@ Rows HistoryViewController::systemSelectorRows() {
 bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
-    const std::optional<HistoryData> records =
-        app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
+    const std::optional<HistoryData> records = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
     const long long index = row->data.get("itemIndex").toInteger();
     if (!records || index < 1 || index > static_cast<long long>(records->rows.size())) return true;
     const size_t at = static_cast<size_t>(index - 1);

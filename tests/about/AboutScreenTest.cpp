@@ -34,7 +34,9 @@ void showFromMenu(App& app, const std::string& scenePath, const std::string& tit
     test::settle(app);
 }
 
-AboutViewController* aboutScreen(App& app) { return dynamic_cast<AboutViewController*>(app.sceneManager.currentGroup()); }
+AboutViewController* aboutScreen(App& app) {
+    return dynamic_cast<AboutViewController*>(app.sceneManager.currentGroup());
+}
 
 // Taps the About screen's "update" button where it shows.
 bool tapUpdate(App& app) {

@@ -237,8 +237,12 @@ TEST_F(HistoryScreens, AMissingOrMistypedParameterIsAConsoleLineAndAnEmptyList) 
         const char* line;
     } kCases[] = {
         {"HistoryViewController", {}, "HistoryViewController: parameter historyType is missing"},
-        {"HistoryViewController", {{"historyType", 99}}, "HistoryViewController: parameter historyType is not a history kind"},
-        {"SystemSelectorResultViewController", {}, "SystemSelectorResultViewController: parameter selectedData is missing"},
+        {"HistoryViewController",
+         {{"historyType", 99}},
+         "HistoryViewController: parameter historyType is not a history kind"},
+        {"SystemSelectorResultViewController",
+         {},
+         "SystemSelectorResultViewController: parameter selectedData is missing"},
         {"SystemSelectorResultViewController", {{"selectedData", 5}},
          "SystemSelectorResultViewController: parameter selectedData is not a saved system-selector part"},
     };
