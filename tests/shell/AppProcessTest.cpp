@@ -224,3 +224,27 @@ TEST(AppProcess, AScriptThatCannotRunAndAWindowWithoutADisplayAreRefusedAtOnce) 
 
 }  // namespace
 }  // namespace quellon
+
+namespace quellon {
+namespace {
+
+// The platform named on the command line is the one the support form's address names; back
+// from the contact screen the form is closed.
+TEST(AppProcess, AScriptOpensTheSupportFormForThePlatformNamedOnTheCommandLine) {
+    test::TempDir root;
+    const std::string refused = "http://127.0.0.1:9";
+    pid_t pid = startApp(root / "docs", root / "out.txt",
+                         {"--server", refused, "--probe", refused + "/", "--platform", "Android", "--script",
+                          (test::sourceDir() / "tests" / "scripts" / "about-history-walk.script").string()});
+    EXPECT_EQ(waitFor(pid), 0) << slurp(root / "out.txt.err");
+    const std::string out = slurp(root / "out.txt");
+    EXPECT_NE(out.find("script passed"), std::string::npos);
+    const std::string shown =
+        "web pop-up: " + refused + "/web/AppForm/TechnicalSupport.aspx?model=QuellonforAndroid&firmware=1.1.0.100";
+    const size_t first = out.find(shown);
+    EXPECT_NE(first, std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
+    EXPECT_EQ(out.find("web pop-up:", first + shown.size()), std::string::npos);  // the second dump shows none
+}
+
+}  // namespace
+}  // namespace quellon
