@@ -12,10 +12,12 @@
 #   chromium                                browser tests: the support form in a real, headless browser
 #   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
 #                                           it as tests/browser/package-lock.json pins it
+#   xvfb xauth xdotool imagemagick          the window test (a virtual X server, X input events, captures)
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache chromium)
+  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache chromium
+  xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
