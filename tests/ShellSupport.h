@@ -9,11 +9,13 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "TestSupport.h"
 #include "platform/Button.h"
 #include "shell/SeceneController.h"
 #include "shell/SlideMenuViewController.h"
+#include "ui/Toast.h"
 #include "update/FeedTestSupport.h"
 
 namespace quellon::test {
@@ -97,11 +99,11 @@ protected:
         return false;
     }
     std::string title() { return scenes().titleText(); }
-    // Every text on screen in reading order, joined by single spaces: finds a wrapped message whole.
-    std::string screenText() {
+    // Texts joined by single spaces, runs of blanks as one: a wrapped message reads whole.
+    static std::string joinTexts(const std::vector<std::string>& texts) {
         std::string all;
-        for (const ShownText& shown : driver().textsInReadingOrder()) {
-            for (char c : " " + shown.text) {
+        for (const std::string& text : texts) {
+            for (char c : " " + text) {
                 if (c == ' ' && (all.empty() || all.back() == ' ')) continue;
                 all += c;
             }
@@ -109,7 +111,27 @@ protected:
         while (!all.empty() && all.back() == ' ') all.pop_back();
         return all;
     }
+    // Every text on screen in reading order, joined by single spaces: finds a wrapped message whole.
+    std::string screenText() {
+        std::vector<std::string> texts;
+        for (const ShownText& shown : driver().textsInReadingOrder()) texts.push_back(shown.text);
+        return joinTexts(texts);
+    }
     bool screenHas(const std::string& text) { return screenText().find(text) != std::string::npos; }
+    // Every text a group holds, shown or not, front to back.
+    static void collectTexts(const DisplayObject& object, std::vector<std::string>& texts) {
+        if (const auto* text = dynamic_cast<const Text*>(&object)) texts.push_back(text->text());
+        if (const auto* group = dynamic_cast<const Group*>(&object))
+            for (const ObjectPtr& child : group->children()) collectTexts(*child, texts);
+    }
+    // The toast's message while it shows ("" when none shows): a list behind it would mix its
+    // rows into screenText().
+    std::string toastText() {
+        if (!app->Toast->showing()) return "";
+        std::vector<std::string> lines;
+        collectTexts(app->Toast->inner(), lines);
+        return joinTexts(lines);
+    }
     void saveScreenshot(const std::string& name) {
         auto path = binaryDir() / "screenshots" / name;
         std::filesystem::create_directories(path.parent_path());

@@ -228,22 +228,20 @@ SpecSheet ProductDataController::getProductDetailDataAtProduct(const std::string
     return sheet;
 }
 
-namespace {
-// The rows by ascending order; rows of equal order keep the order of their keys, which is the
-// same in every sheet, so two sheets pair up row by row.
-std::vector<SpecRow> sortedRows(const SpecSheet& sheet) {
+// Rows of equal order keep the order of their keys, which is the same in every sheet, so two
+// sheets pair up row by row.
+std::vector<SpecRow> sortedSpecRows(const SpecSheet& sheet) {
     std::vector<SpecRow> rows;
     rows.reserve(sheet.size());
     for (const auto& [key, row] : sheet) rows.push_back(row);
     std::stable_sort(rows.begin(), rows.end(), [](const SpecRow& a, const SpecRow& b) { return a.order < b.order; });
     return rows;
 }
-}  // namespace
 
 ProductCompareData ProductDataController::getProductCompareData(const std::string& modelNO1,
                                                                 const std::string& modelNO2, bool isVideoServer1,
                                                                 bool isVideoServer2) {
-    return {sortedRows(buildSpecSheet(modelNO1, isVideoServer1)), sortedRows(buildSpecSheet(modelNO2, isVideoServer2))};
+    return {sortedSpecRows(buildSpecSheet(modelNO1, isVideoServer1)), sortedSpecRows(buildSpecSheet(modelNO2, isVideoServer2))};
 }
 
 // --- About and pickers -------------------------------------------------------------------------

@@ -35,10 +35,19 @@ struct SpecRow {
 // A specification sheet: row key -> row.
 using SpecSheet = std::map<std::string, SpecRow>;
 
+// The sheet's rows by ascending `order`.
+std::vector<SpecRow> sortedSpecRows(const SpecSheet& sheet);
+
 // The two sheets of the compare screen, each sorted by `order`.
 struct ProductCompareData {
     std::vector<SpecRow> data1;
     std::vector<SpecRow> data2;
+};
+
+// The two products of the compare screen: names and model numbers, first and second.
+struct ProductCompareNames {
+    std::string name1, name2;
+    std::string value1, value2;
 };
 
 class ProductDataController {

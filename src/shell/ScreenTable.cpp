@@ -3,6 +3,9 @@
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
 #include "calculators/SubmitViewController.h"
+#include "catalogue/ProductCompareViewController.h"
+#include "catalogue/ProductDetailViewController.h"
+#include "catalogue/SelectorViewController.h"
 #include "history/HistoryViewController.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "history/ViewingHistoryViewController.h"
@@ -43,7 +46,11 @@ const std::vector<ScreenEntry>& screenTable() {
         {"LogoViewController", [](App& app, const SceneParams& p) { return LogoViewController::create(app, p); }},
         {"PickWheelViewController", pickWheelScreen},
         {"SubmitViewController", [](App& app, const SceneParams& p) { return SubmitViewController::create(app, p); }},
-        placeholderEntry("SelectorViewController"),
+        {"SelectorViewController", [](App& app, const SceneParams&) { return SelectorViewController::create(app); }},
+        {"ProductDetailViewController",
+         [](App& app, const SceneParams& p) { return ProductDetailViewController::create(app, p); }},
+        {"ProductCompareViewController",
+         [](App& app, const SceneParams& p) { return ProductCompareViewController::create(app, p); }},
         placeholderEntry("FilterViewController"),
         placeholderEntry("BandwidthAndStorageViewController"),
         placeholderEntry("PowerViewController"),

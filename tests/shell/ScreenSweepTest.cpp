@@ -13,6 +13,7 @@
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "calculators/CalculatorDataController.h"
+#include "catalogue/ProductDataController.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "shell/AppConstant.h"
 #include "shell/ScreenTable.h"
@@ -61,6 +62,23 @@ SceneParams savedRecordingPart(App&) {
     return params;
 }
 
+// The first product of the list and the first two, as the selector would pass them.
+SceneParams firstProductSheet(App& app) {
+    const Row& product = app.DataController->getProductListData().front();
+    SceneParams params;
+    params.set("productData", app.DataController->getProductDetailDataAtProduct(product.text("ModelNO"), false));
+    return params;
+}
+SceneParams firstTwoProductsCompared(App& app) {
+    const Rows& list = app.DataController->getProductListData();
+    ProductCompareNames names{list[0].text("ProductName"), list[1].text("ProductName"), list[0].text("ModelNO"),
+                              list[1].text("ModelNO")};
+    SceneParams params;
+    params.set("productData", app.DataController->getProductCompareData(names.value1, names.value2, false, false));
+    params.set("productName", names);
+    return params;
+}
+
 const std::vector<SweepCase>& sweepCases() {
     static const std::vector<SweepCase> kCases = {
         {"SelectorViewController", "Selector", true, none},
@@ -81,6 +99,8 @@ const std::vector<SweepCase>& sweepCases() {
                                 {"itemPosition", 2}};
          }},
         {"SubmitViewController", "Result", false, bandwidthResult},
+        {"ProductDetailViewController", "Product", false, firstProductSheet},
+        {"ProductCompareViewController", "Compare", false, firstTwoProductsCompared},
         // The start screen is shown directly by the start and the update; see LogoViewController below.
         {"LogoViewController", "", true, none},
     };

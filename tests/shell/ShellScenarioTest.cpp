@@ -331,13 +331,13 @@ TEST_F(ShellTest, CompareShowsTheToastOfItsCodeOrOpensTheComparison) {
     scenes().setCompareFunction([&] { return CompareOutcome{std::nullopt, code}; });
     ASSERT_TRUE(tapBarButton("compare"));
     driver().advance(400);
-    EXPECT_TRUE(screenHas("Please select two products at least")) << screenText();
+    EXPECT_EQ(toastText(), "Please select two products at least");
     app->Toast->clearToast();
     driver().advance(400);  // past the bar's lock
     code = 2;
     ASSERT_TRUE(tapBarButton("compare"));
     driver().advance(400);
-    EXPECT_TRUE(screenHas("Please select two same type of products"));
+    EXPECT_EQ(toastText(), "Please select two same type of products");
 
     std::vector<std::string> compared;
     app->sceneManager.registerScene("ProductCompareViewController", [&](const SceneParams& params) {
@@ -355,7 +355,7 @@ TEST_F(ShellTest, CompareShowsTheToastOfItsCodeOrOpensTheComparison) {
     test::settle(*app);
     EXPECT_EQ(compared, (std::vector<std::string>{"HM-1", "HM-2"}));
     EXPECT_EQ(title(), "Compare");
-    EXPECT_FALSE(screenHas("Please select two same type of products"));  // cleared by the change
+    EXPECT_EQ(toastText(), "");  // cleared by the change
 }
 
 TEST_F(ShellTest, SubmitOnTheLensCalculatorOpensTheResultWithItsKind) {

@@ -1,0 +1,103 @@
+#include "catalogue/ProductCompareViewController.h"
+
+#include <algorithm>
+
+#include "catalogue/ProductDataController.h"
+#include "catalogue/SpecRowView.h"
+#include "shell/App.h"
+#include "shell/SeceneController.h"
+#include "update/ImageController.h"
+
+namespace quellon {
+
+namespace {
+constexpr const char* kName = "ProductCompareViewController";
+constexpr const char* kDecoration = "image/common/light.png";
+constexpr float kPictureTop = 12;  // below the header's top
+constexpr float kNameGap = 6;      // between picture and name
+constexpr float kNameLines = 2;
+}  // namespace
+
+ProductCompareViewController::ProductCompareViewController(App& app) : Group(app.display), app_(app) {}
+
+std::shared_ptr<ProductCompareViewController> ProductCompareViewController::create(App& app, const SceneParams& params) {
+    auto screen = std::make_shared<ProductCompareViewController>(app);
+    screen->name = kName;
+    const auto* data = params.require<ProductCompareData>(app.console, kName, "productData", "compare data");
+    const auto* names = params.require<ProductCompareNames>(app.console, kName, "productName", "two product names");
+    Rows rows;
+    if (data) {
+        // Rows pair up by position; the label and section are the first product's.
+        for (size_t i = 0; i < data->data1.size(); ++i) {
+            const SpecRow& first = data->data1[i];
+            const SpecRow* second = i < data->data2.size() ? &data->data2[i] : nullptr;
+            rows.push_back(Row{{"name", first.name},
+                               {"data1", first.value ? Value(*first.value) : Value()},
+                               {"data2", second && second->value ? Value(*second->value) : Value()},
+                               {"category", first.category}});
+        }
+    }
+    if (names) screen->names_ = *names;
+    screen->build(std::move(rows));
+    std::weak_ptr<ProductCompareViewController> weak = screen;
+    app.SeceneController->toSetUnloadFunction([weak] {
+        if (auto alive = weak.lock(); alive && alive->list_) alive->list_->clearRuntime();
+    });
+    return screen;
+}
+
+void ProductCompareViewController::build(Rows rows) {
+    specrow::addBackground(app_, *this);
+    const float stripTop = buildHeader(static_cast<float>(app_.navigationBarHeight));
+    list_ = specrow::addSheetList(app_, *this, stripTop, std::move(rows),
+                                  [this](const Row& record) { return buildRow(record); });
+}
+
+// The decoration with both products on it; returns the header's bottom.
+float ProductCompareViewController::buildHeader(float top) {
+    auto decoration = app_.display.newImage(kDecoration);
+    decoration->setReferencePoint(ReferencePoint::TopLeft);
+    decoration->y = top;
+    insert(decoration);
+    addProduct(names_.name1, names_.value1, kFirstProductCentre, top);
+    addProduct(names_.name2, names_.value2, kSecondProductCentre, top);
+    return top + decoration->height();
+}
+
+void ProductCompareViewController::addProduct(const std::string& name, const std::string& modelNO, float centreX,
+                                              float top) {
+    const float pictureTop = top + kPictureTop;
+    const std::string file = ImageController::cachedName(modelNO);
+    // A product without a cached picture keeps its place empty, without a console line.
+    if (!modelNO.empty() && app_.files.isReadable(file, BaseDir::Documents)) {
+        auto picture = app_.display.newImageRect(file, BaseDir::Documents, kPictureSize, kPictureSize);
+        picture->x = centreX;
+        picture->y = pictureTop + kPictureSize / 2;
+        insert(picture);
+    }
+    // At most two lines: a longer name ends in "...".
+    const float lineHeight = app_.display.measureText(" ", app_.APPFont, kNameSize).height;
+    ObjectPtr label = specrow::wrappedText(app_, name, kNameWidth, kNameSize, specrow::kValueColor, "center",
+                                           lineHeight * kNameLines);
+    specrow::centreAt(*label, centreX, 0);
+    label->y = pictureTop + kPictureSize + kNameGap - label->localBounds().yMin;
+    insert(label);
+}
+
+ObjectPtr ProductCompareViewController::buildRow(const Row& record) {
+    ObjectPtr label = specrow::wrappedText(app_, record.text("name"), kLabelWidth, kLabelSize, specrow::kLabelColor, "left");
+    ObjectPtr first = specrow::valueCell(app_, specrow::optionalText(record.get("data1")), kValueWidth, kValueSize);
+    ObjectPtr second = specrow::valueCell(app_, specrow::optionalText(record.get("data2")), kValueWidth, kValueSize);
+    const float height = std::max({specrow::kMinRowHeight, label->contentHeight(), first->contentHeight(),
+                                   second->contentHeight()});
+    auto row = specrow::rowGroup(app_, height);
+    specrow::leftAt(*label, kLabelLeft, height / 2);
+    specrow::centreAt(*first, kFirstValueCentre, height / 2);
+    specrow::centreAt(*second, kSecondValueCentre, height / 2);
+    row->insert(label);
+    row->insert(first);
+    row->insert(second);
+    return row;
+}
+
+}  // namespace quellon

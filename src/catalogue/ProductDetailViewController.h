@@ -1,0 +1,36 @@
+#pragma once
+// The detail screen: one product's specification sheet as a sectioned list, each value as
+// text, a dash, a check mark or a cross. Read-only; the back button returns to the selector.
+
+#include <memory>
+
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+#include "ui/NormalTableView.h"
+
+namespace quellon {
+
+class App;
+
+class ProductDetailViewController : public Group {
+public:
+    static constexpr float kLabelWidth = 160, kLabelSize = 22;
+    static constexpr float kValueWidth = 140, kValueSize = 26;
+    static constexpr float kLabelLeft = 16;
+    static constexpr float kValueCentre = 362;
+
+    // `productData`: the SpecSheet. Without one the screen shows an empty list.
+    static std::shared_ptr<ProductDetailViewController> create(App& app, const SceneParams& params);
+    explicit ProductDetailViewController(App& app);
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    void build(Rows rows);
+    ObjectPtr buildRow(const Row& record);
+
+    App& app_;
+    std::shared_ptr<ListView> list_;
+};
+
+}  // namespace quellon

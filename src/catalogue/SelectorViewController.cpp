@@ -1,0 +1,168 @@
+#include "catalogue/SelectorViewController.h"
+
+#include "catalogue/ProductDataController.h"
+#include "platform/Button.h"
+#include "shell/App.h"
+#include "ui/TextCommon.h"
+#include "update/ImageController.h"
+
+namespace quellon {
+
+namespace {
+constexpr const char* kRowImage = "image/common/black.png";
+constexpr const char* kSelectedRowImage = "image/common/black_press2.png";
+constexpr const char* kHeaderImage = "image/common/blue.png";
+constexpr const char* kDetailImage = "image/button/b3.png";
+constexpr const char* kDetailPressedImage = "image/button/b3_press.png";
+constexpr float kEmptyTextSize = 26;
+constexpr float kRowHeight = 88;  // the row image's height
+}  // namespace
+
+SelectorViewController::SelectorViewController(App& app) : Group(app.display), app_(app) {}
+
+std::shared_ptr<SelectorViewController> SelectorViewController::create(App& app) {
+    auto screen = std::make_shared<SelectorViewController>(app);
+    screen->name = "SelectorViewController";
+    screen->build();
+    std::weak_ptr<SelectorViewController> weak = screen;
+    SeceneController& scenes = *app.SeceneController;
+    scenes.toSetUnloadFunction([weak] {
+        if (auto alive = weak.lock()) alive->unload();
+    });
+    scenes.setCompareFunction([weak] {
+        auto alive = weak.lock();
+        return alive ? alive->getCompareData() : CompareOutcome{std::nullopt, 1};
+    });
+    return screen;
+}
+
+void SelectorViewController::build() {
+    products_ = app_.DataController->getProductListData();
+    const std::optional<double> position = app_.SeceneController->getTableViewPosition();
+
+    Rows rows;
+    rows.reserve(products_.size());
+    for (size_t i = 0; i < products_.size(); ++i) {
+        const Row& product = products_[i];
+        rows.push_back(Row{{"name", product.get("ProductName")},
+                           {"productIndex", static_cast<long long>(i + 1)},
+                           {"category", product.get("Category")}});
+    }
+
+    auto area = app_.display.newGroup();
+    const float top = static_cast<float>(app_.navigationBarHeight);
+    area->setMaskBox({0, top, static_cast<float>(app_._W), static_cast<float>(app_._H)});
+    insert(area);
+    if (rows.empty()) {
+        auto empty = app_.display.newText(kEmptyText, app_.APPFont, kEmptyTextSize);
+        empty->x = app_._W / 2.0f;
+        empty->y = app_._H / 2.0f;
+        insert(empty);
+    }
+
+    ListParams params;
+    params.data = std::move(rows);
+    params.defaultImage = kRowImage;
+    params.overImage = kSelectedRowImage;
+    params.top = top;
+    params.bottom = 0;
+    params.cat = "category";
+    params.order = &categoryOrder_;
+    params.categoryBackground = kHeaderImage;
+    params.callback = [this](const Row& record) { return buildRow(record); };
+    list_ = app_.normalTableViewForSelector->newList(std::move(params));
+    area->insert(list_);
+    if (position) list_->scrollTo(*position);
+}
+
+ObjectPtr SelectorViewController::buildRow(const Row& record) {
+    auto content = app_.display.newGroup();
+    const float middle = kRowHeight / 2;
+    const int productIndex = static_cast<int>(record.get("productIndex").toInteger());
+
+    // The cached picture; a product without one shows none, and no console line is printed.
+    if (const Row* row = product(productIndex)) {
+        const std::string file = ImageController::cachedName(row->text("ModelNO"));
+        if (!row->text("ModelNO").empty() && app_.files.exists(file, BaseDir::Documents)) {
+            auto picture = app_.display.newImageRect(file, BaseDir::Documents, kPictureSize, kPictureSize);
+            if (picture->loaded()) {
+                picture->x = kPictureLeft + kPictureSize / 2;
+                picture->y = middle;
+                content->insert(picture);
+            }
+        }
+    }
+
+    WDividerParams text;
+    text.Str = record.text("name");
+    text.Width = kNameWidth;
+    text.Height = kRowHeight;
+    text.Size = kNameSize;
+    text.Align = "center";
+    text.Font = app_.APPFont;
+    text.EngMode = true;
+    auto name = app_.textCommon->wDivider(text);
+    const Bounds box = name->localBounds();
+    name->x = app_._W / 2.0f - (box.xMin + box.xMax) / 2;
+    name->y = middle - (box.yMin + box.yMax) / 2;
+    content->insert(name);
+
+    std::weak_ptr<SelectorViewController> weak =
+        std::static_pointer_cast<SelectorViewController>(shared_from_this());
+    auto detail = Button::create(app_.display, {.id = std::to_string(productIndex),
+                                                .defaultFile = kDetailImage,
+                                                .overFile = kDetailPressedImage,
+                                                .onRelease = [weak, productIndex](const TouchEvent&) {
+                                                    if (auto alive = weak.lock()) alive->openDetail(productIndex);
+                                                    return true;
+                                                }});
+    detail->x = app_._W - kButtonRight - detail->width() / 2;
+    detail->y = middle;
+    content->insert(detail);
+    return content;
+}
+
+const Row* SelectorViewController::product(int productIndex) const {
+    if (productIndex < 1 || static_cast<size_t>(productIndex) > products_.size()) return nullptr;
+    return &products_[static_cast<size_t>(productIndex) - 1];
+}
+
+void SelectorViewController::openDetail(int productIndex) {
+    const Row* row = product(productIndex);
+    if (!row || !list_) return;
+    app_.SeceneController->setTableViewPosition(list_->y);
+    const std::string modelNO = row->text("ModelNO");
+    const bool isVideoServer = row->text("Category") == kVideoServer;
+    SceneParams params;
+    params.set("productData", app_.DataController->getProductDetailDataAtProduct(modelNO, isVideoServer));
+    app_.SeceneController->changeScene({"ProductDetailViewController", row->text("ProductName")}, params);
+}
+
+CompareOutcome SelectorViewController::getCompareData() {
+    if (!list_ || list_->getSelectedCount() != 2) return {std::nullopt, 1};
+    const auto& selected = list_->getSelectedObject();
+    const Row* first = product(selected[0]->id);
+    const Row* second = product(selected[1]->id);
+    if (!first || !second) return {std::nullopt, 1};
+    const std::string category1 = first->text("Category"), category2 = second->text("Category");
+    const bool server1 = category1 == kVideoServer, server2 = category2 == kVideoServer;
+    if (category1 != category2 && (server1 || server2)) return {std::nullopt, 2};
+
+    ProductCompareNames names{first->text("ProductName"), second->text("ProductName"), first->text("ModelNO"),
+                              second->text("ModelNO")};
+    SceneParams record;
+    record.set("productData", app_.DataController->getProductCompareData(names.value1, names.value2, server1, server2));
+    record.set("productName", names);
+    // Coming back from the comparison shows the list where it was.
+    app_.SeceneController->setTableViewPosition(list_->y);
+    return {record, 0};
+}
+
+void SelectorViewController::unload() {
+    app_.SeceneController->setCompareFunction(nullptr);
+    if (!list_) return;
+    list_->clearRuntime();
+    list_->clearSelectedObject();
+}
+
+}  // namespace quellon

@@ -1,0 +1,50 @@
+#pragma once
+// The selector, the app's home screen: the current product list grouped by category, each row
+// with the product's picture, name and a detail button. A tap selects a row (at most two, the
+// oldest dropped); the bar's compare button compares the two selected products; the detail
+// button opens a product's sheet, and coming back restores the scroll position.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "shell/SeceneController.h"
+#include "ui/NormalTableView.h"
+
+namespace quellon {
+
+class App;
+
+class SelectorViewController : public Group {
+public:
+    static constexpr const char* kEmptyText = "There is no product which is matched.";
+    static constexpr const char* kVideoServer = "Video Server";
+    static constexpr float kPictureSize = 55, kPictureLeft = 8;
+    static constexpr float kNameSize = 22, kNameWidth = 320;
+    static constexpr float kButtonRight = 12;  // between the detail button and the row's end
+
+    static std::shared_ptr<SelectorViewController> create(App& app);
+    explicit SelectorViewController(App& app);
+
+    // The compare function: the record and code 0 for two selected products of one kind, code
+    // 1 unless exactly two rows are selected, code 2 for a camera with a video server.
+    CompareOutcome getCompareData();
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+    const std::vector<std::string>& categoryOrder() const { return categoryOrder_; }
+
+private:
+    void build();
+    ObjectPtr buildRow(const Row& record);
+    void openDetail(int productIndex);
+    const Row* product(int productIndex) const;
+    void unload();
+
+    App& app_;
+    Rows products_;  // the product list as the screen was built from it
+    std::vector<std::string> categoryOrder_;
+    std::shared_ptr<ListView> list_;
+};
+
+}  // namespace quellon
