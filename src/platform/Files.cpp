@@ -18,11 +18,8 @@ namespace fs = std::filesystem;
 
 Directories Directories::defaults() {
     Directories dirs;
-#ifdef QUELLON_DEFAULT_RESOURCES
-    dirs.resource = QUELLON_DEFAULT_RESOURCES;
-#else
-    dirs.resource = "resources";
-#endif
+    std::error_code ec;
+    dirs.resource = defaultResource(fs::read_symlink("/proc/self/exe", ec));
     const char* xdg = std::getenv("XDG_DATA_HOME");
     if (xdg && *xdg) {
         dirs.documents = fs::path(xdg) / "quellon";
@@ -32,6 +29,20 @@ Directories Directories::defaults() {
     }
     dirs.temporary = defaultTemporary();
     return dirs;
+}
+
+fs::path Directories::defaultResource(const fs::path& executable) {
+    // Installed (cmake --install): PREFIX/bin/quellon reads PREFIX/share/quellon.
+    if (executable.is_absolute()) {
+        std::error_code ec;
+        fs::path installed = executable.parent_path().parent_path() / "share" / "quellon";
+        if (fs::is_directory(installed, ec)) return installed;
+    }
+#ifdef QUELLON_DEFAULT_RESOURCES
+    return QUELLON_DEFAULT_RESOURCES;
+#else
+    return "resources";
+#endif
 }
 
 fs::path Directories::defaultTemporary() {

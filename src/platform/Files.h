@@ -16,10 +16,14 @@ struct Directories {
     std::filesystem::path documents;  // persistent: product.db, history.db, cached pictures
     std::filesystem::path temporary;  // downloads in progress
 
-    // Defaults: the built-in resource folder, $XDG_DATA_HOME/quellon (or ~/.local/share/quellon,
-    // when XDG_DATA_HOME is unset or empty) and a temporary folder of the user's own:
-    // $XDG_RUNTIME_DIR/quellon, or ${TMPDIR:-/tmp}/quellon-<uid>.
+    // Defaults: the resource folder (defaultResource() of the running executable),
+    // $XDG_DATA_HOME/quellon (or ~/.local/share/quellon, when XDG_DATA_HOME is unset or empty)
+    // and a temporary folder of the user's own: $XDG_RUNTIME_DIR/quellon, or
+    // ${TMPDIR:-/tmp}/quellon-<uid>.
     static Directories defaults();
+    // share/quellon beside the executable's bin/ folder, where an install puts it, when that
+    // folder exists; else the source tree's resources/ that the build compiled in.
+    static std::filesystem::path defaultResource(const std::filesystem::path& executable);
     static std::filesystem::path defaultTemporary();
 };
 

@@ -192,6 +192,31 @@ TEST(AppProcess, EveryProgramAnswersHelpAndBadFlagsAlike) {
     }
 }
 
+TEST(AppProcess, AnInstalledAppReadsTheResourcesBesideItUnlessToldOtherwise) {
+    test::TempDir root;
+    const fs::path prefix = root / "prefix";
+    fs::create_directories(prefix / "bin");
+    std::error_code linked;
+    fs::create_hard_link(test::binaryDir() / "quellon", prefix / "bin" / "quellon", linked);
+    if (linked) fs::copy_file(test::binaryDir() / "quellon", prefix / "bin" / "quellon");
+    // Installed resources told apart by a table file they lack: the start names where it looked.
+    const fs::path installed = test::emptyCatalogueResources(prefix / "share" / "quellon");
+    fs::remove(installed / "update_url" / "Label.xml");
+    const auto run = [&](const std::string& name, std::vector<std::string> extra) {
+        std::vector<std::string> args = {(prefix / "bin" / "quellon").string(), "--headless", "--documents",
+                                         (root / name).string(), "--temp", (root / name / "tmp").string(),
+                                         "--exit-after", "12000"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        EXPECT_EQ(waitFor(spawnProgram(args, root / (name + ".txt"))), 0) << name;
+        return slurp(root / (name + ".txt"));
+    };
+    EXPECT_NE(run("beside", {}).find("the shipped file " + (installed / "update_url" / "Label.xml").string()),
+              std::string::npos);
+    EXPECT_FALSE(fs::exists(root / "beside" / "init.txt"));
+    run("told", {"--resources", test::sourceResources().string()});
+    EXPECT_TRUE(fs::exists(root / "told" / "init.txt"));
+}
+
 // Each of these ends at once, before the app builds anything: with a line saying why.
 TEST(AppProcess, AScriptThatCannotRunAndAWindowWithoutADisplayAreRefusedAtOnce) {
     test::TempDir root;
