@@ -1,6 +1,6 @@
 #pragma once
 // Shared by the benchmarks: a headless, quiet App over scratch folders of this benchmark
-// process, and peak memory measured in a fresh process.
+// process, peak memory measured in a fresh process, and generated catalogues.
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -88,6 +88,26 @@ inline long numberFromChild(const char* self, const std::vector<std::string>& ar
     if (spawned != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
         return -1;
     return std::atol(text.c_str());
+}
+
+inline std::filesystem::path executableDir() {
+    std::error_code ec;
+    std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    return ec ? std::filesystem::current_path() : self.parent_path();
+}
+
+// Writes the catalogue generator's table files of `scale` into `out`; false without the tool.
+inline bool generateCatalogue(int scale, const std::filesystem::path& out) {
+    const std::filesystem::path tool = executableDir() / "tools" / "quellon-catalogue" / "quellon-catalogue";
+    if (!std::filesystem::exists(tool)) return false;
+    std::filesystem::create_directories(out);
+    std::string program = tool.string(), scaleText = std::to_string(scale), outText = out.string();
+    std::string scaleFlag = "--scale", outFlag = "--out";
+    char* argv[] = {program.data(), scaleFlag.data(), scaleText.data(), outFlag.data(), outText.data(), nullptr};
+    pid_t child = 0;
+    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
+    int status = 0;
+    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 }  // namespace quellon::bench

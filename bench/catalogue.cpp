@@ -14,10 +14,9 @@
 #include <map>
 #include <memory>
 #include <string>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "BenchSupport.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Database.h"
@@ -29,26 +28,8 @@ using namespace quellon;
 
 namespace {
 
-fs::path executableDir() {
-    std::error_code ec;
-    fs::path self = fs::read_symlink("/proc/self/exe", ec);
-    return ec ? fs::current_path() : self.parent_path();
-}
-
 // Writes the generator's catalogue of `scale` into `folder`/update_url; false without the tool.
-bool generateWithTool(int scale, const fs::path& folder) {
-    const fs::path tool = executableDir() / "tools" / "quellon-catalogue" / "quellon-catalogue";
-    if (!fs::exists(tool)) return false;
-    const fs::path out = folder / "update_url";
-    fs::create_directories(out);
-    std::string program = tool.string(), scaleText = std::to_string(scale), outText = out.string();
-    std::string scaleFlag = "--scale", outFlag = "--out";
-    char* argv[] = {program.data(), scaleFlag.data(), scaleText.data(), outFlag.data(), outText.data(), nullptr};
-    pid_t child = 0;
-    if (posix_spawn(&child, program.c_str(), nullptr, nullptr, argv, environ) != 0) return false;
-    int status = 0;
-    return waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
+bool generateWithTool(int scale, const fs::path& folder) { return bench::generateCatalogue(scale, folder / "update_url"); }
 
 void exec(Database& db, const std::string& sql, const std::vector<Value>& params = {}) {
     if (db.exec(sql, params) != 0) {
