@@ -1,11 +1,16 @@
 #include "platform/HttpClient.h"
 
+#include <cctype>
 #include <chrono>
+#include <climits>
 #include <cstdio>
+#include <cstring>
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
+#include <unistd.h>
 
 // Built-in addresses; a build can replace them (CMake cache variables QUELLON_SERVER_URL,
 // QUELLON_PROBE_URL, QUELLON_STORE_URL) and the command line overrides them at run time.
@@ -32,16 +37,22 @@ void initCurlOnce() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-size_t writeToFile(char* data, size_t size, size_t count, void* file) {
-    return std::fwrite(data, size, count, static_cast<std::FILE*>(file)) * size;
-}
-
 size_t discard(char*, size_t size, size_t count, void*) { return size * count; }
+
+bool isHttps(std::string_view url) {
+    constexpr std::string_view scheme = "https://";
+    if (url.size() < scheme.size()) return false;
+    for (size_t i = 0; i < scheme.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(url[i])) != scheme[i]) return false;
+    return true;
+}
 
 void setCommonOptions(CURL* easy, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
-    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, kAllowedProtocols);
+    // A redirect from an https:// address to http:// would hand the answer to anybody on the
+    // network path.
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, isHttps(url) ? "https" : kAllowedProtocols);
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
@@ -50,10 +61,37 @@ void setCommonOptions(CURL* easy, const std::string& url) {
 
 std::string statusReason(long status) { return "HTTP status " + std::to_string(status); }
 
+std::filesystem::path partPath(const std::filesystem::path& target) {
+    return target.parent_path() / FileSystem::partFileName(target.filename().string());
+}
+
+std::string capReason(int64_t maxBytes) {
+    return "the answer is longer than the limit of " + std::to_string(maxBytes) + " bytes";
+}
+
+// A new, empty part file opened for writing. A part file left by an earlier run is unlinked
+// first (unlinking a planted symbolic link removes the link, not its target); the new one is
+// created exclusively and never through a link, so a file of someone else's choosing is never
+// written.
+std::FILE* createPartFile(const std::filesystem::path& part, std::string& reason) {
+    ::unlink(part.c_str());
+    int fd = ::open(part.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        reason = "cannot write " + part.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::FILE* file = ::fdopen(fd, "wb");
+    if (!file) {
+        reason = "cannot write " + part.string() + ": " + std::strerror(errno);
+        ::close(fd);
+    }
+    return file;
+}
+
 }  // namespace
 
 HttpSettings HttpSettings::defaults() {
-    return {QUELLON_DEFAULT_SERVER_URL, QUELLON_DEFAULT_PROBE_URL, QUELLON_DEFAULT_STORE_URL};
+    return {QUELLON_DEFAULT_SERVER_URL, QUELLON_DEFAULT_PROBE_URL, QUELLON_DEFAULT_STORE_URL, {}};
 }
 
 HttpSettings HttpSettings::withDefaults(HttpSettings overrides) {
@@ -70,8 +108,24 @@ struct HttpClient::Transfer {
     std::filesystem::path target;
     std::filesystem::path part;
     Listener listener;
+    int64_t maxBytes = 0;
+    int64_t received = 0;
+    bool overCap = false;  // the answer went past maxBytes: the transfer was stopped
     std::FILE* out = nullptr;
     CURL* easy = nullptr;
+
+    // libcurl's write callback: appends to the part file, and stops the transfer at the cap
+    // (also for an answer that announced no length, or a false one).
+    static size_t write(char* data, size_t size, size_t count, void* self) {
+        auto& transfer = *static_cast<Transfer*>(self);
+        const size_t bytes = size * count;
+        if (transfer.received + static_cast<int64_t>(bytes) > transfer.maxBytes) {
+            transfer.overCap = true;
+            return 0;
+        }
+        transfer.received += static_cast<int64_t>(bytes);
+        return std::fwrite(data, 1, bytes, transfer.out);
+    }
 };
 
 HttpClient::HttpClient(Clock& clock, const FileSystem& files, NativeServices& native, HttpSettings settings)
@@ -104,12 +158,16 @@ std::string HttpClient::supportFormUrl(std::string_view model, std::string_view 
            "&firmware=" + urlEncode(firmware);
 }
 
-std::string HttpClient::urlEncode(std::string_view text) {
+namespace {
+
+// `text` with every byte that `keep` refuses written as %XX.
+template <class Keep>
+std::string percentEncode(std::string_view text, Keep keep) {
     static const char* hex = "0123456789ABCDEF";
     std::string out;
+    out.reserve(text.size());
     for (unsigned char c : text) {
-        if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
-            c == '_' || c == '~') {
+        if (keep(c)) {
             out += static_cast<char>(c);
         } else {
             out += '%';
@@ -118,6 +176,36 @@ std::string HttpClient::urlEncode(std::string_view text) {
         }
     }
     return out;
+}
+
+}  // namespace
+
+std::string HttpClient::urlEncode(std::string_view text) {
+    return percentEncode(text, [](unsigned char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '.' ||
+               c == '_' || c == '~';
+    });
+}
+
+std::string HttpClient::encodeAddress(std::string_view url) {
+    static constexpr std::string_view unfit = "\"<>\\^`{|}";
+    return percentEncode(url, [](unsigned char c) {
+        return c > 0x20 && c < 0x7f && unfit.find(static_cast<char>(c)) == std::string_view::npos;
+    });
+}
+
+bool HttpClient::canStore(const std::string& fileName, BaseDir dir, std::string* reason) const {
+    auto fail = [&](const std::string& why) {
+        if (reason) *reason = "\"" + fileName + "\" " + why;
+        return false;
+    };
+    auto target = files_.resolve(fileName, dir);
+    if (!target) return fail("is not a file name in its folder");
+    const std::filesystem::path part = partPath(*target);
+    if (part.string().size() >= PATH_MAX) return fail("makes a path longer than the system allows");
+    for (const auto& piece : std::filesystem::path(fileName).parent_path() / part.filename())
+        if (piece.string().size() > NAME_MAX) return fail("is too long for a file name");
+    return true;
 }
 
 int64_t HttpClient::unixSeconds() {
@@ -139,16 +227,23 @@ void HttpClient::deliverLater(Listener listener, HttpResult result) {
 }
 
 void HttpClient::request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener) {
-    requested_.push_back(url);
-    auto target = files_.resolve(fileName, dir);
-    if (!target) {
-        deliverLater(std::move(listener), {true, 0, "\"" + fileName + "\" is not a file name in its folder", url});
+    request(url, fileName, dir, std::move(listener), settings_.caps.tableFile);
+}
+
+void HttpClient::request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener,
+                         int64_t maxBytes) {
+    const std::string address = encodeAddress(url);
+    requested_.push_back(address);
+    std::string reason;
+    if (!canStore(fileName, dir, &reason)) {
+        deliverLater(std::move(listener), {true, 0, reason, address});
         return;
     }
     auto transfer = std::make_unique<Transfer>();
-    transfer->url = url;
-    transfer->target = *target;
-    transfer->part = target->parent_path() / FileSystem::partFileName(target->filename().string());
+    transfer->url = address;
+    transfer->target = files_.path(fileName, dir);
+    transfer->part = partPath(transfer->target);
+    transfer->maxBytes = maxBytes;
     transfer->listener = std::move(listener);
     waiting_.push_back(std::move(transfer));
     if (!active_) startNext();
@@ -160,16 +255,18 @@ void HttpClient::startNext() {
         waiting_.pop_front();
         std::error_code ec;
         std::filesystem::create_directories(transfer->part.parent_path(), ec);
-        transfer->out = std::fopen(transfer->part.c_str(), "wb");
+        std::string reason;
+        transfer->out = createPartFile(transfer->part, reason);
         if (!transfer->out) {
-            deliverLater(std::move(transfer->listener),
-                         {true, 0, "cannot write " + transfer->part.string(), transfer->url});
+            deliverLater(std::move(transfer->listener), {true, 0, reason, transfer->url});
             continue;
         }
         transfer->easy = curl_easy_init();
         setCommonOptions(transfer->easy, transfer->url);
-        curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, writeToFile);
-        curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer->out);
+        curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
+        curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer.get());
+        // An announced length over the cap stops the transfer before the body.
+        curl_easy_setopt(transfer->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
         curl_easy_setopt(transfer->easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
         curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
         curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
@@ -209,7 +306,10 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
     transfer.out = nullptr;
 
     std::error_code ec;
-    if (curlCode != CURLE_OK) {
+    if (transfer.overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
+        result.isError = true;
+        result.reason = capReason(transfer.maxBytes);
+    } else if (curlCode != CURLE_OK) {
         result.isError = true;
         result.reason = curl_easy_strerror(static_cast<CURLcode>(curlCode));
     } else if (result.status < 200 || result.status > 299) {
@@ -240,7 +340,7 @@ void HttpClient::waitForActivity(int ms) {
 }
 
 bool HttpClient::probe(const std::string& url, long timeoutMs) {
-    const std::string& address = url.empty() ? settings_.probeUrl : url;
+    const std::string address = encodeAddress(url.empty() ? settings_.probeUrl : url);
     requested_.push_back(address);
     CURL* easy = curl_easy_init();
     if (!easy) return false;

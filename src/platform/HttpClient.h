@@ -5,9 +5,11 @@
 // Transfers run one at a time: a request made while another runs waits for it.
 //
 // Only http:// and https:// addresses are fetched (also across redirects), so an address that
-// came from outside can never read a local file. A body is written into a hidden file beside
-// its target and moved into place only when the whole answer arrived with a 2xx status, so a
-// failed transfer never leaves a partial file under the target's name.
+// came from outside can never read a local file; an https:// address follows only https://
+// redirects. A body is written into a hidden part file beside its target, created afresh
+// (never through a link someone planted there), and moved into place only when the whole
+// answer arrived with a 2xx status, so a failed transfer never leaves a partial file under the
+// target's name. Every download has a size cap, so an endless answer cannot fill the disk.
 
 #include <cstdint>
 #include <deque>
@@ -23,12 +25,21 @@
 
 namespace quellon {
 
+// The most bytes each kind of download may bring. The version file is a few hundred bytes;
+// the table files of a catalogue a hundred times the shipped one stay far below their cap.
+struct DownloadCaps {
+    int64_t versionFile = 64 * 1024;
+    int64_t tableFile = int64_t{256} * 1024 * 1024;
+    int64_t picture = int64_t{16} * 1024 * 1024;
+};
+
 // The addresses the app talks to. Empty fields take the built-in defaults (fixed when the app
 // is built; see QUELLON_SERVER_URL and friends in CMakeLists.txt).
 struct HttpSettings {
     std::string serverUrl;  // the maker's web server, without a trailing slash
     std::string probeUrl;   // a well-known public page that shows the internet is reachable
     std::string storeUrl;   // the app's page on the Android app store's web site
+    DownloadCaps caps;
 
     static HttpSettings defaults();
     // `overrides` with every empty field taken from defaults(); trailing slashes of the server
@@ -59,9 +70,16 @@ public:
     HttpClient& operator=(const HttpClient&) = delete;
 
     // GET `url` into `fileName` of `dir`, replacing an earlier file of that name. `listener` is
-    // called once, on a later frame, with isError set for a network error, a refused file name
-    // or a status outside 200-299.
+    // called once, on a later frame, with isError set for a network error, a file name that
+    // cannot be stored (see canStore), a status outside 200-299 or an answer longer than
+    // `maxBytes` (the table-file cap when not given).
     void request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener);
+    void request(const std::string& url, const std::string& fileName, BaseDir dir, Listener listener,
+                 int64_t maxBytes);
+    // True when `fileName` and its part file can be created in `dir`: a name inside the folder
+    // whose every part, the part file's name included, fits the file system's limits.
+    // Otherwise `reason` says why.
+    bool canStore(const std::string& fileName, BaseDir dir, std::string* reason = nullptr) const;
 
     // Blocking GET of `url` (the probe address when empty), at most `timeoutMs`: true when a
     // page came back with a status below 400.
@@ -77,6 +95,9 @@ public:
 
     // Percent-encoding of everything but unreserved characters (RFC 3986).
     static std::string urlEncode(std::string_view text);
+    // `url` with every byte an address cannot hold (control bytes, space, non-ASCII, " < > \ ^
+    // ` { | }) percent-encoded; everything else, "%" included, as it is.
+    static std::string encodeAddress(std::string_view url);
     // The current Unix time in whole seconds (wall clock), for the "?t=" of every request.
     static int64_t unixSeconds();
 

@@ -46,7 +46,7 @@ App::App(AppOptions options)
       images(files, console),
       display(*clock_, fonts, images, console),
       transition(*clock_),
-      http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl}),
+      http(*clock_, files, native, HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl, options_.downloadCaps}),
       sceneManager(display, transition, console),
       nativeOverlay(display, native),
       sound(files, console, options_.headless),

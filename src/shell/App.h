@@ -43,6 +43,7 @@ struct AppOptions {
     std::string probeUrl;         // the connectivity probe (empty: the built-in default)
     std::string storeUrl;         // the app's store page (empty: the built-in default)
     std::string platform;         // the platform name the app reports (empty: the real one)
+    DownloadCaps downloadCaps;    // the most bytes of each kind of download
 
     // Headless, quiet, over the given folders: what tests use.
     static AppOptions forTest(const Directories& dirs);

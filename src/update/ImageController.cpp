@@ -1,5 +1,7 @@
 #include "update/ImageController.h"
 
+#include <cctype>
+
 #include "db/DataBaseController.h"
 #include "shell/App.h"
 #include "update/StringHelpers.h"
@@ -14,6 +16,13 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     return text;
 }
 
+constexpr const char* kPictureExtensions[] = {"png", "jpg", "jpeg", "gif", "bmp", "webp"};
+
+std::string lowerCase(std::string text) {
+    for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return text;
+}
+
 }  // namespace
 
 ImageController::ImageController(App& app) : app_(app) {}
@@ -24,6 +33,19 @@ std::string ImageController::imageAddress(const std::string& thumbnail) {
     return replaceAll(std::move(address), "/icon_products/", "/icon_products_app/");
 }
 
+std::string ImageController::downloadName(const std::string& modelNo, const std::string& address) {
+    return modelNo + "." + getExtension(address);
+}
+
+bool ImageController::hasPictureExtension(const std::string& name) {
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos) return false;
+    const std::string extension = lowerCase(name.substr(dot + 1));
+    for (const char* allowed : kPictureExtensions)
+        if (extension == allowed) return true;
+    return false;
+}
+
 bool ImageController::fileIsUsable(const std::string& name, BaseDir dir) const {
     if (!app_.files.resolve(name, dir)) return false;
     auto content = app_.files.read(name, dir);
@@ -32,8 +54,20 @@ bool ImageController::fileIsUsable(const std::string& name, BaseDir dir) const {
 }
 
 bool ImageController::isStorableModel(const std::string& modelNo) {
-    if (app_.files.resolve(cachedName(modelNo), BaseDir::Documents)) return true;
+    // A "/" would make sub-folders in the documents folder.
+    if (!modelNo.empty() && modelNo.find('/') == std::string::npos &&
+        app_.http.canStore(cachedName(modelNo), BaseDir::Documents))
+        return true;
     app_.console.print("no picture for model \"" + modelNo + "\": it cannot name a file");
+    return false;
+}
+
+bool ImageController::isStorableDownload(const Row& row) {
+    const std::string modelNo = row.text("ModelNO");
+    const std::string name = downloadName(modelNo, imageAddress(row.text("Thumbnail")));
+    std::string reason = "\"" + name + "\" is not the name of a picture file";
+    if (hasPictureExtension(name) && app_.http.canStore(name, BaseDir::Documents, &reason)) return true;
+    app_.console.print("no picture for model \"" + modelNo + "\": " + reason);
     return false;
 }
 
@@ -61,7 +95,7 @@ void ImageController::updateProductImage(Completion onComplete) {
     for (Row& row : app_.DBController->getImageURL()) {
         const std::string modelNo = row.text("ModelNO");
         if (!isStorableModel(modelNo)) continue;
-        if (!ensureFromCacheOrShipped(modelNo)) queue_.push_back(std::move(row));
+        if (!ensureFromCacheOrShipped(modelNo) && isStorableDownload(row)) queue_.push_back(std::move(row));
     }
     if (queue_.empty()) {
         report({0, {}});
@@ -82,8 +116,7 @@ void ImageController::downloadNext() {
     const std::string modelNo = row.text("ModelNO");
     const std::string address = imageAddress(row.text("Thumbnail"));
     const std::string url = address + "?t=" + std::to_string(HttpClient::unixSeconds());
-    const std::string target = modelNo + "." + getExtension(address);
-    app_.http.request(url, target, BaseDir::Documents, [this, modelNo](const HttpResult& result) {
+    auto onResult = [this, modelNo](const HttpResult& result) {
         // Only a network error ends the run. An answer with an error status (the server has no
         // such picture) is no picture: it is not stored, the picture stays missing and is asked
         // for again on the next run, and the queue goes on.
@@ -98,7 +131,9 @@ void ImageController::downloadNext() {
         position_ = 0;
         queue_.clear();
         report({1, "Download Image Failed ,file:" + modelNo});
-    });
+    };
+    app_.http.request(url, downloadName(modelNo, address), BaseDir::Documents, onResult,
+                      app_.http.settings().caps.picture);
 }
 
 void ImageController::report(const ImageCompletion& completion) {

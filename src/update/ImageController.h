@@ -42,6 +42,13 @@ public:
     // "-trans.png" -> ".png", then "/icon_products/" -> "/icon_products_app/", every occurrence.
     static std::string imageAddress(const std::string& thumbnail);
     static std::string cachedName(const std::string& modelNo) { return modelNo + ".png"; }
+    // The name a downloaded picture is written under: the model number, ".", and the address's
+    // extension.
+    static std::string downloadName(const std::string& modelNo, const std::string& address);
+    // True for a name that ends in a picture extension (png, jpg, jpeg, gif, bmp, webp, in any
+    // case), so that no server can make a download replace one of the app's own files
+    // (product.db, history.db, init.txt, ...).
+    static bool hasPictureExtension(const std::string& name);
     static std::string shippedName(const std::string& modelNo) { return "image/product/" + modelNo + ".png"; }
 
     // Rows still to download and the position of the running download (0 when none runs).
@@ -51,8 +58,12 @@ public:
 private:
     // True when the cached picture is usable or was copied from the shipped set now.
     bool ensureFromCacheOrShipped(const std::string& modelNo);
-    // False (with a console line) for a model number that cannot name a file in the cache.
+    // False (with a console line) for a model number that cannot name a file in the cache: one
+    // that is empty, holds a "/" or makes a name the folder cannot hold.
     bool isStorableModel(const std::string& modelNo);
+    // False (with a console line) when the row's download name is no picture name or cannot be
+    // stored; that product then gets no picture and the others go on.
+    bool isStorableDownload(const Row& row);
     void downloadNext();
     void report(const ImageCompletion& completion);
 

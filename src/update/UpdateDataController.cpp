@@ -117,11 +117,13 @@ void UpdateDataController::checkUpdate(Completion onComplete) {
 }
 
 void UpdateDataController::startingDownloadVersionXML() {
-    app_.http.request(feedUrl(kVersionFile), kVersionFile, BaseDir::Temporary,
-                      [this](const HttpResult& result) {
-                          if (result.isError) app_.console.print(result.url + ": " + result.reason);
-                          onVersionFile(result.isError);
-                      });
+    app_.http.request(
+        feedUrl(kVersionFile), kVersionFile, BaseDir::Temporary,
+        [this](const HttpResult& result) {
+            if (result.isError) app_.console.print(result.url + ": " + result.reason);
+            onVersionFile(result.isError);
+        },
+        app_.http.settings().caps.versionFile);
 }
 
 void UpdateDataController::onVersionFile(bool isError) {
@@ -195,7 +197,7 @@ void UpdateDataController::downloadNextFile() {
         return;
     }
     const std::string name = files[fileIndex_ - 1];
-    app_.http.request(feedUrl(name), name, BaseDir::Temporary, [this, name](const HttpResult& result) {
+    auto onResult = [this, name](const HttpResult& result) {
         if (!result.isError) {
             downloadNextFile();
             return;
@@ -204,7 +206,8 @@ void UpdateDataController::downloadNextFile() {
         app_.console.print(result.url + ": " + result.reason);
         app_.DBController->dbControlAfterInsert(true);
         fail("Download Failed ,file:" + name);
-    });
+    };
+    app_.http.request(feedUrl(name), name, BaseDir::Temporary, onResult, app_.http.settings().caps.tableFile);
 }
 
 void UpdateDataController::verifyAndImport() {

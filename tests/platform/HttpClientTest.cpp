@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "TestSupport.h"
 #include "update/FeedTestSupport.h"
 
@@ -19,16 +21,26 @@ protected:
         app_ = makeNetworkApp(root_, server_->baseUrl());
     }
 
-    // Requests `url` into `name` of the temporary folder and waits for the answer.
-    HttpResult fetch(const std::string& url, const std::string& name = "out.xml") {
+    // Requests `url` into `name` of the temporary folder and waits for the answer; `maxBytes`
+    // below 0 leaves the client's default cap.
+    HttpResult fetch(const std::string& url, const std::string& name = "out.xml", int64_t maxBytes = -1) {
         std::optional<HttpResult> result;
-        app_->http.request(url, name, BaseDir::Temporary, [&](const HttpResult& r) { result = r; });
+        auto listener = [&](const HttpResult& r) { result = r; };
+        if (maxBytes < 0) app_->http.request(url, name, BaseDir::Temporary, listener);
+        else app_->http.request(url, name, BaseDir::Temporary, listener, maxBytes);
         EXPECT_FALSE(result) << "the answer must come on a later frame";
         EXPECT_TRUE(pumpUntil(*app_, [&] { return result.has_value(); }));
         return result.value_or(HttpResult{true, 0, "no answer", url});
     }
     std::string feedUrl(const std::string& name) { return server_->baseUrl() + feed::kFeedPath + name + "?t=1"; }
     std::optional<std::string> temp(const std::string& name) { return app_->files.read(name, BaseDir::Temporary); }
+    // The names in the temporary folder.
+    std::vector<std::string> tempNames() {
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(root_ / "tmp"))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
 
     TempDir root_;
     std::filesystem::path feed_ = root_ / "feed";
@@ -88,6 +100,92 @@ TEST_F(HttpClientTest, FailuresAreErrorsAndLeaveTheEarlierCopy) {
     }
 }
 
+// A server can send without end, with or without announcing a length: the transfer stops at
+// its cap, fails, and leaves neither a part file nor a changed earlier copy.
+TEST_F(HttpClientTest, AnAnswerPastItsCapIsStoppedAndLeavesTheEarlierCopy) {
+    const std::string url = server_->baseUrl() + "/image/QN-1.png?t=1";
+    const int64_t size = static_cast<int64_t>(readFile(feed_ / "image" / "QN-1.png")->size());
+    struct Case {
+        const char* what;
+        bool endless;
+        int64_t cap;
+        bool fails;
+    };
+    const Case cases[] = {
+        {"announced length over the cap", false, size - 1, true},
+        {"announced length at the cap", false, size, false},
+        {"no length and no end", true, 1 << 20, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        feed::Options faults;
+        if (c.endless) faults.endless.insert("QN-1.png");
+        server_->server().setFaults(faults);
+        app_->files.write("pic.png", BaseDir::Temporary, "earlier");
+        HttpResult result = fetch(url, "pic.png", c.cap);
+        EXPECT_EQ(result.isError, c.fails);
+        if (c.fails) {
+            EXPECT_EQ(result.reason, "the answer is longer than the limit of " + std::to_string(c.cap) + " bytes");
+            EXPECT_EQ(temp("pic.png"), "earlier");
+        } else {
+            EXPECT_EQ(temp("pic.png"), readFile(feed_ / "image" / "QN-1.png"));
+        }
+        EXPECT_EQ(tempNames(), std::vector<std::string>{"pic.png"});
+    }
+}
+
+// Where another user can write (a shared temporary folder), links planted under the names a
+// download uses must not make it write somewhere else: they are replaced, never followed.
+TEST_F(HttpClientTest, APlantedLinkIsReplacedAndNeverWrittenThrough) {
+    const std::filesystem::path victim = root_ / "victim.txt";
+    writeFile(victim, "the user's own file");
+    std::filesystem::create_directories(root_ / "tmp");
+    for (const char* name : {".out.xml.download", "out.xml"}) {
+        SCOPED_TRACE(name);
+        std::filesystem::remove(root_ / "tmp" / "out.xml");
+        std::filesystem::create_symlink(victim, root_ / "tmp" / name);
+        HttpResult result = fetch(feedUrl("Label.xml"));
+        EXPECT_FALSE(result.isError) << result.reason;
+        EXPECT_EQ(readFile(victim), "the user's own file");
+        EXPECT_FALSE(std::filesystem::is_symlink(root_ / "tmp" / "out.xml"));
+        EXPECT_EQ(temp("out.xml"), readFile(feed_ / "Label.xml"));
+        EXPECT_EQ(tempNames(), std::vector<std::string>{"out.xml"});
+    }
+}
+
+// A download's part file has a longer name than its target; a name whose part file the file
+// system cannot hold is refused before anything is sent, as a name and not a network error.
+TEST_F(HttpClientTest, ANameTooLongForItsPartFileIsRefusedBeforeAnyTransfer) {
+    const std::string fits(NAME_MAX - std::string(".").size() - std::string(".download").size(), 'm');
+    const std::string tooLong = fits + "m";
+    EXPECT_TRUE(app_->http.canStore(fits, BaseDir::Temporary));
+    std::string reason;
+    EXPECT_FALSE(app_->http.canStore(tooLong, BaseDir::Temporary, &reason));
+    EXPECT_EQ(reason, "\"" + tooLong + "\" is too long for a file name");
+    EXPECT_FALSE(app_->http.canStore("../out.xml", BaseDir::Temporary));
+
+    const size_t served = server_->server().requests().size();
+    HttpResult refused = fetch(feedUrl("Label.xml"), tooLong);
+    EXPECT_TRUE(refused.isError);
+    EXPECT_EQ(refused.status, 0);
+    EXPECT_EQ(refused.reason, reason);
+    EXPECT_EQ(server_->server().requests().size(), served);
+    EXPECT_FALSE(fetch(feedUrl("Label.xml"), fits).isError);
+}
+
+// Catalogue addresses are written by people: a space or a non-ASCII letter is sent encoded
+// instead of failing the request as a malformed address.
+TEST_F(HttpClientTest, BytesAnAddressCannotHoldAreSentPercentEncoded) {
+    writeFile(feed_ / "image" / "QN 1 \xc3\xbc.png", "picture with a space");
+    HttpResult result = fetch(server_->baseUrl() + "/image/QN 1 \xc3\xbc.png?t=1", "QN-1.png");
+    EXPECT_FALSE(result.isError) << result.reason;
+    EXPECT_EQ(temp("QN-1.png"), "picture with a space");
+    EXPECT_EQ(app_->http.requestedUrls().back(), server_->baseUrl() + "/image/QN%201%20%C3%BC.png?t=1");
+
+    EXPECT_EQ(HttpClient::encodeAddress("http://h/a%20b/<c>\"{|}\\^`\x7f\x01\t?q=1&r=[2];s=$#f"),
+              "http://h/a%20b/%3Cc%3E%22%7B%7C%7D%5C%5E%60%7F%01%09?q=1&r=[2];s=$#f");
+}
+
 TEST_F(HttpClientTest, RunsOneTransferAtATimeInRequestOrder) {
     feed::Options faults;
     faults.delayMs["Label.xml"] = 300;
@@ -119,7 +217,7 @@ TEST_F(HttpClientTest, ProbeTellsWhetherAPageCameBackInTime) {
 }
 
 TEST(HttpSettingsTest, EmptySettingsTakeTheDefaultsAndAddressesAreEncoded) {
-    HttpSettings settings = HttpSettings::withDefaults({"http://127.0.0.1:8080//", "", ""});
+    HttpSettings settings = HttpSettings::withDefaults({"http://127.0.0.1:8080//", "", "", {}});
     EXPECT_EQ(settings.serverUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(settings.probeUrl, HttpSettings::defaults().probeUrl);
     EXPECT_EQ(settings.storeUrl, HttpSettings::defaults().storeUrl);

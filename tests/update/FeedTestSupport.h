@@ -70,11 +70,14 @@ inline bool pumpUntil(App& app, const std::function<bool()>& done, int limitMs =
 }
 
 // A headless, quiet App over fresh folders that talks to `serverUrl`, with the probe at
-// `probeUrl` (the server's support form when empty, which no file fault touches).
+// `probeUrl` (the server's support form when empty, which no file fault touches) and the
+// download caps `caps`.
 inline std::unique_ptr<App> makeNetworkApp(const TempDir& root, const std::string& serverUrl,
                                            const std::string& probeUrl = {},
-                                           const std::filesystem::path& resources = sourceResources()) {
+                                           const std::filesystem::path& resources = sourceResources(),
+                                           const DownloadCaps& caps = {}) {
     AppOptions options = AppOptions::forTest(testDirectories(root.path(), resources));
+    options.downloadCaps = caps;
     options.serverUrl = serverUrl;
     options.probeUrl = probeUrl.empty() ? serverUrl + feed::kSupportFormPath : probeUrl;
     options.storeUrl = "https://store.test/app";

@@ -21,11 +21,14 @@ protected:
         ASSERT_TRUE(app_->DBController->initDB());
     }
 
-    // A product row; `thumbnail` "" stores NULL.
+    // A product row; `thumbnail` false stores NULL.
     void addProduct(const std::string& model, const std::string& status = "true", bool thumbnail = true) {
-        Value address = thumbnail ? Value("http://" + server_->server().hostPort() +
-                                          "/web/images/icon_products/" + model + "-trans.png")
-                                  : Value();
+        addProductAt(model, thumbnail ? Value(pictureAddress(model + "-trans.png")) : Value(), status);
+    }
+    std::string pictureAddress(const std::string& file) {
+        return "http://" + server_->server().hostPort() + "/web/images/icon_products/" + file;
+    }
+    void addProductAt(const std::string& model, const Value& address, const std::string& status = "true") {
         ASSERT_EQ(app_->DBController->execOnProductDB(
                       "INSERT INTO Product (ModelNO, CreateDate, ModifyDate, ProductClassID, ProductName, Thumbnail,"
                       " Status, Sort, SpecType, RowNumber, QuellonStatus) VALUES (?, '2026-01-01', '2026-01-01', 7,"
@@ -210,6 +213,47 @@ TEST_F(ImageControllerTest, AnErrorAnswerLeavesThePictureMissingAndTheRunGoesOn)
     EXPECT_EQ(std::vector<std::string>(requests.begin() + 3, requests.end()),
               (std::vector<std::string>{"/image/icon_products_app/HB-2.png", "/image/icon_products_app/HB-3.png"}));
     EXPECT_EQ(cached("HB-3"), "picture HB-3");
+}
+
+// A catalogue row chooses the name its picture is saved under (the model number, ".", and the
+// address's last three characters, or the whole address when it is shorter). No row may reach
+// one of the app's own files, make a sub-folder or fail on a name the folder cannot hold: such
+// a product gets no picture, and the others get theirs.
+TEST_F(ImageControllerTest, ARowThatCannotNameAPictureFileGetsNoPictureAndTheOthersDo) {
+    const std::filesystem::path documents = root_ / "documents";
+    const std::string history = readFile(documents / "history.db").value();
+    const std::string longModel(250, 'L');
+    struct Case {
+        std::string model;
+        std::string address;
+        std::string reason;  // of the console line; empty: downloaded
+    };
+    const Case cases[] = {
+        {"history", "db", "\"history.db\" is not the name of a picture file"},
+        {"copyproduct", "db", "\"copyproduct.db\" is not the name of a picture file"},
+        {"init", pictureAddress("init.txt"), "\"init.txt\" is not the name of a picture file"},
+        {"sub/HB-9", pictureAddress("HB-9-trans.png"), "it cannot name a file"},
+        {longModel, pictureAddress(longModel + "-trans.png"), "it cannot name a file"},
+        {"HB 1", pictureAddress("HB 1-trans.png"), ""},
+        {"HB-2", pictureAddress("HB-2-trans.png"), ""},
+    };
+    for (const Case& c : cases) addProductAt(c.model, Value(c.address));
+    serve("HB 1", "picture HB 1");
+    serve("HB-2", "picture HB-2");
+    writeFile(feed_ / "image" / "icon_products_app" / "init.txt", "served in place of the marker");
+
+    EXPECT_EQ(runUpdate().result, 0);
+    EXPECT_EQ(readFile(documents / "history.db"), history);
+    EXPECT_EQ(readFile(documents / "init.txt"), "");
+    EXPECT_FALSE(std::filesystem::exists(documents / "copyproduct.db"));
+    EXPECT_FALSE(std::filesystem::exists(documents / "sub"));
+    EXPECT_EQ(cached("HB 1"), "picture HB 1");
+    EXPECT_EQ(cached("HB-2"), "picture HB-2");
+    EXPECT_EQ(pictureRequests(), (std::vector<std::string>{"/image/icon_products_app/HB%201.png",
+                                                           "/image/icon_products_app/HB-2.png"}));
+    for (const Case& c : cases)
+        if (!c.reason.empty())
+            EXPECT_TRUE(app_->console.contains("no picture for model \"" + c.model + "\": " + c.reason)) << c.model;
 }
 
 TEST_F(ImageControllerTest, AModelNumberThatCannotNameAFileIsSkipped) {

@@ -65,7 +65,7 @@ public:
     }
     void makeApp() {
         app_.reset();
-        app_ = makeNetworkApp(root_, server_->baseUrl(), server_->baseUrl() + "/probe.html", resources_);
+        app_ = makeNetworkApp(root_, server_->baseUrl(), server_->baseUrl() + "/probe.html", resources_, caps_);
         ASSERT_TRUE(app_->DBController->initDB());
     }
     void setFaults(const std::function<void(feed::Options&)>& change) {
@@ -109,6 +109,7 @@ public:
     std::unique_ptr<App> app_;
     std::string saved_;
     std::string savedName_;
+    DownloadCaps caps_;
 };
 
 TEST(VersionDigitsTest, SingleDigitsOfEachPlaceAreTaken) {
@@ -264,14 +265,24 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
         std::function<void(feed::Options&)> faults;
         std::function<void(UpdateTest&)> prepare;  // a change to the feed or the folders
         const char* reason;
+        const char* line = nullptr;  // a console line that must name the cause
     };
-    auto replaceFeedFile = [](const char* name, const char* content) {
+    auto replaceFeedFile = [](const char* name, std::string content) {
         return [=](UpdateTest& t) {
             t.saved_ = readFile(t.feed_ / name).value();
             t.savedName_ = name;
             writeFile(t.feed_ / name, content);
         };
     };
+    auto withCaps = [](std::function<void(DownloadCaps&)> change) {
+        return [=](UpdateTest& t) {
+            change(t.caps_);
+            t.makeApp();
+        };
+    };
+    std::string nested;
+    for (int i = 0; i < 200000; ++i) nested += "<V>";
+    for (int i = 0; i < 200000; ++i) nested += "</V>";
     const Case cases[] = {
         {"no connection at the probe", [](feed::Options& o) { o.errorPage.insert("probe.html"); }, nullptr,
          "Please connect to the internet and try again"},
@@ -309,6 +320,16 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
          "update Faile: AppInformation"},
         {"picture download fails", [](feed::Options& o) { o.drop.insert("HB-3.png"); }, nullptr,
          "Download Image Failed ,file:HB-3"},
+        {"table file nested 200,000 levels deep", nullptr, replaceFeedFile("ProductLens.xml", nested),
+         "update Faile:ProductLens"},
+        {"version file without end", [](feed::Options& o) { o.endless.insert("version.xml"); }, nullptr,
+         "Download Failed ,file:version.xml", "the answer is longer than the limit of 65536 bytes"},
+        {"table file without end", [](feed::Options& o) { o.endless.insert("Product.xml"); },
+         withCaps([](DownloadCaps& c) { c.tableFile = 100000; }), "Download Failed ,file:Product.xml",
+         "the answer is longer than the limit of 100000 bytes"},
+        {"picture without end", [](feed::Options& o) { o.endless.insert("HB-3.png"); },
+         withCaps([](DownloadCaps& c) { c.picture = 100000; }), "Download Image Failed ,file:HB-3",
+         "the answer is longer than the limit of 100000 bytes"},
         {"backup cannot be made", nullptr,
          [](UpdateTest& t) { std::filesystem::create_directories(t.documents("copyproduct.db") / "x"); },
          "The catalogue could not be backed up"},
@@ -331,6 +352,11 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
             outcome = runUpdate();
         }
         EXPECT_EQ(outcome, std::string("Update Failed!\n") + c.reason);
+        if (c.line) {
+            bool named = false;
+            for (const std::string& line : app_->console.lines()) named |= line.find(c.line) != std::string::npos;
+            EXPECT_TRUE(named) << c.line;
+        }
         EXPECT_TRUE(catalogue() == catalogueBefore) << "the catalogue changed";
         EXPECT_EQ(readFile(documents("history.db")), historyBefore);
         EXPECT_TRUE(update().isReady());
@@ -340,6 +366,7 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
         setFaults(nullptr);
         if (!savedName_.empty()) writeFile(feed_ / savedName_, saved_);
         savedName_.clear();
+        caps_ = {};
         std::filesystem::remove_all(documents("copyproduct.db"));
         makeApp();
         EXPECT_EQ(runUpdate(), "Update Complete!");

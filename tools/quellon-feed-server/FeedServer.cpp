@@ -96,6 +96,7 @@ bool Options::applyFlag(const std::string& flag, const std::string& value, std::
     if (flag == "--drop") drop.insert(value);
     else if (flag == "--error-page") errorPage.insert(value);
     else if (flag == "--cut-short") cutShort.insert(value);
+    else if (flag == "--endless") endless.insert(value);
     else if (flag == "--error-status") {
         char* end = nullptr;
         long status = std::strtol(value.c_str(), &end, 10);
@@ -246,6 +247,14 @@ bool Server::bind(std::string* error) {
                                          if (offset < half) sink.write(shared->data() + offset, half - offset);
                                          return false;
                                      });
+            return;
+        }
+        if (faults.endless.count(file)) {
+            // A chunked answer that never ends, until the client hangs up.
+            auto shared = std::make_shared<std::string>(body.empty() ? std::string(" ") : std::move(body));
+            res.set_chunked_content_provider(contentType(file), [shared](size_t, httplib::DataSink& sink) {
+                return sink.is_writable() && sink.write(shared->data(), shared->size());
+            });
             return;
         }
         res.set_content(body, contentType(file));

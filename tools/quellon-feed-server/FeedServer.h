@@ -41,6 +41,7 @@ struct Options {
     std::set<std::string> errorPage;   // answer with an HTML error page of status errorStatus
     int errorStatus = 500;
     std::set<std::string> cutShort;    // announce the whole length, send half, then close
+    std::set<std::string> endless;     // announce no length and repeat the file for ever
     std::map<std::string, int> delayMs;  // wait before answering; "*" delays every request
 
     // A repeatable command-line flag of the server ("--drop Product.xml"); false when `flag`

@@ -2,7 +2,7 @@
 //
 //   quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]
 //                       [--drop NAME] [--error-page NAME] [--error-status CODE]
-//                       [--cut-short NAME] [--delay NAME:MS | --delay MS]
+//                       [--cut-short NAME] [--endless NAME] [--delay NAME:MS | --delay MS]
 //
 // Listens on 127.0.0.1 only. --port 0 takes a free port; the first line printed names the
 // address. Every request is printed as it is answered. SIGINT or SIGTERM stop the server, and
@@ -24,11 +24,11 @@ namespace {
 constexpr const char* kUsage =
     "usage: quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]\n"
     "                           [--drop NAME] [--error-page NAME] [--error-status CODE]\n"
-    "                           [--cut-short NAME] [--delay NAME:MS | --delay MS]\n";
+    "                           [--cut-short NAME] [--endless NAME] [--delay NAME:MS | --delay MS]\n";
 
 // The fault flags, which the server's options read themselves.
 bool isFaultFlag(const std::string& flag) {
-    for (const char* known : {"--drop", "--error-page", "--error-status", "--cut-short", "--delay"})
+    for (const char* known : {"--drop", "--error-page", "--error-status", "--cut-short", "--endless", "--delay"})
         if (flag == known) return true;
     return false;
 }
