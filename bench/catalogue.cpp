@@ -51,7 +51,8 @@ void writeSynthetic(Database& db, int scale) {
         {99, "Remote focus"}, {100, "ePTZ"}, {101, "DI/DO"}, {102, "Local storage"}, {103, "PIR sensor"},
         {104, "Anglog video output"}, {105, "RS485"}, {106, "Vandal resistance"}, {112, "Resolution class"},
         {113, "HDTV"}, {114, "Megapixel"}, {115, "Less than 1 MP"}, {117, "No. of channels"}, {118, "1 channel"},
-        {119, "4 channels"}, {120, "8 channels"}, {121, "PTZ support/RS485"}, {129, "MJPEG"}, {130, "MPEG4"},
+        {119, "4 channels"}, {120, "8 channels"}, {121, "PTZ support/RS485"}, {126, "MJPEG"}, {127, "MPEG4"},
+        {128, "H.264"}, {129, "MJPEG"}, {130, "MPEG4"},
         {131, "H.264"}, {135, "Day and Night"}, {136, "Day Only"}, {182, "15"}, {185, "30"},
     };
     for (const auto& [id, name] : names)
@@ -89,9 +90,10 @@ void writeSynthetic(Database& db, int scale) {
         attribute(model, 82, i % 4 ? "135" : "136");
         attribute(model, 112, i % 2 ? "113" : "114");
         const bool mjpeg = i % 2 == 0, mpeg4 = i % 3 != 2;
-        attribute(model, 129, mjpeg ? "True" : "False");
-        attribute(model, 130, mpeg4 ? "True" : "False");
-        attribute(model, 131, "True");
+        // Cameras' codecs; 129-131 are the video servers' only.
+        attribute(model, 126, mjpeg ? "True" : "False");
+        attribute(model, 127, mpeg4 ? "True" : "False");
+        attribute(model, 128, "True");
         exec(db, "INSERT INTO ProductCompression VALUES (?, 23)", {model});
         if (mjpeg) exec(db, "INSERT INTO ProductCompression VALUES (?, 24)", {model});
         if (mpeg4) exec(db, "INSERT INTO ProductCompression VALUES (?, 26)", {model});

@@ -47,6 +47,30 @@ TEST(ShippedCatalogueTest, ShippedFilesAndPicturesAreTheGeneratorsOutputAtScaleO
     EXPECT_EQ(present, expected);
 }
 
+TEST(ShippedCatalogueTest, TheGeneratorCheckPassesEveryScaleAndNamesACameraWithAVideoServerCodec) {
+    for (int scale : {1, 10}) EXPECT_EQ(catalogue::checkCatalogue(catalogue::generateCatalogue({.scale = scale})),
+                                        std::vector<std::string>{}) << "scale " << scale;
+    struct Case {
+        const char* model;
+        int attribute;
+        bool breach;
+    };
+    for (const Case& c : std::vector<Case>{{"HB-1101", 129, true}, {"HB-1101", 130, true}, {"HD-1202", 131, true},
+                                           {"HB-1101", 128, false}, {"HV-1101", 129, false}}) {
+        SCOPED_TRACE(std::string(c.model) + " / " + std::to_string(c.attribute));
+        catalogue::Catalogue generated = catalogue::generateCatalogue({});
+        for (auto& file : generated.files) {
+            if (file.name != "ProductAttribute.xml") continue;
+            const std::string row = "  <Row><ModelNO>" + std::string(c.model) + "</ModelNO><AttributeID>" +
+                                    std::to_string(c.attribute) + "</AttributeID><Value>True</Value></Row>\n";
+            file.xml.insert(file.xml.rfind("</Table>"), row);
+        }
+        std::vector<std::string> breaches = catalogue::checkCatalogue(generated);
+        ASSERT_EQ(breaches.size(), c.breach ? 1u : 0u);
+        if (c.breach) EXPECT_NE(breaches.front().find(c.model), std::string::npos) << breaches.front();
+    }
+}
+
 TEST(ShippedCatalogueTest, EveryShippedFileIsWellFormed) {
     if (std::system("xmllint --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "xmllint is not installed";
     for (const auto& entry : fs::directory_iterator(test::sourceResources() / "update_url")) {

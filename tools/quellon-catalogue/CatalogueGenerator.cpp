@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -9,6 +10,7 @@
 
 #include "platform/Files.h"
 #include "platform/Value.h"
+#include "platform/Xml.h"
 
 namespace quellon::catalogue {
 
@@ -99,6 +101,10 @@ enum AttributeId {
     A_AUTO_IRIS = 98, A_REMOTE_FOCUS = 99, A_EPTZ = 100, A_DIDO = 101, A_STORAGE = 102,
     A_PIR = 103, A_ANALOG_OUT = 104, A_RS485 = 105, A_VANDAL = 106, A_WIRELESS = 107,
     A_RES_CLASS = 112, A_CHANNELS = 117, A_PTZ_RS485 = 121,
+    // A camera's codecs as yes/no attributes, for its sheet. The video servers have their own
+    // (129-131): the video-server codec search tests no product class and relies on cameras
+    // never carrying those.
+    A_NC_MJPEG = 126, A_NC_MPEG4 = 127, A_NC_H264 = 128,
     A_VS_MJPEG = 129, A_VS_MPEG4 = 130, A_VS_H264 = 131,
 };
 
@@ -204,9 +210,12 @@ Table attributeTable() {
            {{V_HDTV, "HDTV"}, {V_MEGAPIXEL, "Megapixel"}, {V_BELOW_1MP, "Less than 1 MP"}});
     choice(A_CHANNELS, "No. of channels", 2, "Basic Filter", {{V_CH1, "1 channel"}, {V_CH4, "4 channels"}, {V_CH8, "8 channels"}});
     yesNo(A_PTZ_RS485, "PTZ support/RS485", 2, "Advance Filter");
-    yesNo(A_VS_MJPEG, "MJPEG", 0, "Basic Filter");
-    yesNo(A_VS_MPEG4, "MPEG4", 0, "Basic Filter");
-    yesNo(A_VS_H264, "H.264", 0, "Basic Filter");
+    yesNo(A_NC_MJPEG, "MJPEG", 1, "Basic Filter");
+    yesNo(A_NC_MPEG4, "MPEG4", 1, "Basic Filter");
+    yesNo(A_NC_H264, "H.264", 1, "Basic Filter");
+    yesNo(A_VS_MJPEG, "MJPEG", 2, "Basic Filter");
+    yesNo(A_VS_MPEG4, "MPEG4", 2, "Basic Filter");
+    yesNo(A_VS_H264, "H.264", 2, "Basic Filter");
     for (int codec : {H264, MJPEG, MPEG4}) add(codec, codecName(codec), "Compression", 0, 0, "Compression");
     for (const auto& r : kResolutions) add(r.id, resolutionName(r.id), "Resolution", 0, 0, "Resolution", r.width, r.height);
     for (auto [id, rate] : kFrameRates) add(id, num(rate), "FPS", 0, 0, "Frame rate");
@@ -843,9 +852,9 @@ void Builder::addCamera(const Camera& camera) {
               tier.resolutionClass == V_HDTV ? "HDTV" : tier.resolutionClass == V_MEGAPIXEL ? "Megapixel"
                                                                                           : "Less than 1 MP");
     auto offers = [&](int codec) { return std::find(codecs.begin(), codecs.end(), codec) != codecs.end(); };
-    addYesNo(model, A_VS_MJPEG, offers(MJPEG));
-    addYesNo(model, A_VS_MPEG4, offers(MPEG4));
-    addYesNo(model, A_VS_H264, offers(H264));
+    addYesNo(model, A_NC_MJPEG, offers(MJPEG));
+    addYesNo(model, A_NC_MPEG4, offers(MPEG4));
+    addYesNo(model, A_NC_H264, offers(H264));
 
     addVideo(model, codecs, tier.resolutions, has(c.flags, "60"), 60);
     if (c.focalMin > 0)
@@ -1204,6 +1213,57 @@ std::string drawingFile(Drawing drawing) {
 }
 
 Catalogue generateCatalogue(const GeneratorOptions& options) { return Builder(options).build(); }
+
+namespace {
+const GeneratedFile* fileNamed(const Catalogue& catalogue, std::string_view name) {
+    for (const GeneratedFile& file : catalogue.files)
+        if (file.name == name) return &file;
+    return nullptr;
+}
+
+// Calls `row` with each row's fields (tag -> text) of a table file.
+template <class Visit>
+bool eachRow(const GeneratedFile& file, std::vector<std::string>& breaches, Visit row) {
+    XmlDocument document = parseXml(file.xml);
+    if (!document.ok()) {
+        breaches.push_back(file.name + ": " + document.error());
+        return false;
+    }
+    for (XmlElement element : document.root().child()) {
+        std::map<std::string, std::string, std::less<>> fields;
+        for (XmlElement field : element.child())
+            fields.emplace(std::string(field.name()), std::string(field.value().value_or("")));
+        row(fields);
+    }
+    return true;
+}
+}  // namespace
+
+std::vector<std::string> checkCatalogue(const Catalogue& catalogue) {
+    std::vector<std::string> breaches;
+    const GeneratedFile* products = fileNamed(catalogue, "Product.xml");
+    const GeneratedFile* attributes = fileNamed(catalogue, "ProductAttribute.xml");
+    if (!products || !attributes) return {"the catalogue lacks Product.xml or ProductAttribute.xml"};
+
+    std::set<std::string> cameras;
+    eachRow(*products, breaches, [&](const auto& fields) {
+        auto cls = fields.find("ProductClassID");
+        auto model = fields.find("ModelNO");
+        if (cls == fields.end() || model == fields.end()) return;
+        const int id = std::atoi(cls->second.c_str());
+        if (id >= 7 && id <= 11) cameras.insert(model->second);
+    });
+    eachRow(*attributes, breaches, [&](const auto& fields) {
+        auto model = fields.find("ModelNO");
+        auto attribute = fields.find("AttributeID");
+        if (model == fields.end() || attribute == fields.end() || !cameras.count(model->second)) return;
+        const int id = std::atoi(attribute->second.c_str());
+        if (id == A_VS_MJPEG || id == A_VS_MPEG4 || id == A_VS_H264)
+            breaches.push_back("ProductAttribute.xml: camera " + model->second + " has attribute " +
+                               attribute->second + ", a video server's codec");
+    });
+    return breaches;
+}
 
 bool writeCatalogue(const Catalogue& catalogue, const std::filesystem::path& folder, std::string* reason) {
     std::error_code ec;

@@ -44,6 +44,11 @@ struct Catalogue {
 
 Catalogue generateCatalogue(const GeneratorOptions& options);
 
+// The rules the app's searches rely on, checked on the generated files: one line per breach,
+// none when the catalogue keeps them. Cameras (classes 7 to 11) carry no video-server codec
+// attribute (129 to 131): the video-server codec search tests no product class.
+std::vector<std::string> checkCatalogue(const Catalogue& catalogue);
+
 // The file name of a drawing in the drawings folder ("bullet.png", ...).
 std::string drawingFile(Drawing drawing);
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "CatalogueGenerator.h"
 #include "platform/FlagReader.h"
@@ -54,6 +55,9 @@ int main(int argc, char** argv) {
     if (flags.status()) return *flags.status();
 
     Catalogue catalogue = generateCatalogue(options);
+    const std::vector<std::string> breaches = checkCatalogue(catalogue);
+    for (const std::string& breach : breaches) std::fprintf(stderr, "quellon-catalogue: %s\n", breach.c_str());
+    if (!breaches.empty()) return 1;
     std::string reason;
     if (!writeCatalogue(catalogue, out, &reason)) {
         std::fprintf(stderr, "quellon-catalogue: %s\n", reason.c_str());
