@@ -3,6 +3,7 @@
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
 #include "calculators/SubmitViewController.h"
+#include "catalogue/FilterViewController.h"
 #include "catalogue/ProductCompareViewController.h"
 #include "catalogue/ProductDetailViewController.h"
 #include "catalogue/SelectorViewController.h"
@@ -51,7 +52,7 @@ const std::vector<ScreenEntry>& screenTable() {
          [](App& app, const SceneParams& p) { return ProductDetailViewController::create(app, p); }},
         {"ProductCompareViewController",
          [](App& app, const SceneParams& p) { return ProductCompareViewController::create(app, p); }},
-        placeholderEntry("FilterViewController"),
+        {"FilterViewController", [](App& app, const SceneParams& p) { return FilterViewController::create(app, p); }},
         placeholderEntry("BandwidthAndStorageViewController"),
         placeholderEntry("PowerViewController"),
         placeholderEntry("LensViewController"),

@@ -1,0 +1,217 @@
+#include "catalogue/FilterViewController.h"
+
+#include <algorithm>
+
+#include "catalogue/ProductDataController.h"
+#include "catalogue/ProductFilter.h"
+#include "platform/Transition.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "shell/SeceneController.h"
+#include "ui/CheckBox.h"
+#include "ui/ListMotion.h"
+
+namespace quellon {
+
+namespace {
+constexpr const char* kName = "FilterViewController";
+constexpr const char* kRowImage = "image/common/black.png";
+constexpr const char* kPressedRowImage = "image/common/black_press.png";
+constexpr const char* kHeaderImage = "image/common/blue.png";
+constexpr const char* kArrowImage = "image/button/3.png";
+constexpr const char* kUncheckedImage = "image/button/right.png";
+constexpr const char* kCheckedImage = "image/button/right_press.png";
+constexpr float kRowHeight = 88;  // the row image's height
+const Color kChoiceColor{150, 200, 255, 255};
+
+// The sections of the rows of each product type, in screen order.
+std::vector<std::string> sectionsOf(long long type) {
+    if (type == 1) return {"Product Characteristics", "Basic Filter", "Advance Filter", "System", "Housing"};
+    if (type == 2) return {"Product Characteristics", "Basic Filter", "Advance Filter"};
+    return {"Product Characteristics"};
+}
+
+// "Type", then the items of the group the type selects.
+bool listedFor(const FilterItemInfo& item, long long type) {
+    if (item.group == FilterGroup::None) return true;
+    return (type == 1 && item.group == FilterGroup::NC) || (type == 2 && item.group == FilterGroup::VS);
+}
+}  // namespace
+
+FilterViewController::FilterViewController(App& app) : Group(app.display), app_(app) {}
+
+FilterViewController::~FilterViewController() {
+    if (clearTween_) app_.transition.cancel(clearTween_);
+}
+
+std::shared_ptr<FilterViewController> FilterViewController::create(App& app, const SceneParams& params) {
+    auto screen = std::make_shared<FilterViewController>(app);
+    screen->name = kName;
+    if (const Row* setting = params.find<Row>("settingData")) {
+        // A picker result without a value names no choice of the item: nothing to apply.
+        if (const Value* value = setting->find("value"))
+            app.DataController->setFilterWhenPickOver(static_cast<int>(setting->get("itemType").toInteger()),
+                                                      setting->text("name"), *value);
+    }
+    screen->area_ = app.display.newGroup();
+    const float top = static_cast<float>(app.navigationBarHeight);
+    screen->area_->setMaskBox({0, top, static_cast<float>(app._W), static_cast<float>(app._H)});
+    screen->insert(screen->area_);
+    screen->buildList();
+    screen->scrollToRememberedPosition();
+
+    std::weak_ptr<FilterViewController> weak = screen;
+    app.SeceneController->toSetUnloadFunction([weak] {
+        if (auto alive = weak.lock()) alive->unload();
+    });
+    app.SeceneController->setFilterClearSettingFunction([weak] {
+        if (auto alive = weak.lock()) alive->clearSetting();
+    });
+    return screen;
+}
+
+void FilterViewController::buildList() {
+    const FilterRecord& filter = app_.DataController->filter();
+    const long long type = filter.Type.value.toInteger();
+    Rows rows;
+    for (const FilterItemInfo& item : filterItems())
+        if (listedFor(item, type))
+            rows.push_back(Row{{"name", item.label}, {"itemType", item.itemType}, {"category", item.section}});
+    sections_ = sectionsOf(type);
+
+    ListParams params;
+    params.data = std::move(rows);
+    params.defaultImage = kRowImage;
+    params.overImage = kPressedRowImage;
+    params.top = app_.navigationBarHeight;
+    params.cat = "category";
+    params.order = &sections_;
+    params.categoryBackground = kHeaderImage;
+    params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
+    params.callback = [this](const Row& record) { return buildRow(record); };
+    list_ = app_.normalTableView->newList(std::move(params));
+    area_->insert(list_);
+}
+
+// The position held for the return from the picker, else the screen's own, else the top; kept
+// within the list's ends (the rows may have changed since).
+void FilterViewController::scrollToRememberedPosition() {
+    std::optional<double> position = app_.SeceneController->getTableViewPosition();
+    if (!position) position = app_.SeceneController->getTableViewPositionOfFilter();
+    if (!position) return;
+    const double lower = listmotion::lowerLimit(Display::kContentHeight, list_->viewPortHeight, list_->bottom);
+    const double y = std::min(list_->top, std::max(*position, std::min(lower, list_->top)));
+    list_->scrollTo(y);
+}
+
+ObjectPtr FilterViewController::buildRow(const Row& record) {
+    auto content = app_.display.newGroup();
+    const float middle = kRowHeight / 2;
+    auto label = app_.display.newText(record.text("name"), app_.APPFont, kLabelSize);
+    label->setReferencePoint(ReferencePoint::CenterLeft);
+    label->x = kLabelLeft;
+    label->y = middle;
+    content->insert(label);
+
+    const int itemType = static_cast<int>(record.get("itemType").toInteger());
+    const FilterItemInfo* item = findFilterItem(itemType);
+    if (!item) return content;
+    content->insert(item->kind == FilterKind::Picker ? pickerCell(itemType, middle) : checkCell(itemType, middle));
+    return content;
+}
+
+ObjectPtr FilterViewController::pickerCell(int itemType, float middle) {
+    auto cell = app_.display.newGroup();
+    auto arrow = app_.display.newImage(kArrowImage);
+    arrow->x = app_._W - kRightInset - arrow->width() / 2;
+    arrow->y = middle;
+    cell->insert(arrow);
+    const Choice* choice = app_.DataController->getFilterDataAtItem(itemType);
+    auto name = app_.display.newText(choice ? choice->name : "", app_.APPFont, kChoiceSize);
+    name->setReferencePoint(ReferencePoint::CenterRight);
+    name->x = arrow->x - arrow->width() / 2 - kChoiceGap;
+    name->y = middle;
+    name->setFillColor(kChoiceColor);
+    cell->insert(name);
+    return cell;
+}
+
+ObjectPtr FilterViewController::checkCell(int itemType, float middle) {
+    auto box = app_.checkBox->newBiButton({.image1 = kUncheckedImage,
+                                           .image2 = kCheckedImage,
+                                           .id1 = 0,
+                                           .id2 = 1,
+                                           .onTouchEvent = [this, itemType](BiButton& button) {
+                                               app_.DataController->setFilterItemByCheck(itemType, button.targetId());
+                                               return true;
+                                           }});
+    box->fields.set("itemType", itemType);
+    const Choice* choice = app_.DataController->getFilterDataAtItem(itemType);
+    if (choice && choice->value.toInteger() == 1) box->setBtn(1);
+    box->x = app_._W - kRightInset - box->width() / 2;
+    box->y = middle;
+    return box;
+}
+
+bool FilterViewController::onRowReleased(const TouchEvent& event) {
+    ListRow* row = ListRow::from(event);
+    if (!row) return true;
+    const int itemType = static_cast<int>(row->data.get("itemType").toInteger());
+    const FilterItemInfo* item = findFilterItem(itemType);
+    if (item && item->kind == FilterKind::Picker) openPicker(itemType);  // a check row's box acts alone
+    return true;
+}
+
+void FilterViewController::openPicker(int itemType) {
+    const FilterItemInfo* item = findFilterItem(itemType);
+    if (!item || item->kind != FilterKind::Picker) return;
+    const std::string label = item->label;
+    std::optional<Choices> choices = app_.DataController->getAvailableItemsOfFilter(itemType);
+    if (!choices || choices->empty()) {
+        app_.native.showAlert("System", label + kNoChoices, {"OK"});
+        return;
+    }
+    // A change already under way would ignore this one: the screen is not leaving then.
+    if (app_.SeceneController->changeLocked()) return;
+    const Choice* current = app_.DataController->getFilterDataAtItem(itemType);
+    int position = 1;
+    for (size_t i = 0; current && i < choices->size(); ++i) {
+        if ((*choices)[i].name == current->name) {
+            position = static_cast<int>(i + 1);
+            break;
+        }
+    }
+    app_.SeceneController->setTableViewPosition(list_->y);
+    leavingForPicker_ = true;
+    SceneParams params{{"items", *choices}, {"itemType", itemType}, {"itemPosition", position}};
+    app_.SeceneController->changeScene({"PickWheelViewController", label}, params);
+}
+
+void FilterViewController::clearSetting() {
+    if (!list_) return;
+    list_->clearRuntime();
+    if (clearTween_) app_.transition.cancel(clearTween_);
+    std::weak_ptr<FilterViewController> weak = std::static_pointer_cast<FilterViewController>(shared_from_this());
+    clearTween_ = app_.transition.to(list_, {.time = kClearScrollMs,
+                                             .y = static_cast<float>(list_->top),
+                                             .onComplete = [weak] {
+                                                 auto alive = weak.lock();
+                                                 if (!alive) return;
+                                                 alive->clearTween_ = 0;
+                                                 alive->app_.DataController->resetFilter();
+                                                 alive->list_->cleanUp();
+                                                 alive->list_->removeSelf();
+                                                 alive->buildList();
+                                             }});
+}
+
+void FilterViewController::unload() {
+    if (clearTween_) app_.transition.cancel(clearTween_);
+    clearTween_ = 0;
+    if (!list_) return;
+    list_->clearRuntime();
+    app_.SeceneController->setTableViewPositionOfFilter(list_->y);
+    if (!leavingForPicker_) app_.DataController->filteSelector();
+}
+
+}  // namespace quellon
