@@ -48,6 +48,11 @@ if [ -z "$window" ]; then
 fi
 
 wait_for_screen selector "$OUT/headless/selector.png" "" 20
+# A product's sheet, and the back key (Escape) back to the selector.
+xdotool mousemove --window "$window" 443 176 click 1
+wait_for_screen detail "$OUT/headless/detail.png"
+xdotool key --window "$window" Escape
+wait_for_screen selector-after-back "$OUT/headless/selector-after-back.png"
 xdotool mousemove --window "$window" 40 56 click 1
 wait_for_screen menu "$OUT/headless/menu.png"
 xdotool mousemove --window "$window" 180 672 click 1
