@@ -95,7 +95,8 @@ void SeceneController::buildNavigationBar() {
     app_.navigationBarHeight = static_cast<int>(titleBar_->height()) + 20;
     titleY_ = kBarTop + titleBar_->height() / 2;
 
-    title_ = display.newText(current_.sceneTitle, app_.APPFont, kTitleSize);
+    title_ = display.newText("", app_.APPFont, kTitleSize);
+    setTitleText(*title_, current_.sceneTitle);
     title_->x = app_._W / 2.0f;
     title_->y = titleY_;
     navigationGroup_->insert(title_);
@@ -272,7 +273,7 @@ void SeceneController::changeSceneFromMenu(const SceneDescriptor& descriptor) {
     if (changeLock_) return;
     if (descriptor.scenePath != current_.scenePath) {
         changeLock_ = true;
-        if (title_) title_->setText(descriptor.sceneTitle);
+        if (title_) setTitleText(*title_, descriptor.sceneTitle);
         runUnload();
         app_.Toast->clearToast();
         lockNavigation();
@@ -320,7 +321,7 @@ void SeceneController::showLogoViewController(const LogoViewParameters& paramete
         stack_.clear();
         backParams_ = nullptr;
         okValue_ = nullptr;
-        if (title_) title_->setText(current_.sceneTitle);
+        if (title_) setTitleText(*title_, current_.sceneTitle);
         for (const char* id : {"back", "ok"}) {
             Button* b = button(id);
             b->isVisible = false;
@@ -384,16 +385,32 @@ void SeceneController::animateBarUpper(const std::string& title) {
     slideTitle(title, 0, static_cast<float>(app_._W), kUpperTitleOpacity);
 }
 
+// A title as long as a product's name would run under the buttons at either end of the bar: it
+// is set smaller, down to a legible size, and beyond that narrowed to the room between them.
+void SeceneController::setTitleText(Text& text, const std::string& title) {
+    float size = kTitleSize;
+    text.xScale = 1;
+    text.setFont(app_.APPFont, size);
+    text.setText(title);
+    while (text.width() > kTitleMaxWidth && size > kTitleMinSize) {
+        size -= 2;
+        text.setFont(app_.APPFont, size);
+    }
+    if (text.width() > kTitleMaxWidth) text.xScale = kTitleMaxWidth / text.width();
+}
+
 // The new title slides in from `newFromX` while a copy of the old one slides to `copyToX`,
 // fading to `copyAlpha`; at the end the title itself takes the new text.
 void SeceneController::slideTitle(const std::string& title, float newFromX, float copyToX, float copyAlpha) {
     if (!title_) return;
     Display& display = app_.display;
-    auto incoming = display.newText(title, app_.APPFont, kTitleSize);
+    auto incoming = display.newText("", app_.APPFont, kTitleSize);
+    setTitleText(*incoming, title);
     incoming->x = newFromX;
     incoming->y = titleY_;
     incoming->alpha = 0;
-    auto copy = display.newText(title_->text(), app_.APPFont, kTitleSize);
+    auto copy = display.newText("", app_.APPFont, kTitleSize);
+    setTitleText(*copy, title_->text());
     copy->x = title_->x;
     copy->y = titleY_;
     const int depth = navigationGroup_->indexOf(title_.get()) + 1;
@@ -410,7 +427,7 @@ void SeceneController::slideTitle(const std::string& title, float newFromX, floa
                                   .onComplete = [this, incomingWeak] {
                                       auto arrived = incomingWeak.lock();
                                       if (!arrived || !title_) return;
-                                      title_->setText(arrived->text());
+                                      setTitleText(*title_, arrived->text());
                                       title_->alpha = 1;
                                       arrived->removeSelf();
                                   }});

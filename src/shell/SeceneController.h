@@ -66,6 +66,8 @@ public:
     // Bar geometry, in content points. The title bar stands below the height a status bar takes.
     static constexpr float kBarTop = 20;
     static constexpr float kTitleSize = 26;
+    static constexpr float kTitleMinSize = 18;
+    static constexpr float kTitleMaxWidth = 300;  // clear of the back button and of the right-hand one
     static constexpr float kButtonInset = 8;
     static constexpr int64_t kChangeDelayMs = 100;
     static constexpr int64_t kUnlockMs = 300;
@@ -108,6 +110,7 @@ public:
     // The bar's buttons by id ("menu", "back", "ok", "compare", "save", "submit", "clear").
     Button* button(const std::string& id) const;
     const std::string& titleText() const;
+    const Text* titleObject() const { return title_.get(); }
 
     // --- List positions -------------------------------------------------------------------------
     void setTableViewPosition(std::optional<double> y) { tableViewPosition_ = y; }
@@ -159,6 +162,7 @@ private:
     void resultFlow();
     void animateBarDeeper(const std::string& title);
     void animateBarUpper(const std::string& title);
+    void setTitleText(Text& text, const std::string& title);
     void slideTitle(const std::string& title, float newFromX, float copyToX, float copyAlpha);
     void runUnload();
     void lockNavigation();

@@ -401,6 +401,29 @@ TEST_F(ShellTest, AMissingOrMistypedParameterIsAConsoleLineAndAnEmptyPicker) {
     EXPECT_EQ(app->sceneManager.currentScene(), "PickWheelViewController");
 }
 
+TEST_F(ShellTest, AProductNameAsTitleStaysWholeAndClearOfTheBarButtons) {
+    const float shortSize = scenes().titleObject()->size();
+    driver().tap(443, 176);  // the first product's detail button
+    test::settle(*app);
+    ASSERT_EQ(app->sceneManager.currentScene(), "ProductDetailViewController");
+    const std::string name = title();
+    ASSERT_GT(name.size(), 30u) << "the first product's name is long";
+    std::optional<ShownText> shown;
+    for (const ShownText& text : app->display.shownTexts())
+        if (text.object == scenes().titleObject()) shown = text;
+    ASSERT_TRUE(shown) << driver().dump();
+    EXPECT_EQ(shown->text, name);  // the whole name, not cut short
+    EXPECT_GE(shown->bounds.xMin, 480 / 2 - SeceneController::kTitleMaxWidth / 2 - 0.5f);
+    EXPECT_LE(shown->bounds.xMax, 480 / 2 + SeceneController::kTitleMaxWidth / 2 + 0.5f);
+    EXPECT_GE(scenes().titleObject()->size(), SeceneController::kTitleMinSize);
+
+    ASSERT_TRUE(driver().pressBack());
+    test::settle(*app);
+    EXPECT_EQ(title(), "Selector");
+    EXPECT_EQ(scenes().titleObject()->size(), shortSize);
+    EXPECT_EQ(scenes().titleObject()->xScale, 1);
+}
+
 }  // namespace
 }  // namespace quellon
 
