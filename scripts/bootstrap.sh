@@ -8,7 +8,10 @@
 #   libcpp-httplib-dev                      the development feed server
 #   googletest libgtest-dev libgmock-dev libbenchmark-dev   tests and benchmarks
 #   fonts-dejavu-core                       the app's font
-#   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server)
+#   libcairo2-dev libfreetype-dev           PDF export (cairo draws the pages with the app's own font file)
+#   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
+#                                           reading exported CSV back with Python's csv module)
+#   poppler-utils                           tests (pdftotext and pdfinfo read exported PDF back)
 #   chromium                                browser tests: the support form in a real, headless browser
 #   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
 #                                           it as tests/browser/package-lock.json pins it
@@ -16,8 +19,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core sqlite3 libxml2-utils python3 ccache chromium
-  xvfb xauth xdotool imagemagick)
+  libgmock-dev libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev sqlite3 libxml2-utils
+  python3 poppler-utils ccache chromium xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -9,6 +9,7 @@
 #include <string>
 #include <thread>
 
+#include "export/ExportCommand.h"
 #include "platform/Desktop.h"
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
@@ -29,7 +30,8 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
     "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-    "               [--platform NAME] [--script FILE [--screenshots DIR]]\n";
+    "               [--platform NAME] [--script FILE [--screenshots DIR]]\n"
+    "       quellon export history|sheet|compare ... (quellon export --help)\n";
 
 CommandLine parse(int argc, char** argv) {
     CommandLine cl;
@@ -114,6 +116,7 @@ int runScript(const CommandLine& cl, const std::string& script, const sigset_t& 
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (auto status = quellon::runExportCommand(argc, argv)) return *status;  // before any start-up
     CommandLine cl = parse(argc, argv);
     if (cl.exitStatus) return *cl.exitStatus;
     std::string script;

@@ -88,4 +88,17 @@ ResultRecord calculateLens(DataBaseController& db, const LensData& data) {
     return result;
 }
 
+double pixelsPerMetre(double pixelsPerFoot) { return roundHalfUp(pixelsPerFoot / kFootInMetres, 2); }
+
+std::string observationLevel(double pixelsPerMetre) {
+    struct Level {
+        double minimum;
+        const char* name;
+    };
+    static constexpr Level kLevels[] = {{250, "Identify"}, {125, "Recognise"}, {62.5, "Observe"}, {25, "Detect"}};
+    for (const Level& level : kLevels)
+        if (pixelsPerMetre >= level.minimum) return level.name;
+    return "Below Detect";
+}
+
 }  // namespace quellon

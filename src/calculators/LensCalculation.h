@@ -4,6 +4,7 @@
 // length in step with the model.
 
 #include <optional>
+#include <string>
 
 #include "calculators/CalculatorRecords.h"
 
@@ -26,5 +27,13 @@ void resetFocalLength(DataBaseController& db, LensData& data);
 void checkLensOfModel(DataBaseController& db, LensData& data, const Value& newModelNo);
 
 ResultRecord calculateLens(DataBaseController& db, const LensData& data);
+
+// Pixels per metre at the object, from pixels per foot (the same horizontal geometry), to two
+// decimals.
+double pixelsPerMetre(double pixelsPerFoot);
+
+// The highest level of IEC 62676-4 that a density reaches: "Identify" (250 px/m), "Recognise"
+// (125), "Observe" (62.5) or "Detect" (25); "Below Detect" under 25 px/m.
+std::string observationLevel(double pixelsPerMetre);
 
 }  // namespace quellon

@@ -199,6 +199,36 @@ bool DataBaseController::openHistoryDB() {
     return !initFailure_.empty() || createInitFile();
 }
 
+bool DataBaseController::openCatalogueForReading(std::string* problem) {
+    auto openReadOnly = [this](const char* name) {
+        if (!app_.files.isReadable(name, BaseDir::Documents)) return false;
+        const std::string path = app_.files.path(name, BaseDir::Documents).string();
+        if (product_.open(path, Database::OpenMode::ReadOnly) == Database::kOk && product_.isUsable()) return true;
+        product_.close();
+        return false;
+    };
+    if (openReadOnly(kBackupDB)) return true;
+    if (app_.files.exists(kInitFile, BaseDir::Documents) && openReadOnly(kProductDB)) return true;
+    // No finished catalogue: it is a cache of the shipped table files, built as the start does.
+    verifyInitFile();
+    if (openProductDB() && product_.isOpen()) return true;
+    if (problem) *problem = std::string("cannot open or build ") + app_.files.path(kProductDB, BaseDir::Documents).string();
+    return false;
+}
+
+bool DataBaseController::openHistoryForReading(std::string* problem) {
+    if (!app_.files.exists(kHistoryDB, BaseDir::Documents)) return true;
+    const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
+    int rc = history_.open(path, Database::OpenMode::ReadOnly);
+    if (rc == Database::kOk && history_.isUsable()) return true;
+    history_.close();
+    if (problem) {
+        *problem = path + " is not a readable database";
+        if (rc != Database::kOk) *problem += " (" + Database::describe(rc) + ")";
+    }
+    return false;
+}
+
 bool DataBaseController::moveAsideBrokenHistory() {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();

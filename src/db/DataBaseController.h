@@ -55,6 +55,16 @@ public:
     std::optional<bool> dbControlAfterInsert(bool restore);
     bool verifyCopyDBProductFile();
 
+    // --- Reading without changing anything (the export) --------------------------------------
+    // The catalogue for reading: the backup of a cut-off update, read-only, when there is one
+    // (it is the last whole catalogue); else product.db read-only when it is a finished build;
+    // else product.db built or rebuilt as at start. False, with the reason, when none opens.
+    bool openCatalogueForReading(std::string* problem);
+    // history.db read-only. With no history file yet it opens nothing and reads find no saved
+    // result. False, with the reason, for a file that is not a readable database; it is left
+    // exactly as it is.
+    bool openHistoryForReading(std::string* problem);
+
     std::string getAttributeName(const Value& attributeId);
     long long getAttributeID(const std::string& attributeName);
     std::string getLabelName(const Value& labelId);

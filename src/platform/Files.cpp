@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include <fcntl.h>
+#include <stdio.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -241,7 +242,21 @@ std::vector<fs::path> FileSystem::removeUnfinishedFiles(BaseDir dir) const {
     return removed;
 }
 
-ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool durable) {
+namespace {
+
+// Gives the unfinished file the target's name unless that name is taken.
+bool renameWithoutReplacing(const fs::path& unfinished, const fs::path& target) {
+    if (::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+    // A file system without that rename: a hard link fails as well when the name is taken.
+    if (::link(unfinished.c_str(), target.c_str()) != 0) return false;
+    ::unlink(unfinished.c_str());
+    return true;
+}
+
+}  // namespace
+
+ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool durable, bool keepExisting) {
     ReplaceOutcome outcome;
     auto failed = [&](const fs::path& what, bool notOpened) {
         outcome.notOpened = notOpened;
@@ -252,7 +267,7 @@ ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool 
     std::string unfinished =
         (folder / ("." + target.filename().string() + std::string(kCopyMark) + "XXXXXX")).string();
     int fd = ::mkstemp(unfinished.data());
-    if (fd < 0) return failed(unfinished, true);
+    if (fd < 0) return failed(target, true);  // the hidden name means nothing to a reader
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -268,8 +283,11 @@ ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool 
         errno = writeErrno;
         return failed(target, false);
     }
-    if (::rename(unfinished.c_str(), target.c_str()) != 0) {
+    bool renamed = keepExisting ? renameWithoutReplacing(unfinished, target)
+                                : ::rename(unfinished.c_str(), target.c_str()) == 0;
+    if (!renamed) {
         int renameErrno = errno;
+        outcome.existed = renameErrno == EEXIST;
         ::unlink(unfinished.c_str());
         errno = renameErrno;
         return failed(target, true);

@@ -79,12 +79,15 @@ bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::s
 struct ReplaceOutcome {
     bool ok = false;
     bool notOpened = false;
+    bool existed = false;  // keepExisting was asked for and the target is there
     std::string reason;
 };
 
 // Writes `bytes` into a new unfinished file beside `target` and renames it into place, so that
 // `target` is always either its old self or the whole new file, also when the process is killed
-// midway. `durable`: the data and the rename are on the disk before it returns.
-ReplaceOutcome replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable);
+// midway. `durable`: the data and the rename are on the disk before it returns. `keepExisting`:
+// an existing target is left as it is and the call fails.
+ReplaceOutcome replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable,
+                           bool keepExisting = false);
 
 }  // namespace quellon

@@ -27,6 +27,10 @@ struct ParsedNumber {
 };
 std::optional<ParsedNumber> parseDecimal(std::string_view text);
 
+// The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that
+// writers which require valid UTF-8 (PDF text, CSV files) can take any stored text.
+std::string wellFormedUtf8(std::string_view text);
+
 // Nothing, an integer, a real or a text.
 class Value {
 public:

@@ -1,4 +1,5 @@
 #include "CalculatorFixture.h"
+#include "calculators/LensCalculation.h"
 #include "shell/AppConstant.h"
 
 namespace quellon {
@@ -65,6 +66,24 @@ TEST_F(LensCalculationTest, WorkedCasesGiveAnglesPixelsAndPixelsPerFoot) {
         EXPECT_EQ(r.value("PNNo").text(), c.lens.name);
         EXPECT_EQ(r.value("FocalLength").text(), numberText(c.focal));
         EXPECT_EQ(r.value("Distance").text(), numberText(c.distance));
+    }
+}
+
+TEST(ObjectDensity, PixelsPerMetreFollowPixelsPerFootAndReachTheirLevel) {
+    struct Case {
+        double ppf;
+        const char* perMetre;
+        const char* level;
+    } cases[] = {
+        {22.86, "75", "Observe"},           {36.36, "119.29", "Observe"},   {0, "0", "Below Detect"},
+        {7.62, "25", "Detect"},             {7.61, "24.97", "Below Detect"}, {19.05, "62.5", "Observe"},
+        {38.1, "125", "Recognise"},         {76.2, "250", "Identify"},       {76.19, "249.97", "Recognise"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ppf);
+        double perMetre = pixelsPerMetre(c.ppf);
+        EXPECT_EQ(numberText(perMetre), c.perMetre);
+        EXPECT_EQ(observationLevel(perMetre), c.level);
     }
 }
 

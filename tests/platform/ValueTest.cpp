@@ -50,6 +50,23 @@ TEST(ParseDecimal, AcceptsOnlyWholeDecimalNumbers) {
     }
 }
 
+TEST(WellFormedUtf8, KeepsValidTextAndReplacesStrayBytes) {
+    const std::string replacement = "\xEF\xBF\xBD";
+    struct Case {
+        std::string text;
+        std::string expected;
+    } cases[] = {
+        {"Cam\xC3\xA9ra \xE2\x84\x83 \xF0\x9F\x93\xB7", "Cam\xC3\xA9ra \xE2\x84\x83 \xF0\x9F\x93\xB7"},
+        {"a\x80" "b", "a" + replacement + "b"},  // a lone continuation byte
+        {"\xC3", replacement},                                   // cut off at the end
+        {"\xC0\xAF", replacement + replacement},                 // an overlong '/'
+        {"\xED\xA0\x80", replacement + replacement + replacement},  // a surrogate
+        {"\xF4\x90\x80\x80", replacement + replacement + replacement + replacement},  // above U+10FFFF
+        {"\xE2\x84x", replacement + replacement + "x"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(wellFormedUtf8(c.text), c.expected) << c.text;
+}
+
 TEST(Value, TextAndNumbers) {
     EXPECT_EQ(Value(3.0).text(), "3");
     EXPECT_EQ(Value(42).text(), "42");

@@ -1,0 +1,228 @@
+#include "export/ExportCommand.h"
+
+#include <iostream>
+
+#include "db/DataBaseController.h"
+#include "export/CsvExport.h"
+#include "export/ExportDocument.h"
+#include "export/PdfExport.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+
+namespace {
+
+const char* const kUsage =
+    "usage: quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE\n"
+    "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
+    "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
+    "options: --force (replace FILE), --out - (standard output), --documents DIR, --resources DIR, --temp DIR\n"
+    "         (without --format the format follows FILE's ending, .csv or .pdf)\n";
+
+struct CalculatorName {
+    const char* word;
+    int kind;
+};
+const CalculatorName kCalculators[] = {{"bandwidth", HISTORY_BANDWIDTH_AND_STORAGE},
+                                       {"power", HISTORY_POWER},
+                                       {"lens", HISTORY_LENS},
+                                       {"system", HISTORY_SYSTEM_SELECTOR}};
+
+// The app's folder options, which may stand before or after the word "export".
+bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error) {
+    const std::string& arg = args[i];
+    std::filesystem::path* target = arg == "--documents" ? &dirs.documents
+                                    : arg == "--resources" ? &dirs.resource
+                                    : arg == "--temp"      ? &dirs.temporary
+                                                           : nullptr;
+    if (!target) return false;
+    if (i + 1 >= args.size()) error = arg + " needs a folder";
+    else *target = args[++i];
+    return true;
+}
+
+bool endsWith(const std::string& text, const std::string& ending) {
+    return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
+}
+
+std::optional<ExportRequest::Format> formatNamed(std::string word) {
+    for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (word == "csv") return ExportRequest::Format::Csv;
+    if (word == "pdf") return ExportRequest::Format::Pdf;
+    return std::nullopt;
+}
+
+// The words after "export": subject, model numbers and options.
+std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportRequest& request, bool& help) {
+    std::optional<std::string> subject;
+    std::optional<ExportRequest::Format> format;
+    std::vector<std::string> words;
+    bool optionsEnded = false;
+    for (; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        std::string error;
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) return arg + " needs a value";
+            out = args[++i];
+            return std::string();
+        };
+        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+            if (!subject) subject = arg;
+            else words.push_back(arg);
+        } else if (arg == "--") {
+            optionsEnded = true;
+        } else if (arg == "--help" || arg == "-h") {
+            help = true;
+        } else if (arg == "--force") {
+            request.force = true;
+        } else if (arg == "--out") {
+            if (auto e = value(request.out); !e.empty()) return e;
+        } else if (arg == "--format") {
+            std::string word;
+            if (auto e = value(word); !e.empty()) return e;
+            format = formatNamed(word);
+            if (!format) return "--format is csv or pdf, not \"" + word + "\"";
+        } else if (arg == "--calculator") {
+            std::string word;
+            if (auto e = value(word); !e.empty()) return e;
+            const CalculatorName* found = nullptr;
+            for (const CalculatorName& calculator : kCalculators)
+                if (word == calculator.word) found = &calculator;
+            if (!found) return "--calculator is bandwidth, power, lens or system, not \"" + word + "\"";
+            request.calculators.push_back(found->kind);
+        } else if (takeFolderOption(args, i, request.dirs, error)) {
+            if (!error.empty()) return error;
+        } else {
+            return "unknown option " + arg;
+        }
+    }
+    if (help) return "";
+    if (!subject) return "say what to export: history, sheet or compare";
+    if (*subject == "history") {
+        request.subject = ExportRequest::Subject::History;
+        if (!words.empty()) return "history takes no model number (\"" + words.front() + "\")";
+        if (request.calculators.empty())
+            for (const CalculatorName& calculator : kCalculators) request.calculators.push_back(calculator.kind);
+    } else if (*subject == "sheet" || *subject == "compare") {
+        const bool compare = *subject == "compare";
+        request.subject = compare ? ExportRequest::Subject::Compare : ExportRequest::Subject::Sheet;
+        if (!request.calculators.empty()) return "--calculator belongs to history";
+        if (compare && words.size() != 2) return "compare takes two model numbers";
+        if (words.empty()) return "sheet takes one model number or more";
+        request.modelNos = words;
+    } else {
+        return "cannot export \"" + *subject + "\": history, sheet or compare";
+    }
+    if (request.out.empty()) return "--out FILE is needed (- for standard output)";
+    if (!format) {
+        if (endsWith(request.out, ".csv") || endsWith(request.out, ".CSV")) format = ExportRequest::Format::Csv;
+        else if (endsWith(request.out, ".pdf") || endsWith(request.out, ".PDF")) format = ExportRequest::Format::Pdf;
+        else return "--format csv or --format pdf is needed";
+    }
+    request.format = *format;
+    return "";
+}
+
+ExportBuild buildDocument(App& app, const ExportRequest& request, const ExportStamp& stamp) {
+    switch (request.subject) {
+        case ExportRequest::Subject::History: return historyDocument(app, request.calculators, stamp);
+        case ExportRequest::Subject::Sheet: return sheetDocument(app, request.modelNos, stamp);
+        case ExportRequest::Subject::Compare:
+            return compareDocument(app, request.modelNos[0], request.modelNos[1], stamp);
+    }
+    return {};
+}
+
+int fail(std::ostream& err, const std::string& message) {
+    err << "quellon export: " << message << "\n";
+    return 1;
+}
+
+std::string existsMessage(const std::string& out) { return out + " exists; add --force to replace it"; }
+
+}  // namespace
+
+ExportArguments parseExportArguments(const std::vector<std::string>& args) {
+    ExportArguments parsed;
+    ExportRequest request;
+    size_t i = 0;
+    for (; i < args.size(); ++i) {
+        std::string error;
+        if (args[i] == "--headless") continue;
+        if (takeFolderOption(args, i, request.dirs, error)) {
+            if (!error.empty()) return parsed;  // main reports the app's own option errors
+            continue;
+        }
+        break;
+    }
+    if (i >= args.size() || args[i] != "export") return parsed;
+    parsed.isExport = true;
+    parsed.error = parseRequest(args, i + 1, request, parsed.help);
+    if (parsed.error.empty() && !parsed.help) parsed.request = std::move(request);
+    return parsed;
+}
+
+int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err) {
+    const bool toFile = request.out != "-";
+    if (toFile && !request.force && std::filesystem::exists(request.out)) return fail(err, existsMessage(request.out));
+    // A mistyped folder would otherwise become a new, empty documents folder.
+    if (!std::filesystem::is_directory(request.dirs.documents))
+        return fail(err, "there is no documents folder " + request.dirs.documents.string() + " (see --documents)");
+
+    AppOptions options;
+    options.dirs = request.dirs;
+    options.headless = true;
+    options.echoConsole = false;
+    App app(options);
+    std::string problem;
+    if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);
+    if (request.subject == ExportRequest::Subject::History && !app.DBController->openHistoryForReading(&problem))
+        return fail(err, problem);
+
+    ExportBuild build = buildDocument(app, request, exportStamp(app, exportTimeNow()));
+    if (!build.document) return fail(err, build.error);
+
+    std::string bytes;
+    std::string pages;
+    if (request.format == ExportRequest::Format::Csv) {
+        bytes = documentCsv(*build.document);
+    } else {
+        auto pdf = documentPdf(app, *build.document, &problem);
+        if (!pdf) return fail(err, problem);
+        bytes = std::move(pdf->bytes);
+        pages = ", " + std::to_string(pdf->pages) + (pdf->pages == 1 ? " page" : " pages");
+    }
+
+    if (!toFile) {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        return out ? 0 : fail(err, "cannot write to standard output");
+    }
+    ReplaceOutcome written = replaceFile(request.out, bytes, true, !request.force);
+    if (!written.ok) {
+        if (written.existed) return fail(err, existsMessage(request.out));
+        return fail(err, "cannot write " + written.reason);
+    }
+    const size_t sections = build.document->sections.size();
+    out << "quellon export: wrote " << request.out << " (" << sections << (sections == 1 ? " section" : " sections")
+        << pages << ")\n";
+    return 0;
+}
+
+std::optional<int> runExportCommand(int argc, char** argv) {
+    std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
+    ExportArguments parsed = parseExportArguments(args);
+    if (!parsed.isExport) return std::nullopt;
+    if (parsed.help) {
+        std::cout << kUsage;
+        return 0;
+    }
+    if (!parsed.request) {
+        std::cerr << "quellon export: " << parsed.error << "\n" << kUsage;
+        return 2;
+    }
+    return runExport(*parsed.request, std::cout, std::cerr);
+}
+
+}  // namespace quellon

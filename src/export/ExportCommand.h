@@ -1,0 +1,55 @@
+#pragma once
+// `quellon export`: writes saved results, specification sheets or a comparison as CSV or PDF,
+// reading the app's databases without changing them. It starts neither the window nor the
+// start screen nor the update check.
+//
+//   quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE
+//   quellon export sheet MODEL... --format csv|pdf --out FILE
+//   quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE
+//
+// with --force to replace an existing file, --out - for standard output, the format taken from
+// the file's ending when --format is left out, and the app's --documents, --resources and --temp.
+
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/Files.h"
+
+namespace quellon {
+
+struct ExportRequest {
+    enum class Subject { History, Sheet, Compare };
+    enum class Format { Csv, Pdf };
+
+    Subject subject = Subject::History;
+    std::vector<int> calculators;      // history: the HISTORY_* kinds asked for
+    std::vector<std::string> modelNos;  // sheet, compare
+    Format format = Format::Csv;
+    std::string out;                    // "-": standard output
+    bool force = false;
+    Directories dirs = Directories::defaults();
+};
+
+// What a command line asks for: an export (with its request or the reason it is refused), or
+// nothing else for `main` to do than its usual start.
+struct ExportArguments {
+    bool isExport = false;
+    std::optional<ExportRequest> request;
+    std::string error;  // when the export's arguments are refused
+    bool help = false;
+};
+
+// An export is asked for when the first word that is not one of the app's folder options
+// (--documents, --resources, --temp with their values, or --headless) is "export".
+ExportArguments parseExportArguments(const std::vector<std::string>& args);
+
+// Runs a parsed request; the exit status: 0 written, 1 failed (the reason on `err`).
+int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err);
+
+// The entry for main: nothing when the command line is not an export; otherwise the exit status
+// (0 written, 1 failed, 2 refused arguments).
+std::optional<int> runExportCommand(int argc, char** argv);
+
+}  // namespace quellon

@@ -1,0 +1,243 @@
+#include "export/ExportDocument.h"
+
+#include <algorithm>
+#include <cctype>
+#include <ctime>
+
+#include "calculators/CalculatorDataController.h"
+#include "calculators/LensCalculation.h"
+#include "calculators/ResultList.h"
+#include "catalogue/ProductDataController.h"
+#include "history/HistoryViewController.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+
+namespace {
+
+// The history menu's rows: the calculators in order, with their texts.
+struct HistoryKind {
+    int kind;
+    const char* name;
+};
+const HistoryKind kHistoryKinds[] = {{HISTORY_BANDWIDTH_AND_STORAGE, "Bandwidth & Storage"},
+                                     {HISTORY_POWER, "Power"},
+                                     {HISTORY_LENS, "Lens"},
+                                     {HISTORY_SYSTEM_SELECTOR, "System Selector"}};
+
+// The three parts of a saved system-selector result.
+const HistoryKind kSystemSelectorParts[] = {{HISTORY_SYSTEM_SELECTOR_LIVEVIEW, "Live View"},
+                                            {HISTORY_SYSTEM_SELECTOR_MATRIX, "Matrix View"},
+                                            {HISTORY_SYSTEM_SELECTOR_RECORDING, "Recording"}};
+
+// The headings of a history list, newest first, numbered as the history screen numbers them.
+std::vector<std::string> numberedHeadings(const std::vector<std::string>& names) {
+    std::vector<std::string> headings;
+    for (const std::string& name : names) headings.push_back(historyHeading(name, headings));
+    return headings;
+}
+
+ExportLine textLine(std::string label, std::vector<std::string> texts) {
+    ExportLine line{std::move(label), {}};
+    for (std::string& text : texts) line.values.push_back(ExportValue{std::move(text), std::nullopt});
+    return line;
+}
+
+std::vector<ExportLine> displayLines(const Choices& rows) {
+    std::vector<ExportLine> lines;
+    for (const Choice& row : rows) lines.push_back(textLine(row.name, {shownValue(row.value)}));
+    return lines;
+}
+
+// The density at the object from the record's pixels per foot, and the level it reaches.
+void addObjectDensity(const Choices& record, std::vector<ExportLine>& lines) {
+    std::optional<double> ppf;
+    for (const Choice& row : record)
+        if (row.name == "PPF") ppf = row.value.number();
+    std::string density = "-", level = "-";
+    if (ppf) {
+        double perMetre = pixelsPerMetre(*ppf);
+        density = numberText(perMetre);
+        level = observationLevel(perMetre);
+    }
+    lines.push_back(textLine("Pixels per metre (px/m)", {density}));
+    lines.push_back(textLine("IEC 62676-4 level", {level}));
+}
+
+std::vector<std::string> productNames(const std::vector<Choices>& records) {
+    std::vector<std::string> names;
+    for (const Choices& record : records) names.push_back(record.empty() ? "" : record.front().value.text());
+    return names;
+}
+
+// One section per record of a bandwidth, power or lens history, headed as its list heads it.
+void addRecordSections(const HistoryKind& calculator, const HistoryData& data, std::vector<ExportSection>& sections) {
+    std::vector<std::string> headings = numberedHeadings(productNames(data.records));
+    for (size_t i = 0; i < data.records.size(); ++i) {
+        ExportGroup group{"", displayLines(data.records[i])};
+        if (calculator.kind == HISTORY_LENS) addObjectDensity(data.records[i], group.lines);
+        sections.push_back(ExportSection{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}});
+    }
+}
+
+// One section per saved system-selector result: its product, then its three parts.
+void addSystemSelectorSections(CalculatorDataController& calculators, const HistoryData& data,
+                               std::vector<ExportSection>& sections) {
+    std::vector<std::string> names;
+    for (const Choice& row : data.rows) names.push_back(row.value.text());
+    std::vector<std::string> headings = numberedHeadings(names);
+    for (size_t i = 0; i < data.rows.size(); ++i) {
+        ExportSection section{"System Selector: " + headings[i], {}, {}};
+        section.groups.push_back(ExportGroup{"", {textLine("Model", {shownValue(data.rows[i].value)})}});
+        for (const HistoryKind& part : kSystemSelectorParts) {
+            auto rows = calculators.getHistoryData(part.kind, data.resultIds[i]);
+            if (rows && !rows->rows.empty()) section.groups.push_back(ExportGroup{part.name, displayLines(rows->rows)});
+        }
+        sections.push_back(std::move(section));
+    }
+}
+
+// A sheet value as the detail and compare screens show it: "-" when absent, a mark for
+// "true" / "false" in any case, the text otherwise.
+ExportValue sheetValue(const std::optional<std::string>& value) {
+    if (!value) return ExportValue{"-", std::nullopt};
+    std::string lower;
+    for (char c : *value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (lower == "true") return ExportValue{"Yes", true};
+    if (lower == "false") return ExportValue{"No", false};
+    return ExportValue{*value, std::nullopt};
+}
+
+// The sheets' rows grouped by category, in the order the categories first occur.
+std::vector<ExportGroup> sheetGroups(const std::vector<std::vector<SpecRow>>& sheets) {
+    std::vector<ExportGroup> groups;
+    const std::vector<SpecRow>& first = sheets.front();
+    for (size_t i = 0; i < first.size(); ++i) {
+        ExportLine line{first[i].name, {}};
+        for (const auto& sheet : sheets)
+            line.values.push_back(i < sheet.size() ? sheetValue(sheet[i].value) : ExportValue{"-", std::nullopt});
+        ExportGroup* group = nullptr;
+        for (ExportGroup& existing : groups)
+            if (existing.heading == first[i].category) group = &existing;
+        if (!group) group = &groups.emplace_back(ExportGroup{first[i].category, {}});
+        group->lines.push_back(std::move(line));
+    }
+    return groups;
+}
+
+struct Product {
+    std::string modelNo;
+    std::string name;
+    bool isVideoServer = false;
+};
+
+// The visible product with that model number, as the selector lists it.
+std::optional<Product> findProduct(App& app, const std::string& modelNo) {
+    for (const Row& row : app.DataController->getProductListData())
+        if (row.text("ModelNO") == modelNo)
+            return Product{modelNo, row.text("ProductName"), row.text("Category") == "Video Server"};
+    return std::nullopt;
+}
+
+// The products of the model numbers, or the message naming the first unknown one.
+std::optional<std::string> findProducts(App& app, const std::vector<std::string>& modelNos,
+                                        std::vector<Product>& products) {
+    app.DataController->initSelectorData();
+    for (const std::string& modelNo : modelNos) {
+        auto product = findProduct(app, modelNo);
+        if (!product) return "no product in the catalogue has the model number \"" + modelNo + "\"";
+        products.push_back(*product);
+    }
+    return std::nullopt;
+}
+
+ExportGroup identityGroup(const std::vector<Product>& products) {
+    ExportLine model{"Model number", {}}, name{"Product name", {}};
+    for (const Product& product : products) {
+        model.values.push_back(ExportValue{product.modelNo, std::nullopt});
+        name.values.push_back(ExportValue{product.name, std::nullopt});
+    }
+    return ExportGroup{"", {std::move(model), std::move(name)}};
+}
+
+// A section of one or more products' sheets side by side.
+ExportSection sheetSection(App& app, std::string heading, const std::vector<Product>& products) {
+    ExportSection section{std::move(heading), {}, {identityGroup(products)}};
+    std::vector<std::vector<SpecRow>> sheets;
+    for (const Product& product : products) {
+        section.products.push_back(ExportProduct{product.modelNo, product.name});
+        sheets.push_back(sortedSpecRows(app.DataController->buildSpecSheet(product.modelNo, product.isVideoServer)));
+    }
+    for (ExportGroup& group : sheetGroups(sheets)) section.groups.push_back(std::move(group));
+    return section;
+}
+
+}  // namespace
+
+std::vector<ExportLine> stampLines(const ExportStamp& stamp) {
+    return {textLine("App Version", {stamp.appVersion}), textLine("Database Version", {stamp.databaseVersion}),
+            textLine("Database Release Date", {stamp.releaseDate}), textLine("Exported", {stamp.exportedAt})};
+}
+
+ExportStamp exportStamp(App& app, const std::string& exportedAt) {
+    ProductDataController& data = *app.DataController;
+    return ExportStamp{data.getAppInformation(APP_VERSION)->name, data.getAppInformation(APP_DATABASE_VERSION)->name,
+                       data.getAppInformation(APP_RELEASE_DATE)->name, exportedAt};
+}
+
+std::string exportTimeNow() {
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
+    return text;
+}
+
+ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const ExportStamp& stamp) {
+    ExportDocument document{"Saved results", stamp, {"Item", "Value"}, {}, false};
+    CalculatorDataController& store = *app.CalculatorDataController;
+    for (const HistoryKind& calculator : kHistoryKinds) {
+        if (std::find(calculators.begin(), calculators.end(), calculator.kind) == calculators.end()) continue;
+        auto data = store.getHistoryData(calculator.kind);
+        if (!data) continue;
+        if (calculator.kind == HISTORY_SYSTEM_SELECTOR) addSystemSelectorSections(store, *data, document.sections);
+        else addRecordSections(calculator, *data, document.sections);
+    }
+    if (document.sections.empty()) {
+        std::string error = "nothing saved yet";
+        for (const HistoryKind& calculator : kHistoryKinds)
+            if (calculators.size() == 1 && calculators.front() == calculator.kind)
+                error += std::string(" in the ") + calculator.name + " history";
+        return ExportBuild{std::nullopt, error};
+    }
+    return ExportBuild{std::move(document), ""};
+}
+
+ExportBuild sheetDocument(App& app, const std::vector<std::string>& modelNos, const ExportStamp& stamp) {
+    std::vector<Product> products;
+    if (auto error = findProducts(app, modelNos, products)) return ExportBuild{std::nullopt, *error};
+    ExportDocument document{"Specification sheet", stamp, {"Specification", "Value"}, {}, true};
+    for (const Product& product : products)
+        document.sections.push_back(sheetSection(app, product.name + " (" + product.modelNo + ")", {product}));
+    return ExportBuild{std::move(document), ""};
+}
+
+ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::string& modelNo2,
+                            const ExportStamp& stamp) {
+    std::vector<Product> products;
+    if (auto error = findProducts(app, {modelNo1, modelNo2}, products)) return ExportBuild{std::nullopt, *error};
+    // The sheets pair up row by row, which only holds for two products of one kind.
+    if (products[0].isVideoServer != products[1].isVideoServer) {
+        const Product& server = products[0].isVideoServer ? products[0] : products[1];
+        const Product& camera = products[0].isVideoServer ? products[1] : products[0];
+        return ExportBuild{std::nullopt, "\"" + server.modelNo + "\" is a video server and \"" + camera.modelNo +
+                                             "\" a network camera: compare two products of the same kind"};
+    }
+    ExportDocument document{"Comparison", stamp, {"Specification", products[0].name, products[1].name}, {}, false};
+    document.sections.push_back(sheetSection(app, "Compare", products));
+    return ExportBuild{std::move(document), ""};
+}
+
+}  // namespace quellon

@@ -1,0 +1,404 @@
+#include "export/PdfExport.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "export/ExportDocument.h"
+#include "platform/Images.h"
+#include "platform/PdfCanvas.h"
+#include "platform/Value.h"
+#include "shell/App.h"
+#include "ui/TextCommon.h"
+#include "update/ImageController.h"
+
+namespace quellon {
+
+namespace {
+
+// Page geometry and type, in points.
+constexpr double kMarginX = 42;
+constexpr double kBodyWidth = PdfCanvas::kA4Width - 2 * kMarginX;
+constexpr double kTitleBaseline = 50;
+constexpr double kTitleSize = 14;
+constexpr double kStampSize = 8;
+constexpr double kStampPitch = 10;
+constexpr double kBodyBottom = PdfCanvas::kA4Height - 48;
+constexpr double kFooterBaseline = PdfCanvas::kA4Height - 28;
+constexpr double kBodySize = 9.5;
+constexpr double kPitch = 12;  // between the lines of a cell
+constexpr double kPadX = 5;
+constexpr double kPadY = 3;
+constexpr double kHeadSize = 9;
+constexpr double kHeadPitch = 11;
+constexpr double kSectionSize = 12;
+constexpr double kSectionPitch = 15;
+constexpr double kSectionGap = 14;  // above a section that does not open the page
+constexpr double kPictureSize = 64;
+constexpr double kMarkSize = 10;
+
+constexpr PdfColor kInk{0.1, 0.1, 0.12};
+constexpr PdfColor kLabelInk{0.25, 0.27, 0.3};
+constexpr PdfColor kGrey{0.45, 0.47, 0.5};
+constexpr PdfColor kRule{0.8, 0.82, 0.85};
+constexpr PdfColor kHeadFill{0.13, 0.33, 0.58};
+constexpr PdfColor kWhite{1, 1, 1};
+constexpr PdfColor kGroupFill{0.88, 0.92, 0.97};
+
+// Width of the label column: a little under half the page beside one value, less beside two.
+double labelColumnWidth(size_t valueColumns) { return valueColumns <= 1 ? kBodyWidth * 0.45 : kBodyWidth * 0.3; }
+
+struct Cell {
+    std::vector<std::string> lines;
+    std::optional<bool> mark;
+};
+
+struct TableRow {
+    std::vector<Cell> cells;  // the label, then each value
+    size_t lineCount = 1;
+};
+
+class Layout {
+public:
+    Layout(App& app, PdfCanvas& canvas, const ExportDocument& document)
+        : app_(app), canvas_(canvas), document_(document) {
+        const size_t values = std::max<size_t>(1, document.columns.size() - 1);
+        const double label = labelColumnWidth(values);
+        columnX_.push_back(kMarginX);
+        columnWidth_.push_back(label);
+        for (size_t i = 0; i < values; ++i) {
+            columnX_.push_back(kMarginX + label + i * (kBodyWidth - label) / values);
+            columnWidth_.push_back((kBodyWidth - label) / values);
+        }
+        stampLines_ = wrap(stampText(), kBodyWidth, kStampSize, false);
+        bodyTop_ = kTitleBaseline + 14 + kStampPitch * static_cast<double>(stampLines_.size());
+        checkMark_ = app.images.load("image/common/xo.png", BaseDir::Resource);
+        cross_ = app.images.load("image/common/x.png", BaseDir::Resource);
+    }
+
+    void layOut() {
+        for (size_t i = 0; i < document_.sections.size(); ++i) layOutSection(document_.sections[i], i);
+        if (pages_.empty()) newPage();
+    }
+
+    // Draws every page: its header and foot, then what the layout put on it.
+    void draw() {
+        const int count = static_cast<int>(pages_.size());
+        for (int page = 0; page < count; ++page) {
+            drawPageFrame(page + 1, count);
+            for (const auto& op : pages_[page]) op();
+            canvas_.endPage();
+        }
+    }
+
+    int pageCount() const { return static_cast<int>(pages_.size()); }
+
+private:
+    using Op = std::function<void()>;
+
+    std::string stampText() const {
+        std::string text;
+        for (const ExportLine& line : stampLines(document_.stamp))
+            text += (text.empty() ? "" : " \u00B7 ") + line.label + " " + line.values.front().text;
+        return text;
+    }
+
+    void drawPageFrame(int page, int count) {
+        canvas_.drawText("Quellon \u00B7 " + document_.title, kMarginX, kTitleBaseline, kTitleSize, true, kHeadFill);
+        for (size_t i = 0; i < stampLines_.size(); ++i)
+            canvas_.drawText(stampLines_[i], kMarginX, kTitleBaseline + 14 + kStampPitch * static_cast<double>(i),
+                             kStampSize, false, kGrey);
+        const double rule = bodyTop_ - 8;
+        canvas_.strokeLine(kMarginX, rule, kMarginX + kBodyWidth, rule, 0.8, kHeadFill);
+        const std::string number = "Page " + std::to_string(page) + " of " + std::to_string(count);
+        canvas_.drawText(number, kMarginX + kBodyWidth - canvas_.textWidth(number, kStampSize, false), kFooterBaseline,
+                         kStampSize, false, kGrey);
+    }
+
+    // --- Text ---------------------------------------------------------------------------------
+
+    // Lines no wider than `width`, broken between words, and inside a word only when the word
+    // alone is wider; a line feed starts a new line.
+    std::vector<std::string> wrap(std::string_view text, double width, double size, bool bold) {
+        auto fits = [&](const std::string& line) { return canvas_.textWidth(line, size, bold) <= width; };
+        std::vector<std::string> lines;
+        for (std::string paragraph : TextCommon::split(wellFormedUtf8(text), "\n")) {
+            std::replace(paragraph.begin(), paragraph.end(), '\t', ' ');
+            std::erase(paragraph, '\r');
+            std::string line;
+            for (const std::string& word : TextCommon::split(paragraph, " ")) {
+                if (word.empty()) continue;
+                std::string joined = line.empty() ? word : line + " " + word;
+                if (fits(joined)) {
+                    line = std::move(joined);
+                    continue;
+                }
+                if (!line.empty()) lines.push_back(std::move(line));
+                line.clear();
+                for (const std::string& character : TextCommon::ustring(word)) {
+                    if (!line.empty() && !fits(line + character)) lines.push_back(std::move(line)), line.clear();
+                    line += character;
+                }
+            }
+            lines.push_back(std::move(line));
+        }
+        if (lines.empty()) lines.emplace_back();
+        return lines;
+    }
+
+    double baselineOffset(double size, bool bold) { return canvas_.ascent(size, bold); }
+
+    // --- Pages --------------------------------------------------------------------------------
+
+    void newPage() {
+        pages_.emplace_back();
+        y_ = bodyTop_;
+    }
+    void add(Op op) { pages_.back().push_back(std::move(op)); }
+    bool atPageTop() const { return y_ == bodyTop_; }
+    double room() const { return kBodyBottom - y_; }
+
+    // --- Parts of a table ------------------------------------------------------------------------
+
+    std::vector<std::string> headingLines(const std::string& heading) {
+        return wrap(heading, kBodyWidth, kSectionSize, true);
+    }
+    static double headingHeight(const std::vector<std::string>& lines) {
+        return kSectionPitch * static_cast<double>(lines.size()) + 7;
+    }
+    void placeHeading(const std::vector<std::string>& lines) {
+        const double top = y_;
+        const double ascent = baselineOffset(kSectionSize, true);
+        add([this, lines, top, ascent] {
+            for (size_t i = 0; i < lines.size(); ++i)
+                canvas_.drawText(lines[i], kMarginX, top + ascent + kSectionPitch * static_cast<double>(i), kSectionSize,
+                                 true, kInk);
+        });
+        y_ += headingHeight(lines);
+    }
+
+    std::vector<std::vector<std::string>> columnHeadLines() {
+        std::vector<std::vector<std::string>> heads;
+        for (size_t i = 0; i < columnX_.size(); ++i) {
+            std::string text = i < document_.columns.size() ? document_.columns[i] : "";
+            heads.push_back(wrap(text, columnWidth_[i] - 2 * kPadX, kHeadSize, true));
+        }
+        return heads;
+    }
+    double columnHeadsHeight() {
+        size_t most = 1;
+        for (const auto& lines : columnHeadLines()) most = std::max(most, lines.size());
+        return kHeadPitch * static_cast<double>(most) + 2 * kPadY;
+    }
+    void placeColumnHeads() {
+        const auto heads = columnHeadLines();
+        const double top = y_, height = columnHeadsHeight();
+        const double ascent = baselineOffset(kHeadSize, true);
+        add([this, heads, top, height, ascent] {
+            canvas_.fillRect(kMarginX, top, kBodyWidth, height, kHeadFill);
+            for (size_t c = 0; c < heads.size(); ++c)
+                for (size_t i = 0; i < heads[c].size(); ++i)
+                    canvas_.drawText(heads[c][i], columnX_[c] + kPadX,
+                                     top + kPadY + ascent + kHeadPitch * static_cast<double>(i), kHeadSize, true,
+                                     kWhite);
+        });
+        y_ += height;
+    }
+
+    double groupHeadingHeight() const { return kPitch + 2 * kPadY; }
+    void placeGroupHeading(const std::string& heading) {
+        const double top = y_, height = groupHeadingHeight();
+        const double ascent = baselineOffset(kBodySize, true);
+        std::string text = wrap(heading, kBodyWidth - 2 * kPadX, kBodySize, true).front();
+        add([this, text, top, height, ascent] {
+            canvas_.fillRect(kMarginX, top, kBodyWidth, height, kGroupFill);
+            canvas_.drawText(text, kMarginX + kPadX, top + kPadY + ascent, kBodySize, true, kHeadFill);
+        });
+        y_ += height;
+    }
+
+    // The pictures and names of the section's products, above their value columns.
+    std::vector<std::vector<std::string>> productNameLines(const ExportSection& section) {
+        std::vector<std::vector<std::string>> names;
+        for (size_t i = 0; i < section.products.size() && i + 1 < columnX_.size(); ++i)
+            names.push_back(wrap(section.products[i].name, columnWidth_[i + 1] - 2 * kPadX, kHeadSize, true));
+        return names;
+    }
+    double productsHeight(const ExportSection& section) {
+        if (section.products.empty()) return 0;
+        size_t most = 1;
+        for (const auto& lines : productNameLines(section)) most = std::max(most, lines.size());
+        return kPictureSize + 6 + kHeadPitch * static_cast<double>(most) + 8;
+    }
+    std::shared_ptr<ImageData> productPicture(const std::string& modelNo) {
+        const std::string cached = ImageController::cachedName(modelNo);
+        if (app_.ImageController->fileIsUsable(cached, BaseDir::Documents))
+            if (auto picture = app_.images.load(cached, BaseDir::Documents)) return picture;
+        const std::string shipped = ImageController::shippedName(modelNo);
+        if (app_.ImageController->fileIsUsable(shipped, BaseDir::Resource))
+            return app_.images.load(shipped, BaseDir::Resource);
+        return nullptr;
+    }
+    void placeProducts(const ExportSection& section) {
+        if (section.products.empty()) return;
+        const auto names = productNameLines(section);
+        const double top = y_;
+        const double ascent = baselineOffset(kHeadSize, true);
+        for (size_t i = 0; i < names.size(); ++i) {
+            const double x = columnX_[i + 1] + kPadX;
+            auto picture = productPicture(section.products[i].modelNo);
+            add([this, picture, names, i, x, top, ascent] {
+                if (picture) canvas_.drawPicture(*picture, x, top, kPictureSize, kPictureSize);
+                for (size_t k = 0; k < names[i].size(); ++k)
+                    canvas_.drawText(names[i][k], x, top + kPictureSize + 6 + ascent + kHeadPitch * static_cast<double>(k),
+                                     kHeadSize, true, kInk);
+            });
+        }
+        y_ += productsHeight(section);
+    }
+
+    // --- Rows ---------------------------------------------------------------------------------
+
+    TableRow tableRow(const ExportLine& line) {
+        TableRow row;
+        row.cells.push_back(Cell{wrap(line.label, columnWidth_[0] - 2 * kPadX, kBodySize, false), std::nullopt});
+        for (size_t i = 1; i < columnX_.size(); ++i) {
+            const ExportValue* value = i - 1 < line.values.size() ? &line.values[i - 1] : nullptr;
+            Cell cell;
+            cell.mark = value ? value->mark : std::nullopt;
+            double width = columnWidth_[i] - 2 * kPadX - (cell.mark ? kMarkSize + 4 : 0);
+            cell.lines = wrap(value ? value->text : "", width, kBodySize, false);
+            row.cells.push_back(std::move(cell));
+        }
+        for (const Cell& cell : row.cells) row.lineCount = std::max(row.lineCount, cell.lines.size());
+        return row;
+    }
+    static double rowHeight(size_t lines) { return kPitch * static_cast<double>(lines) + 2 * kPadY; }
+
+    // Lines [first, first + count) of every cell of the row, as one band of the table.
+    void placeRowPart(const TableRow& row, size_t first, size_t count) {
+        const double top = y_, height = rowHeight(count);
+        const double ascent = baselineOffset(kBodySize, false);
+        add([this, row, first, count, top, height, ascent] {
+            for (size_t c = 0; c < row.cells.size(); ++c) {
+                const Cell& cell = row.cells[c];
+                double x = columnX_[c] + kPadX;
+                if (cell.mark && first == 0) {
+                    const auto& picture = *cell.mark ? checkMark_ : cross_;
+                    if (picture) canvas_.drawPicture(*picture, x, top + kPadY + 1, kMarkSize, kMarkSize);
+                }
+                if (cell.mark) x += kMarkSize + 4;
+                for (size_t k = first; k < first + count && k < cell.lines.size(); ++k)
+                    canvas_.drawText(cell.lines[k], x, top + kPadY + ascent + kPitch * static_cast<double>(k - first),
+                                     kBodySize, false, c == 0 ? kLabelInk : kInk);
+            }
+            canvas_.strokeLine(kMarginX, top + height, kMarginX + kBodyWidth, top + height, 0.5, kRule);
+        });
+        y_ += height;
+    }
+
+    // A new page that goes on with the section: its heading and the column heads again, and the
+    // group's heading when the break falls inside a group.
+    void continueOnNewPage(const ExportSection& section, const ExportGroup* group) {
+        newPage();
+        placeHeading(headingLines(section.heading + " (continued)"));
+        placeColumnHeads();
+        if (group && !group->heading.empty()) placeGroupHeading(group->heading + " (continued)");
+    }
+
+    // A row, moved whole to the next page when it does not fit here but would there, and split
+    // between lines only when it is taller than a page.
+    void placeRow(const TableRow& row, const ExportSection& section, const ExportGroup& group) {
+        size_t done = 0;
+        bool freshPage = false;
+        while (done < row.lineCount) {
+            const size_t remaining = row.lineCount - done;
+            const double spare = room() - 2 * kPadY;
+            const size_t fitting = spare < kPitch ? 0 : static_cast<size_t>(std::floor(spare / kPitch));
+            if (fitting < remaining && !freshPage) {
+                continueOnNewPage(section, &group);
+                freshPage = true;
+                continue;
+            }
+            const size_t take = std::max<size_t>(1, std::min(fitting, remaining));
+            placeRowPart(row, done, take);
+            done += take;
+            freshPage = false;
+        }
+    }
+
+    // --- Sections -----------------------------------------------------------------------------
+
+    // The height of the whole section, and of its start up to its first line.
+    struct SectionExtent {
+        double whole = 0;
+        double opening = 0;
+    };
+    SectionExtent extent(const ExportSection& section, const std::vector<std::string>& heading) {
+        SectionExtent extent;
+        extent.opening = headingHeight(heading) + productsHeight(section) + columnHeadsHeight();
+        extent.whole = extent.opening;
+        bool first = true;
+        for (const ExportGroup& group : section.groups) {
+            const double groupHeading = group.heading.empty() ? 0 : groupHeadingHeight();
+            extent.whole += groupHeading;
+            if (first) extent.opening += groupHeading + (group.lines.empty() ? 0 : rowHeight(1));
+            first = false;
+            for (const ExportLine& line : group.lines) extent.whole += rowHeight(tableRow(line).lineCount);
+        }
+        return extent;
+    }
+
+    void layOutSection(const ExportSection& section, size_t index) {
+        const auto heading = headingLines(section.heading);
+        if (pages_.empty() || (document_.sectionPerPage && index > 0)) newPage();
+        else if (!atPageTop()) y_ += kSectionGap;
+        // A section that fits on one page is kept whole; a longer one starts where at least its
+        // heading and first line fit.
+        const SectionExtent size = extent(section, heading);
+        const bool fitsOnAPage = size.whole <= kBodyBottom - bodyTop_;
+        if (!atPageTop() && (fitsOnAPage ? size.whole : size.opening) > room()) newPage();
+
+        placeHeading(heading);
+        placeProducts(section);
+        placeColumnHeads();
+        for (const ExportGroup& group : section.groups) {
+            if (!group.heading.empty()) {
+                if (groupHeadingHeight() + rowHeight(1) > room()) continueOnNewPage(section, nullptr);
+                placeGroupHeading(group.heading);
+            }
+            for (const ExportLine& line : group.lines) placeRow(tableRow(line), section, group);
+        }
+    }
+
+    App& app_;
+    PdfCanvas& canvas_;
+    const ExportDocument& document_;
+    std::vector<double> columnX_, columnWidth_;
+    std::vector<std::string> stampLines_;
+    double bodyTop_ = 0;
+    double y_ = 0;
+    std::shared_ptr<ImageData> checkMark_, cross_;
+    std::vector<std::vector<Op>> pages_;
+};
+
+}  // namespace
+
+std::optional<PdfFile> documentPdf(App& app, const ExportDocument& document, std::string* problem) {
+    auto regular = app.files.resolve("fonts/DejaVuSans.ttf", BaseDir::Resource);
+    auto bold = app.files.resolve("fonts/DejaVuSans-Bold.ttf", BaseDir::Resource);
+    PdfCanvas canvas(regular.value_or(""), bold.value_or(""));
+    if (canvas.problem().empty()) {
+        canvas.setMetadata("Quellon \u00B7 " + document.title, "Quellon " + document.stamp.appVersion);
+        Layout layout(app, canvas, document);
+        layout.layOut();
+        layout.draw();
+        if (auto bytes = canvas.finish()) return PdfFile{std::move(*bytes), layout.pageCount()};
+    }
+    if (problem) *problem = canvas.problem();
+    return std::nullopt;
+}
+
+}  // namespace quellon

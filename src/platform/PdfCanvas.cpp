@@ -1,0 +1,223 @@
+#include "platform/PdfCanvas.h"
+
+#include <SDL.h>
+#include <cairo-ft.h>
+#include <cairo-pdf.h>
+#include <cairo.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+#include <algorithm>
+#include <cstdint>
+#include <map>
+
+#include "platform/Images.h"
+#include "platform/Value.h"
+
+namespace quellon {
+
+namespace {
+
+// A cairo font face owns its FreeType face, and every face shares the FreeType library, which
+// so lives until the last face that cairo still caches is released.
+struct FaceOwner {
+    std::shared_ptr<FT_LibraryRec_> library;
+    FT_Face face = nullptr;
+};
+const cairo_user_data_key_t kFaceOwnerKey{};
+
+void releaseFace(void* data) {
+    auto* owner = static_cast<FaceOwner*>(data);
+    FT_Done_Face(owner->face);
+    delete owner;
+}
+
+cairo_font_face_t* loadFace(const std::shared_ptr<FT_LibraryRec_>& library, const std::filesystem::path& file,
+                            std::string& problem) {
+    FT_Face face = nullptr;
+    if (FT_New_Face(library.get(), file.c_str(), 0, &face) != 0) {
+        problem = "cannot read the font " + file.string();
+        return nullptr;
+    }
+    cairo_font_face_t* cairoFace = cairo_ft_font_face_create_for_ft_face(face, 0);
+    auto* owner = new FaceOwner{library, face};
+    if (cairo_font_face_set_user_data(cairoFace, &kFaceOwnerKey, owner, releaseFace) != CAIRO_STATUS_SUCCESS) {
+        releaseFace(owner);
+        cairo_font_face_destroy(cairoFace);
+        problem = "cannot use the font " + file.string();
+        return nullptr;
+    }
+    return cairoFace;
+}
+
+cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
+    static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+    return CAIRO_STATUS_SUCCESS;
+}
+
+// The picture's RGBA pixels as cairo's premultiplied ARGB.
+cairo_surface_t* toCairoSurface(const ImageData& picture) {
+    SDL_Surface* source = picture.surface;
+    if (!source || picture.width <= 0 || picture.height <= 0) return nullptr;
+    cairo_surface_t* target = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, picture.width, picture.height);
+    if (cairo_surface_status(target) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(target);
+        return nullptr;
+    }
+    cairo_surface_flush(target);
+    unsigned char* out = cairo_image_surface_get_data(target);
+    const int outStride = cairo_image_surface_get_stride(target);
+    SDL_LockSurface(source);
+    for (int y = 0; y < picture.height; ++y) {
+        const auto* in = static_cast<const std::uint8_t*>(source->pixels) + y * source->pitch;
+        auto* row = reinterpret_cast<std::uint32_t*>(out + y * outStride);
+        for (int x = 0; x < picture.width; ++x) {
+            const std::uint32_t r = in[4 * x], g = in[4 * x + 1], b = in[4 * x + 2], a = in[4 * x + 3];
+            row[x] = a << 24 | (r * a / 255) << 16 | (g * a / 255) << 8 | (b * a / 255);
+        }
+    }
+    SDL_UnlockSurface(source);
+    cairo_surface_mark_dirty(target);
+    return target;
+}
+
+}  // namespace
+
+struct PdfCanvas::Cairo {
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    cairo_font_face_t* regular = nullptr;
+    cairo_font_face_t* bold = nullptr;
+    // Each picture converted once, so the document holds it once however often it is drawn.
+    std::map<std::string, cairo_surface_t*> pictures;
+    bool finished = false;
+
+    ~Cairo() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+        for (auto& [key, picture] : pictures)
+            if (picture) cairo_surface_destroy(picture);
+        if (regular) cairo_font_face_destroy(regular);
+        if (bold) cairo_font_face_destroy(bold);
+    }
+};
+
+PdfCanvas::PdfCanvas(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont)
+    : cairo_(std::make_unique<Cairo>()) {
+    FT_Library raw = nullptr;
+    if (FT_Init_FreeType(&raw) != 0) {
+        problem_ = "cannot start the font engine";
+        return;
+    }
+    std::shared_ptr<FT_LibraryRec_> library(raw, FT_Done_FreeType);
+    cairo_->regular = loadFace(library, regularFont, problem_);
+    if (cairo_->regular) cairo_->bold = loadFace(library, boldFont, problem_);
+    if (!cairo_->bold) return;
+    cairo_->surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes_, kA4Width, kA4Height);
+    cairo_->cr = cairo_create(cairo_->surface);
+    checkStatus();
+}
+
+PdfCanvas::~PdfCanvas() = default;
+
+void PdfCanvas::checkStatus() {
+    if (!problem_.empty() || !cairo_->cr) return;
+    cairo_status_t status = cairo_status(cairo_->cr);
+    if (status == CAIRO_STATUS_SUCCESS) status = cairo_surface_status(cairo_->surface);
+    if (status != CAIRO_STATUS_SUCCESS) problem_ = std::string("PDF drawing failed: ") + cairo_status_to_string(status);
+}
+
+void PdfCanvas::setMetadata(const std::string& title, const std::string& creator) {
+    if (!problem_.empty()) return;
+    cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_TITLE, wellFormedUtf8(title).c_str());
+    cairo_pdf_surface_set_metadata(cairo_->surface, CAIRO_PDF_METADATA_CREATOR, wellFormedUtf8(creator).c_str());
+}
+
+void PdfCanvas::selectFont(double size, bool bold) {
+    cairo_set_font_face(cairo_->cr, bold ? cairo_->bold : cairo_->regular);
+    cairo_set_font_size(cairo_->cr, size);
+}
+
+double PdfCanvas::textWidth(std::string_view text, double size, bool bold) {
+    if (!problem_.empty()) return 0;
+    selectFont(size, bold);
+    cairo_text_extents_t extents;
+    cairo_text_extents(cairo_->cr, wellFormedUtf8(text).c_str(), &extents);
+    return extents.x_advance;
+}
+
+double PdfCanvas::ascent(double size, bool bold) {
+    if (!problem_.empty()) return size;
+    selectFont(size, bold);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cairo_->cr, &extents);
+    return extents.ascent;
+}
+
+double PdfCanvas::descent(double size, bool bold) {
+    if (!problem_.empty()) return 0;
+    selectFont(size, bold);
+    cairo_font_extents_t extents;
+    cairo_font_extents(cairo_->cr, &extents);
+    return extents.descent;
+}
+
+void PdfCanvas::drawText(std::string_view text, double x, double baseline, double size, bool bold, PdfColor color) {
+    if (!problem_.empty() || text.empty()) return;
+    selectFont(size, bold);
+    cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
+    cairo_move_to(cairo_->cr, x, baseline);
+    cairo_show_text(cairo_->cr, wellFormedUtf8(text).c_str());
+    checkStatus();
+}
+
+void PdfCanvas::fillRect(double x, double y, double width, double height, PdfColor color) {
+    if (!problem_.empty()) return;
+    cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
+    cairo_rectangle(cairo_->cr, x, y, width, height);
+    cairo_fill(cairo_->cr);
+}
+
+void PdfCanvas::strokeLine(double x1, double y1, double x2, double y2, double lineWidth, PdfColor color) {
+    if (!problem_.empty()) return;
+    cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
+    cairo_set_line_width(cairo_->cr, lineWidth);
+    cairo_move_to(cairo_->cr, x1, y1);
+    cairo_line_to(cairo_->cr, x2, y2);
+    cairo_stroke(cairo_->cr);
+}
+
+void PdfCanvas::drawPicture(const ImageData& picture, double x, double y, double width, double height) {
+    if (!problem_.empty()) return;
+    auto [entry, added] = cairo_->pictures.try_emplace(picture.key, nullptr);
+    if (added) entry->second = toCairoSurface(picture);
+    cairo_surface_t* pixels = entry->second;
+    if (!pixels) return;
+    const double scale = std::min(width / picture.width, height / picture.height);
+    cairo_t* cr = cairo_->cr;
+    cairo_save(cr);
+    cairo_translate(cr, x + (width - picture.width * scale) / 2, y + (height - picture.height * scale) / 2);
+    cairo_scale(cr, scale, scale);
+    cairo_set_source_surface(cr, pixels, 0, 0);
+    cairo_paint(cr);
+    cairo_restore(cr);
+    checkStatus();
+}
+
+void PdfCanvas::endPage() {
+    if (!problem_.empty()) return;
+    cairo_show_page(cairo_->cr);
+    checkStatus();
+}
+
+std::optional<std::string> PdfCanvas::finish() {
+    if (problem_.empty() && !cairo_->finished) {
+        cairo_->finished = true;
+        cairo_surface_finish(cairo_->surface);
+        checkStatus();
+    }
+    if (!problem_.empty()) return std::nullopt;
+    return bytes_;
+}
+
+}  // namespace quellon
