@@ -98,7 +98,8 @@ TEST(AppProcess, TerminationSignalsEndTheAppCleanly) {
         test::TempDir root;
         pid_t pid = startApp(root / "docs", root / "out.txt", c.args);
         // Wait until the start has built the databases, then ask the app to end.
-        for (int i = 0; i < 200 && !fs::exists(root / "docs" / "init.txt"); ++i)
+        // (The build takes seconds under the sanitizers on a busy machine: allow a minute.)
+        for (int i = 0; i < 1200 && !fs::exists(root / "docs" / "init.txt"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         kill(pid, c.signal);

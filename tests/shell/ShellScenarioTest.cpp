@@ -461,8 +461,13 @@ TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenIt
     Sprite& bar = *app->SeceneController->loadingBar();
     ASSERT_TRUE(test::runUntil(*app, [&] { return bar.frame() == 34 && !bar.isPlaying(); }, 30000))
         << "frame " << bar.frame();
-    app->driver.advance(2000);
-    EXPECT_EQ(bar.frame(), 34);  // it waits for the work
+    // It waits for the work: as long as the download runs, the bar stays at frame 34. (How long
+    // that is in virtual time depends on how busy the machine is.)
+    for (int i = 0; i < 60 && app->driver.hasText("Download File"); ++i) {
+        EXPECT_EQ(bar.frame(), 34);
+        app->driver.advance(1000 / Clock::kFramesPerSecond);
+        if (app->http.busy()) app->http.waitForActivity(5);
+    }
 
     ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "AboutViewController"); }, 60000))
         << app->driver.dump();
