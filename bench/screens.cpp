@@ -4,7 +4,8 @@
 // out of every figure and what is left is the app's own work.
 //
 // - BM_LaterStart/scale: a later start, from creating the App to the selector showing.
-// - BM_ScreenChange/screen/scale: the tap on a menu entry to the first frame of the new screen.
+// - BM_ScreenChange/screen/scale: the tap that changes the screen (a menu entry, a detail button,
+//   Compare, a picker row, Submit, a history entry, Contact) to the first frame of the new screen.
 // - BM_FrameAtRest/screen/scale: one drawn frame of a screen that does not move.
 // - BM_FrameScrolling/screen/scale: one frame while a finger drags the screen's list.
 // - BM_VisitEveryScreen/scale: every first-level screen visited ten times; the resident memory
@@ -130,8 +131,9 @@ Running startRunning(int scale) {
 
 void settle(App& app) { app.driver.advance(800); }
 
-// Opens the menu and chooses an entry; true once its screen shows.
+// Opens the menu and chooses an entry, unless its screen shows already; true once it shows.
 bool chooseFromMenu(App& app, const FirstLevel& screen) {
+    if (showsScreen(app, screen.scenePath)) return true;  // its title would be the text tapped
     app.SeceneController->toSlideMenu();
     app.driver.advance(400);
     if (!app.driver.tapText(screen.menuEntry)) return false;
@@ -165,22 +167,86 @@ void BM_LaterStart(benchmark::State& state) {
 }
 BENCHMARK(BM_LaterStart)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+const FirstLevel* firstLevel(const std::string& menuEntry) {
+    for (const FirstLevel& screen : kFirstLevel)
+        if (menuEntry == screen.menuEntry) return &screen;
+    return nullptr;
+}
+
+// One screen and how a person reaches it: from a first-level screen (`parent`), after an
+// untimed set-up there (opening the menu, selecting two rows), by one tap (`act`).
+struct ScreenCase {
+    const char* scenePath;
+    const char* parent;
+    std::function<void(App&)> setUp;
+    std::function<bool(App&)> act;
+};
+
+void openMenu(App& app) {
+    app.SeceneController->toSlideMenu();
+    app.driver.advance(400);
+}
+std::function<bool(App&)> tapText(const char* text) {
+    return [text](App& app) { return app.driver.tapText(text); };
+}
+std::function<bool(App&)> tapAt(float x, float y) {
+    return [x, y](App& app) {
+        app.driver.tap(x, y);
+        return true;
+    };
+}
+
+std::vector<ScreenCase> screenCases() {
+    std::vector<ScreenCase> cases;
+    for (const FirstLevel& screen : kFirstLevel)
+        cases.push_back({screen.scenePath, screen.scenePath == kFirstLevel[0].scenePath ? "Filter" : "Selector",
+                         openMenu, tapText(screen.menuEntry)});
+    cases.push_back({"ProductDetailViewController", "Selector", nullptr, tapAt(443, 176)});  // a detail button
+    cases.push_back({"ProductCompareViewController", "Selector",
+                     [](App& app) {  // two cameras of the same type, then Compare
+                         app.driver.tap(240, 264);
+                         app.driver.tap(240, 352);
+                         app.driver.advance(300);
+                     },
+                     tapAt(416, 56)});
+    cases.push_back({"PickWheelViewController", "Filter", nullptr, tapText("Type")});
+    cases.push_back({"SubmitViewController", "Storage", nullptr, tapAt(416, 56)});  // Submit
+    cases.push_back({"HistoryViewController", "Viewing History", nullptr, tapText("Power")});
+    cases.push_back({"ContactViewController", "About", nullptr, tapText("Contact")});
+    return cases;
+}
+const std::vector<ScreenCase> kScreens = screenCases();
+
+// Shows the case's parent afresh (by way of another first-level screen, so it is built anew)
+// and runs the set-up there.
+bool prepare(App& app, const ScreenCase& screen) {
+    const FirstLevel* parent = firstLevel(screen.parent);
+    const FirstLevel* other = firstLevel(std::string(screen.parent) == "About" ? "Selector" : "About");
+    if (!parent || !other) return false;
+    while (app.SeceneController->sceneStackDepth() > 0) {
+        app.driver.pressBack();
+        settle(app);
+    }
+    if (!chooseFromMenu(app, *other) || !chooseFromMenu(app, *parent)) return false;
+    if (screen.setUp) screen.setUp(app);
+    return true;
+}
+
+// The tap that shows the case's screen; true once the scene manager has it.
+bool actToScreen(App& app, const ScreenCase& screen) {
+    return screen.act(app) && runUntil(app, [&] { return app.sceneManager.currentScene() == screen.scenePath; });
+}
+
 void BM_ScreenChange(benchmark::State& state) {
-    const FirstLevel& target = kFirstLevel[size_t(state.range(0))];
-    const FirstLevel& from = target.scenePath == kFirstLevel[0].scenePath ? kFirstLevel[1] : kFirstLevel[0];
+    const ScreenCase& screen = kScreens[size_t(state.range(0))];
     Running r = startRunning(int(state.range(1)));
     if (!r.app) return state.SkipWithError("the selector never showed");
     App& app = *r.app;
-    state.SetLabel(target.scenePath);
+    state.SetLabel(screen.scenePath);
     for (auto _ : state) {
-        if (!showsScreen(app, from.scenePath) && !chooseFromMenu(app, from))
-            return state.SkipWithError("could not go back to the screen changed from");
-        app.SeceneController->toSlideMenu();
-        app.driver.advance(400);
+        if (!prepare(app, screen)) return state.SkipWithError("could not reach the screen changed from");
         const auto begin = Clock::now();
-        if (!app.driver.tapText(target.menuEntry)) return state.SkipWithError("no menu entry to tap");
-        if (!runUntil(app, [&] { return app.sceneManager.currentScene() == target.scenePath; }))
-            return state.SkipWithError("the screen never showed");
+        if (!actToScreen(app, screen)) return state.SkipWithError("the screen never showed");
         r.renderer->render();
         state.SetIterationTime(std::chrono::duration<double>(Clock::now() - begin).count());
         settle(app);
@@ -190,12 +256,13 @@ void BM_ScreenChange(benchmark::State& state) {
 // The app started at the case's catalogue size and showing the case's screen; empty (and the
 // case skipped) when it never shows.
 Running runningOnScreen(benchmark::State& state) {
-    const FirstLevel& screen = kFirstLevel[size_t(state.range(0))];
+    const ScreenCase& screen = kScreens[size_t(state.range(0))];
     Running r = startRunning(int(state.range(1)));
-    if (!r.app || (!showsScreen(*r.app, screen.scenePath) && !chooseFromMenu(*r.app, screen))) {
+    if (!r.app || !prepare(*r.app, screen) || !actToScreen(*r.app, screen)) {
         state.SkipWithError("the screen never showed");
         return {};
     }
+    settle(*r.app);
     state.SetLabel(screen.scenePath);
     r.renderer->render();
     return r;
@@ -255,10 +322,10 @@ void BM_VisitEveryScreen(benchmark::State& state) {
 }
 BENCHMARK(BM_VisitEveryScreen)->Arg(1)->Arg(10)->Iterations(1)->Unit(benchmark::kMillisecond);
 
-// One case per first-level screen at both sizes.
+// One case per screen at both sizes.
 void screensAtBothSizes(benchmark::internal::Benchmark* b) {
     for (int scale : {1, 10})
-        for (size_t i = 0; i < kFirstLevel.size(); ++i) b->Args({int64_t(i), scale});
+        for (size_t i = 0; i < kScreens.size(); ++i) b->Args({int64_t(i), scale});
 }
 BENCHMARK(BM_ScreenChange)->Apply(screensAtBothSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FrameAtRest)->Apply(screensAtBothSizes)->Unit(benchmark::kMillisecond);
