@@ -1,6 +1,9 @@
 #include "export/ExportCommand.h"
 
+#include <fstream>
 #include <iostream>
+
+#include <sys/stat.h>
 
 #include "db/DataBaseController.h"
 #include "export/CsvExport.h"
@@ -139,6 +142,16 @@ int fail(std::ostream& err, const std::string& message) {
     return 1;
 }
 
+// The hidden file a document is first written to is private to the user; the finished document
+// gets the permissions any new file of the user gets, as the process's umask allows them.
+void giveUsualPermissions(const std::string& path) {
+    mode_t mask = 022;
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("Umask:", 0) == 0) mask = static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    ::chmod(path.c_str(), 0666 & ~mask);
+}
+
 std::string existsMessage(const std::string& out) { return out + " exists; add --force to replace it"; }
 
 }  // namespace
@@ -204,6 +217,7 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
         if (written.existed) return fail(err, existsMessage(request.out));
         return fail(err, "cannot write " + written.reason);
     }
+    giveUsualPermissions(request.out);
     const size_t sections = build.document->sections.size();
     out << "quellon export: wrote " << request.out << " (" << sections << (sections == 1 ? " section" : " sections")
         << pages << ")\n";

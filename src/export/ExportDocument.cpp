@@ -1,13 +1,13 @@
 #include "export/ExportDocument.h"
 
 #include <algorithm>
-#include <cctype>
 #include <ctime>
 
 #include "calculators/CalculatorDataController.h"
 #include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
 #include "catalogue/ProductDataController.h"
+#include "catalogue/SpecRowView.h"
 #include "history/HistoryViewController.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
@@ -98,14 +98,15 @@ void addSystemSelectorSections(CalculatorDataController& calculators, const Hist
     }
 }
 
-// A sheet value as the detail and compare screens show it: "-" when absent, a mark for
-// "true" / "false" in any case, the text otherwise.
+// A sheet value as the detail and compare screens show it: a dash when absent, a mark for a
+// yes or a no, the text otherwise.
 ExportValue sheetValue(const std::optional<std::string>& value) {
-    if (!value) return ExportValue{"-", std::nullopt};
-    std::string lower;
-    for (char c : *value) lower += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    if (lower == "true") return ExportValue{"Yes", true};
-    if (lower == "false") return ExportValue{"No", false};
+    switch (specrow::valueKind(value)) {
+        case specrow::ValueKind::Absent: return ExportValue{specrow::kAbsentText, std::nullopt};
+        case specrow::ValueKind::Yes: return ExportValue{"Yes", true};
+        case specrow::ValueKind::No: return ExportValue{"No", false};
+        case specrow::ValueKind::Text: break;
+    }
     return ExportValue{*value, std::nullopt};
 }
 
@@ -116,7 +117,7 @@ std::vector<ExportGroup> sheetGroups(const std::vector<std::vector<SpecRow>>& sh
     for (size_t i = 0; i < first.size(); ++i) {
         ExportLine line{first[i].name, {}};
         for (const auto& sheet : sheets)
-            line.values.push_back(i < sheet.size() ? sheetValue(sheet[i].value) : ExportValue{"-", std::nullopt});
+            line.values.push_back(sheetValue(i < sheet.size() ? sheet[i].value : std::nullopt));
         ExportGroup* group = nullptr;
         for (ExportGroup& existing : groups)
             if (existing.heading == first[i].category) group = &existing;

@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "catalogue/SpecRowView.h"
 #include "export/ExportDocument.h"
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
@@ -74,8 +75,8 @@ public:
         }
         stampLines_ = wrap(stampText(), kBodyWidth, kStampSize, false);
         bodyTop_ = kTitleBaseline + 14 + kStampPitch * static_cast<double>(stampLines_.size());
-        checkMark_ = app.images.load("image/common/xo.png", BaseDir::Resource);
-        cross_ = app.images.load("image/common/x.png", BaseDir::Resource);
+        checkMark_ = app.images.load(specrow::kTrueImage, BaseDir::Resource);
+        cross_ = app.images.load(specrow::kFalseImage, BaseDir::Resource);
     }
 
     void layOut() {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -238,6 +239,9 @@ TEST_F(ExportProcessTest, HistoryCsvReadsBackAsTheSavedRows) {
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_NE(run.out.find("wrote " + file.string() + " (40 sections)"), std::string::npos) << run.out;
 
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    EXPECT_EQ(fs::status(file).permissions(), fs::perms(0666 & ~mask)) << "as any new file of the user";
     const std::string bytes = slurp(file);
     EXPECT_EQ(std::regex_search(bytes, std::regex("[^\r]\n")), false) << "every line ends with CRLF";
     Table table = readCsv(file);
