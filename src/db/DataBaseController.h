@@ -93,6 +93,10 @@ public:
     // --- Table import and app information --------------------------------------------------------
     int insertDataFromXML(const XmlElements& rows, const std::string& tableName);
     int insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName);
+    // Why the rows of a version file cannot be taken (empty when they can): the first element
+    // needs three fields (application version, database version, release date) and a database
+    // version that is not empty.
+    static std::string versionRecordProblem(const XmlElements& rows);
     Rows selectAppVersion();
     Rows selectAppDBVersion();
     Rows selectAppReleaseDate();

@@ -209,15 +209,26 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     return finish(commitOrRollBack(db, transaction));
 }
 
+std::string DataBaseController::versionRecordProblem(const XmlElements& rows) {
+    const size_t fields = rows.empty() ? 0 : rows.front().child().size();
+    if (fields < 3)
+        return "its first element has " + std::to_string(fields) +
+               " fields, three are needed (application version, database version, release date)";
+    // Every later check compares the stored database version with the server's: an empty one
+    // never matches, so the app would offer the same catalogue again after every update.
+    const auto version = rows.front().child()[1].value();
+    if (!version || version->find_first_not_of(" \t\r\n") == std::string_view::npos)
+        return "its database version is empty";
+    return {};
+}
+
 int DataBaseController::insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName) {
     Database& db = product_;
     auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
-    // A version file without its three fields would leave the catalogue without versions: it is
-    // refused before anything changes.
-    size_t fields = rows.empty() ? 0 : rows.front().child().size();
-    if (fields < 3) {
-        app_.console.print("version file refused: its first element has " + std::to_string(fields) +
-                           " fields, three are needed (application version, database version, release date)");
+    // A version file without its three fields, or without a database version, would leave the
+    // catalogue without versions: it is refused before anything changes.
+    if (std::string problem = versionRecordProblem(rows); !problem.empty()) {
+        app_.console.print("version file refused: " + problem);
         return finish(kError);
     }
 

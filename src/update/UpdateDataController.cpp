@@ -134,12 +134,13 @@ void UpdateDataController::onVersionFile(bool isError) {
         fail(downloadFailed);
         return;
     }
-    // A version file that cannot be read, or whose first row lacks the three versions, can
-    // answer nothing: the check fails as if the file had not arrived.
+    // A version file that cannot be read, whose first row lacks the three versions or whose
+    // database version is empty can answer nothing: the check fails as if the file had not
+    // arrived.
     auto file = readTableFile(kVersionFile, false);
     const XmlElements rows = file ? file->root().child() : XmlElements();
-    if (rows.empty() || rows.front().child().size() < 3) {
-        app_.console.print(std::string(kVersionFile) + " holds no application version, database version and release date");
+    if (std::string problem = DataBaseController::versionRecordProblem(rows); !problem.empty()) {
+        app_.console.print(std::string(kVersionFile) + " is malformed: " + problem);
         fail(downloadFailed);
         return;
     }

@@ -172,7 +172,8 @@ TEST_F(ImportTest, VersionRecordIsReplacedOrRefusedWhole) {
     EXPECT_EQ(db->selectAppVersion()[0].text("appVersion"), "1.2.0.0");
     EXPECT_EQ(db->selectAppReleaseDate()[0].text("releaseDate"), "2026-12-20");
 
-    for (const Table& bad : {Table{}, Table{{{"a", "9"}, {"b", "9"}}}}) {
+    for (const Table& bad : {Table{}, Table{{{"a", "9"}, {"b", "9"}}}, Table{{{"a", "9"}, {"b", ""}, {"c", "x"}}},
+                             Table{{{"a", "9"}, {"b", " "}, {"c", "x"}}}}) {
         app->console.clear();
         EXPECT_NE(db->insertAppInformationDataFromXML(bad.rows(), "AppInformation"), 0);
         EXPECT_TRUE(console("insert table:AppInformation failed!!!"));

@@ -165,6 +165,23 @@ TEST_F(UpdateTest, CheckComparesAppDigitsThenDatabaseVersionText) {
     EXPECT_TRUE(app_->native.openedUrls().empty());
 }
 
+TEST_F(UpdateTest, AVersionFileWithoutItsThreeFieldsOrADatabaseVersionIsRefused) {
+    for (const char* body : {"<V><I><a>1.1.0.199</a><d>1.0.0.0</d></I></V>",
+                             "<V><I><a>1.1.0.199</a><d></d><r>2026-12-01</r></I></V>",
+                             "<V><I><a>1.1.0.199</a><d>  </d><r>2026-12-01</r></I></V>"}) {
+        SCOPED_TRACE(body);
+        writeFile(feed_ / "version.xml", body);
+        app_->console.clear();
+        update().startCheckUpdate(false);
+        settle();
+        ASSERT_TRUE(alert());
+        EXPECT_EQ(alert()->message, "Update Failed!\nDownload Failed ,file:version.xml");
+        EXPECT_TRUE(test::printedLineStarting(*app_, "version.xml is malformed: "));
+        app_->native.pressAlertButton("OK");
+        EXPECT_TRUE(update().isReady());
+    }
+}
+
 TEST_F(UpdateTest, NoStoredVersionAsksForTheDatabaseAndYesOpensTheStorePage) {
     app_->DBController->execOnProductDB("DELETE FROM AppInformation");
     update().startCheckUpdate(true);
