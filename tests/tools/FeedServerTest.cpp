@@ -94,6 +94,21 @@ TEST_F(FeedServerTest, SupportFormEscapesWhatItEchoesAndStoresSubmissions) {
     EXPECT_EQ(rows[0].text("firmware"), "1.1.0.100");
 }
 
+TEST_F(FeedServerTest, ARestartedServerBindsItsPortAgainButTwoNeverShareOne) {
+    const int port = server_->server().port();
+    // The server closes each answered connection first, so its side waits in TIME_WAIT.
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(client_->Get("/web/product/xmlfiles/version.xml"));
+    feed::Options options;
+    options.root = feed_;
+    options.port = port;
+    options.supportDb = supportDb_;
+    std::string error;
+    EXPECT_FALSE(feed::Server(options).bind(&error)) << "a second server shares the port";
+    server_.reset();
+    feed::Server again(options);
+    EXPECT_TRUE(again.bind(&error)) << error;
+}
+
 TEST(FeedServerOptionsTest, FlagsParseAndRefuseBadValues) {
     feed::Options options;
     std::string error;

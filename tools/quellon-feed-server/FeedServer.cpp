@@ -159,6 +159,13 @@ bool Server::bind(std::string* error) {
     FileSystem files(Directories{root, root, root});
 
     impl.http.set_payload_max_length(kMaxPayload);
+    // Address reuse, as other servers allow it: a restarted server binds its port while the
+    // connections it closed wait out TIME_WAIT. Not port sharing (the library's default), so a
+    // second server on a port in use is refused instead of taking half the requests.
+    impl.http.set_socket_options([](socket_t sock) {
+        int yes = 1;
+        setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     impl.http.set_logger([&impl](const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard lock(impl.mutex);
         if (impl.log) impl.log(req.method + " " + req.target + " " + std::to_string(res.status));
