@@ -65,9 +65,15 @@ void addObjectDensity(const Choices& record, std::vector<ExportLine>& lines) {
     lines.push_back(textLine("IEC 62676-4 level", {level}));
 }
 
+// The name each record is headed by, as its list heads it: the value of its "Model" row.
 std::vector<std::string> productNames(const std::vector<Choices>& records) {
     std::vector<std::string> names;
-    for (const Choices& record : records) names.push_back(record.empty() ? "" : record.front().value.text());
+    for (const Choices& record : records) {
+        std::string name = shownValue(Value());
+        for (const Choice& row : record)
+            if (row.name == "Model") name = shownValue(row.value);
+        names.push_back(name);
+    }
     return names;
 }
 
@@ -85,7 +91,7 @@ void addRecordSections(const HistoryKind& calculator, const HistoryData& data, s
 void addSystemSelectorSections(CalculatorDataController& calculators, const HistoryData& data,
                                std::vector<ExportSection>& sections) {
     std::vector<std::string> names;
-    for (const Choice& row : data.rows) names.push_back(row.value.text());
+    for (const Choice& row : data.rows) names.push_back(shownValue(row.value));
     std::vector<std::string> headings = numberedHeadings(names);
     for (size_t i = 0; i < data.rows.size(); ++i) {
         ExportSection section{"System Selector: " + headings[i], {}, {}};
