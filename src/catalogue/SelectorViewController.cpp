@@ -20,6 +20,8 @@ constexpr float kRowHeight = 88;  // the row image's height
 
 SelectorViewController::SelectorViewController(App& app) : Group(app.display), app_(app) {}
 
+SelectorViewController::~SelectorViewController() { stopPictureLoading(); }
+
 std::shared_ptr<SelectorViewController> SelectorViewController::create(App& app) {
     auto screen = std::make_shared<SelectorViewController>(app);
     screen->name = "SelectorViewController";
@@ -73,6 +75,42 @@ void SelectorViewController::build() {
     list_ = app_.normalTableViewForSelector->newList(std::move(params));
     area->insert(list_);
     if (position) list_->scrollTo(*position);
+
+    loadShownPictures();
+    if (!pendingPictures_.empty()) {
+        std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
+        pictureListener_ = app_.clock().addFrameListener([weak](int64_t) {
+            if (auto alive = weak.lock()) alive->loadShownPictures();
+        });
+    }
+}
+
+void SelectorViewController::loadShownPictures() {
+    for (size_t i = 0; i < pendingPictures_.size();) {
+        PendingPicture& pending = pendingPictures_[i];
+        const Group* row = pending.content->parent();
+        if (row && !row->isVisible) {
+            ++i;
+            continue;
+        }
+        // A product without a cached picture shows none, and no console line is printed.
+        if (app_.files.exists(pending.file, BaseDir::Documents)) {
+            auto picture = app_.display.newImageRect(pending.file, BaseDir::Documents, kPictureSize, kPictureSize);
+            if (picture->loaded()) {
+                picture->x = kPictureLeft + kPictureSize / 2;
+                picture->y = kRowHeight / 2;
+                pending.content->insert(0, picture);
+            }
+        }
+        if (i + 1 < pendingPictures_.size()) pending = std::move(pendingPictures_.back());
+        pendingPictures_.pop_back();
+    }
+    if (pendingPictures_.empty()) stopPictureLoading();
+}
+
+void SelectorViewController::stopPictureLoading() {
+    if (pictureListener_) app_.clock().removeFrameListener(pictureListener_);
+    pictureListener_ = 0;
 }
 
 ObjectPtr SelectorViewController::buildRow(const Row& record) {
@@ -80,18 +118,8 @@ ObjectPtr SelectorViewController::buildRow(const Row& record) {
     const float middle = kRowHeight / 2;
     const int productIndex = static_cast<int>(record.get("productIndex").toInteger());
 
-    // The cached picture; a product without one shows none, and no console line is printed.
-    if (const Row* row = product(productIndex)) {
-        const std::string file = ImageController::cachedName(row->text("ModelNO"));
-        if (!row->text("ModelNO").empty() && app_.files.exists(file, BaseDir::Documents)) {
-            auto picture = app_.display.newImageRect(file, BaseDir::Documents, kPictureSize, kPictureSize);
-            if (picture->loaded()) {
-                picture->x = kPictureLeft + kPictureSize / 2;
-                picture->y = middle;
-                content->insert(picture);
-            }
-        }
-    }
+    if (const Row* row = product(productIndex); row && !row->text("ModelNO").empty())
+        pendingPictures_.push_back({content, ImageController::cachedName(row->text("ModelNO"))});
 
     WDividerParams text;
     text.Str = record.text("name");
@@ -159,6 +187,7 @@ CompareOutcome SelectorViewController::getCompareData() {
 }
 
 void SelectorViewController::unload() {
+    stopPictureLoading();
     app_.SeceneController->setCompareFunction(nullptr);
     if (!list_) return;
     list_->clearRuntime();

@@ -26,6 +26,7 @@ public:
 
     static std::shared_ptr<SelectorViewController> create(App& app);
     explicit SelectorViewController(App& app);
+    ~SelectorViewController() override;
 
     // The compare function: the record and code 0 for two selected products of one kind, code
     // 1 unless exactly two rows are selected, code 2 for a camera with a video server.
@@ -39,12 +40,23 @@ private:
     ObjectPtr buildRow(const Row& record);
     void openDetail(int productIndex);
     const Row* product(int productIndex) const;
+    // Pictures are decoded only for the rows the list shows (those near the screen), so that
+    // building a long list costs no picture it does not show.
+    void loadShownPictures();
+    void stopPictureLoading();
     void unload();
+
+    struct PendingPicture {
+        std::shared_ptr<Group> content;  // the row's content group, which the row holds
+        std::string file;
+    };
 
     App& app_;
     Rows products_;  // the product list as the screen was built from it
     std::vector<std::string> categoryOrder_;
     std::shared_ptr<ListView> list_;
+    std::vector<PendingPicture> pendingPictures_;
+    int pictureListener_ = 0;
 };
 
 }  // namespace quellon

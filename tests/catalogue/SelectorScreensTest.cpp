@@ -37,18 +37,30 @@ TEST_F(CatalogueScreenTest, TheSelectorListsEveryProductUnderItsCategoryInFirstS
     ASSERT_EQ(list.c.size(), order.size());
     EXPECT_TRUE(driver().hasText(order.front()));  // the first heading shows at the top
 
-    // Every product with a cached picture shows it; one without shows none, and no row
-    // complains about a missing file.
-    int withPicture = 0, without = 0;
-    for (size_t i = 0; i < products.size(); ++i) {
-        const std::string model = products[i].text("ModelNO");
-        const bool cached = std::filesystem::exists(root / "documents" / (model + ".png"));
-        EXPECT_EQ(showsImage(*list.rows()[i], model + ".png"), cached) << model;
-        (cached ? withPicture : without) += 1;
-    }
-    EXPECT_GT(withPicture, 0);
-    EXPECT_GT(without, 0);
+    // Every product with a cached picture shows it once its row comes near the screen; one
+    // without shows none, and no row complains about a missing file.
+    std::set<std::string> seenWith, seenWithout;
+    auto checkShownRows = [&] {
+        for (size_t i = 0; i < products.size(); ++i) {
+            if (!list.rows()[i]->isVisible) continue;
+            const std::string model = products[i].text("ModelNO");
+            const bool cached = std::filesystem::exists(root / "documents" / (model + ".png"));
+            EXPECT_EQ(showsImage(*list.rows()[i], model + ".png"), cached) << model;
+            (cached ? seenWith : seenWithout).insert(model);
+        }
+    };
+    checkShownRows();
+    ASSERT_TRUE(bringIntoView(list, *list.rows().back()));
+    driver().advance(100);
+    checkShownRows();
+    EXPECT_FALSE(seenWith.empty());
+    EXPECT_FALSE(seenWithout.empty());
     for (const std::string& line : app->console.lines()) EXPECT_EQ(line.find("cannot load image"), std::string::npos) << line;
+    // Rows far from the screen have decoded no picture yet.
+    size_t unloaded = 0;
+    for (size_t i = 0; i < products.size(); ++i)
+        if (!showsImage(*list.rows()[i], products[i].text("ModelNO") + ".png")) ++unloaded;
+    EXPECT_GT(unloaded, seenWithout.size());
     saveScreenshot("selector.png");
 }
 
