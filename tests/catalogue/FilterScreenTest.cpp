@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <set>
 #include <string>
@@ -154,7 +155,17 @@ TEST_F(FilterScreenTest, NetworkCamerasWithMjpegNarrowTheSelectorToExactlyThoseC
         "WHERE c.Compression = 24 AND p.QuellonStatus = 'true'");
     EXPECT_FALSE(expected.empty());
     EXPECT_EQ(selectorModels(), expected);
-    for (const Row& product : data().getProductListData()) EXPECT_NE(product.text("Category"), "Video Server");
+    // Grouped under the cameras' own category texts, in the order the narrowed list brings them up.
+    std::vector<std::string> categories;
+    for (const Row& product : data().getProductListData()) {
+        EXPECT_NE(product.text("Category"), "Video Server");
+        if (std::find(categories.begin(), categories.end(), product.text("Category")) == categories.end())
+            categories.push_back(product.text("Category"));
+    }
+    std::vector<std::string> headings;
+    for (const auto& header : selectorList().c) headings.push_back(header->category);
+    EXPECT_EQ(headings, categories);
+    EXPECT_GT(headings.size(), 1u);
 }
 
 TEST_F(FilterScreenTest, VideoServersWithMjpegListOnlyVideoServers) {
