@@ -12,6 +12,7 @@
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
 #                                           reading exported CSV back with Python's csv module)
 #   poppler-utils                           tests (pdftotext and pdfinfo read exported PDF back)
+#   nginx openssl                           tests (the update over TLS: a test CA, nginx serving the feed)
 #   chromium                                browser tests: the support form in a real, headless browser
 #   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
 #                                           it as tests/browser/package-lock.json pins it
@@ -20,7 +21,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
   libgmock-dev libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev sqlite3 libxml2-utils
-  python3 poppler-utils ccache chromium xvfb xauth xdotool imagemagick)
+  python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -30,7 +30,7 @@ struct CommandLine {
 constexpr const char* kUsage =
     "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
     "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-    "               [--platform NAME] [--script FILE [--screenshots DIR]]\n"
+    "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]]\n"
     "       quellon export history|sheet|compare ... (quellon export --help)\n";
 
 CommandLine parse(int argc, char** argv) {
@@ -47,6 +47,7 @@ CommandLine parse(int argc, char** argv) {
         else if (*flag == "--server") text(cl.options.serverUrl);
         else if (*flag == "--probe") text(cl.options.probeUrl);
         else if (*flag == "--store-url") text(cl.options.storeUrl);
+        else if (*flag == "--ca-file") text(cl.options.caFile);
         else if (*flag == "--platform") text(cl.options.platform);
         else if (*flag == "--script") text(cl.script);
         else if (*flag == "--screenshots") text(cl.screenshots);

@@ -47,8 +47,14 @@ bool isHttps(std::string_view url) {
     return true;
 }
 
-void setCommonOptions(CURL* easy, const std::string& url) {
+// `error` (CURL_ERROR_SIZE bytes) receives libcurl's detailed reason for a failure.
+void setCommonOptions(CURL* easy, const std::string& url, const HttpSettings& settings, char* error) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
+    error[0] = '\0';
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, error);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
+    curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
+    if (!settings.caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, settings.caFile.c_str());
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, kAllowedProtocols);
     // A redirect from an https:// address to http:// would hand the answer to anybody on the
     // network path.
@@ -88,6 +94,14 @@ std::FILE* createPartFile(const std::filesystem::path& part, std::string& reason
     return file;
 }
 
+// libcurl's text for the code, and its detailed reason when it gave one ("SSL certificate
+// problem: unable to get local issuer certificate").
+std::string failureReason(int curlCode, const char* error) {
+    std::string reason = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+    if (error[0] != '\0') reason += std::string(": ") + error;
+    return reason;
+}
+
 }  // namespace
 
 HttpSettings HttpSettings::defaults() {
@@ -113,6 +127,7 @@ struct HttpClient::Transfer {
     bool overCap = false;  // the answer went past maxBytes: the transfer was stopped
     std::FILE* out = nullptr;
     CURL* easy = nullptr;
+    char error[CURL_ERROR_SIZE] = {};
 
     // libcurl's write callback: appends to the part file, and stops the transfer at the cap
     // (also for an answer that announced no length, or a false one).
@@ -262,7 +277,7 @@ void HttpClient::startNext() {
             continue;
         }
         transfer->easy = curl_easy_init();
-        setCommonOptions(transfer->easy, transfer->url);
+        setCommonOptions(transfer->easy, transfer->url, settings_, transfer->error);
         curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
         curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer.get());
         // An announced length over the cap stops the transfer before the body.
@@ -311,7 +326,7 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
         result.reason = capReason(transfer.maxBytes);
     } else if (curlCode != CURLE_OK) {
         result.isError = true;
-        result.reason = curl_easy_strerror(static_cast<CURLcode>(curlCode));
+        result.reason = failureReason(curlCode, transfer.error);
     } else if (result.status < 200 || result.status > 299) {
         result.isError = true;
         result.reason = statusReason(result.status);
@@ -344,7 +359,8 @@ bool HttpClient::probe(const std::string& url, long timeoutMs) {
     requested_.push_back(address);
     CURL* easy = curl_easy_init();
     if (!easy) return false;
-    setCommonOptions(easy, address);
+    char error[CURL_ERROR_SIZE];
+    setCommonOptions(easy, address, settings_, error);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, discard);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, timeoutMs);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, timeoutMs);

@@ -6,10 +6,11 @@
 //
 // Only http:// and https:// addresses are fetched (also across redirects), so an address that
 // came from outside can never read a local file; an https:// address follows only https://
-// redirects. A body is written into a hidden part file beside its target, created afresh
-// (never through a link someone planted there), and moved into place only when the whole
-// answer arrived with a 2xx status, so a failed transfer never leaves a partial file under the
-// target's name. Every download has a size cap, so an endless answer cannot fill the disk.
+// redirects. An https:// server must show a certificate that chains to a trusted one and names
+// the host; a failure says why (libcurl's own words). A body is written into a hidden part file
+// beside its target, created afresh (never through a link someone planted there), and moved
+// into place only when the whole answer arrived with a 2xx status, so a failed transfer never
+// leaves a partial file under the target's name. Every download has a size cap, so an endless answer cannot fill the disk.
 
 #include <cstdint>
 #include <deque>
@@ -40,6 +41,9 @@ struct HttpSettings {
     std::string probeUrl;   // a well-known public page that shows the internet is reachable
     std::string storeUrl;   // the app's page on the Android app store's web site
     DownloadCaps caps;
+    // The certificates (PEM) that https:// servers must chain to; empty: the system's store.
+    // Certificates are always verified, host name included.
+    std::string caFile;
 
     static HttpSettings defaults();
     // `overrides` with every empty field taken from defaults(); trailing slashes of the server

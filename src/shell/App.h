@@ -42,6 +42,7 @@ struct AppOptions {
     std::string serverUrl;        // the maker's web server (empty: the built-in default)
     std::string probeUrl;         // the connectivity probe (empty: the built-in default)
     std::string storeUrl;         // the app's store page (empty: the built-in default)
+    std::string caFile;           // certificates https:// servers must chain to (empty: the system's)
     std::string platform;         // the platform name the app reports (empty: the real one)
     DownloadCaps downloadCaps;    // the most bytes of each kind of download
 

@@ -42,8 +42,8 @@ private:
     bool bound_ = false;
 };
 
-// An address on 127.0.0.1 where nothing listens (the port was free a moment ago).
-inline std::string refusedUrl(const std::string& path = "/") {
+// A port on 127.0.0.1 where nothing listens (it was free a moment ago).
+inline int freeLoopbackPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in addr{};
     addr.sin_family = AF_INET;
@@ -54,7 +54,24 @@ inline std::string refusedUrl(const std::string& path = "/") {
     ::getsockname(fd, reinterpret_cast<sockaddr*>(&addr), &len);
     int port = ntohs(addr.sin_port);
     ::close(fd);
-    return "http://127.0.0.1:" + std::to_string(port) + path;
+    return port;
+}
+
+// An address on 127.0.0.1 where nothing listens.
+inline std::string refusedUrl(const std::string& path = "/") {
+    return "http://127.0.0.1:" + std::to_string(freeLoopbackPort()) + path;
+}
+
+// Whether something accepts connections on 127.0.0.1:`port`.
+inline bool acceptsConnections(int port) {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in addr{};
+    addr.sin_family = AF_INET;
+    addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    addr.sin_port = htons(static_cast<uint16_t>(port));
+    bool connected = ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0;
+    ::close(fd);
+    return connected;
 }
 
 // Runs frames of the App's virtual clock, letting the network work between them, until `done`

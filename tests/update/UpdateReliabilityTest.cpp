@@ -379,5 +379,137 @@ TEST(UpdateReliabilityTest, AStockStaticFileServerServesTheUpdateAsWell) {
     EXPECT_TRUE(std::filesystem::exists(root / "documents" / "HB-2160.png"));
 }
 
+// The path of an installed program, also in the sbin folders a user's PATH may lack; empty
+// when there is none.
+std::filesystem::path installedProgram(const std::string& name) {
+    const char* env = std::getenv("PATH");
+    const std::string folders = std::string(env ? env : "") + ":/usr/local/sbin:/usr/sbin:/sbin";
+    for (size_t start = 0; start < folders.size();) {
+        size_t end = std::min(folders.find(':', start), folders.size());
+        std::filesystem::path candidate = std::filesystem::path(folders.substr(start, end - start)) / name;
+        if (end > start && ::access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return {};
+}
+
+// Certificates made with the openssl tool in `dir`: two certificate authorities ("ca", and
+// "other" that nobody asked to trust) and a server certificate for the host name "localhost"
+// only, signed by "ca".
+bool makeTestCertificates(const std::filesystem::path& openssl, const std::filesystem::path& dir) {
+    const std::string tool = "'" + openssl.string() + "' ", at = "'" + dir.string() + "/";
+    const std::string key = " -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes";
+    writeFile(dir / "server.ext", "subjectAltName = DNS:localhost\nbasicConstraints = CA:FALSE\n"
+                                  "extendedKeyUsage = serverAuth\n");
+    const std::string commands[] = {
+        tool + "req -x509" + key + " -keyout " + at + "ca.key' -out " + at + "ca.pem' -days 2 -subj /CN=Quellon-Test-CA",
+        tool + "req -x509" + key + " -keyout " + at + "other.key' -out " + at + "other.pem' -days 2 -subj /CN=Other-CA",
+        tool + "req" + key + " -keyout " + at + "server.key' -out " + at + "server.csr' -subj /CN=localhost",
+        tool + "x509 -req -in " + at + "server.csr' -CA " + at + "ca.pem' -CAkey " + at + "ca.key' -set_serial 2" +
+            " -days 2 -extfile " + at + "server.ext' -out " + at + "server.pem'",
+    };
+    for (const std::string& command : commands)
+        if (std::system((command + " >/dev/null 2>&1").c_str()) != 0) return false;
+    return true;
+}
+
+// nginx serving `site` over TLS on 127.0.0.1:`port` with the test server certificate of
+// `certificates`, as one process in the foreground, stopped with the object.
+std::unique_ptr<Child> startNginx(const std::filesystem::path& nginx, const std::filesystem::path& prefix,
+                                  const std::filesystem::path& site, const std::filesystem::path& certificates,
+                                  int port) {
+    std::filesystem::create_directories(prefix / "temp");
+    const std::string temp = (prefix / "temp").string();
+    writeFile(prefix / "nginx.conf",
+              "daemon off;\nmaster_process off;\nworker_processes 1;\npid " + (prefix / "nginx.pid").string() +
+                  ";\nerror_log " + (prefix / "error.log").string() + " warn;\nevents { worker_connections 64; }\n"
+                  "http {\n  access_log off;\n  client_body_temp_path " + temp + "/body;\n  proxy_temp_path " +
+                  temp + "/proxy;\n  fastcgi_temp_path " + temp + "/fastcgi;\n  uwsgi_temp_path " + temp +
+                  "/uwsgi;\n  scgi_temp_path " + temp + "/scgi;\n"
+                  "  types { application/xml xml; image/png png; }\n"
+                  "  server {\n    listen 127.0.0.1:" + std::to_string(port) + " ssl;\n    server_name localhost;\n"
+                  "    ssl_certificate " + (certificates / "server.pem").string() + ";\n    ssl_certificate_key " +
+                  (certificates / "server.key").string() + ";\n    root " + site.string() + ";\n  }\n}\n");
+    auto child = std::make_unique<Child>([&] {
+        int devnull = ::open("/dev/null", O_WRONLY);
+        ::dup2(devnull, STDERR_FILENO);
+        ::execl(nginx.c_str(), "nginx", "-e", (prefix / "error.log").c_str(), "-p", prefix.c_str(), "-c",
+                (prefix / "nginx.conf").c_str(), static_cast<char*>(nullptr));
+    });
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!acceptsConnections(port) && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return child;
+}
+
+TEST(UpdateReliabilityTest, TheUpdateOverTlsTrustsOnlyItsCertificateAuthorityAndTheRightHost) {
+    const std::filesystem::path nginx = installedProgram("nginx"), openssl = installedProgram("openssl");
+    if (nginx.empty()) GTEST_SKIP() << "nginx is not installed (scripts/bootstrap.sh installs it)";
+    if (openssl.empty()) GTEST_SKIP() << "the openssl tool is not installed (scripts/bootstrap.sh installs it)";
+    TempDir root;
+    const std::filesystem::path certificates = root / "certificates", site = root / "site";
+    std::filesystem::create_directories(certificates);
+    ASSERT_TRUE(makeTestCertificates(openssl, certificates)) << "openssl could not make the test certificates";
+
+    // The feed as a plain folder tree, its picture addresses naming this server over TLS.
+    const int port = freeLoopbackPort();
+    const std::string host = "localhost:" + std::to_string(port);
+    std::filesystem::create_directories(site / "web" / "product" / "xmlfiles");
+    for (const auto& entry : std::filesystem::directory_iterator(sampleFeed())) {
+        if (entry.path().extension() != ".xml") continue;
+        writeFile(site / "web" / "product" / "xmlfiles" / entry.path().filename(),
+                  replaceAll(readFile(entry.path()).value(), std::string("http://") + feed::kHostPlaceholder,
+                             "https://" + host));
+    }
+    std::filesystem::copy(sampleFeed() / "image", site / "image", std::filesystem::copy_options::recursive);
+    auto server = startNginx(nginx, root / "nginx", site, certificates, port);
+    ASSERT_TRUE(acceptsConnections(port)) << "nginx did not start: " << readFile(root / "nginx" / "error.log").value_or("");
+    // The connectivity probe is a plain page elsewhere, so that each case gets as far as the feed.
+    std::filesystem::create_directories(root / "probe");
+    FeedServerFixture probe(root / "probe", {}, root / "probe-support.db");
+
+    struct Case {
+        const char* what;
+        std::string server;
+        std::filesystem::path caFile;
+        const char* reason;  // in the console line of the refused download; null: the update completes
+    } cases[] = {
+        {"a certificate authority nobody trusts", "https://" + host, certificates / "other.pem",
+         "SSL certificate problem: unable to get local issuer certificate"},
+        {"the system's certificate store", "https://" + host, {},
+         "SSL certificate problem: unable to get local issuer certificate"},
+        {"a certificate for another host name", "https://127.0.0.1:" + std::to_string(port), certificates / "ca.pem",
+         "no alternative certificate subject name matches target host name '127.0.0.1'"},
+        {"the trusted certificate authority", "https://" + host, certificates / "ca.pem", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempDir folders;
+        AppOptions options = AppOptions::forTest(testDirectories(folders.path()));
+        options.serverUrl = c.server;
+        options.probeUrl = probe.baseUrl() + feed::kSupportFormPath;
+        options.caFile = c.caFile.string();
+        App app(options);
+        ASSERT_TRUE(app.DBController->initDB());
+        const std::string before = dumpDatabase(folders / "documents" / "product.db");
+        const std::string outcome = runUpdate(app);
+        if (!c.reason) {
+            EXPECT_EQ(outcome, "Update Complete!");
+            Rows version = app.DBController->selectAppDBVersion();
+            ASSERT_EQ(version.size(), 1u);
+            EXPECT_EQ(version[0].text("databaseVersion"), "1.5.0.0");
+            EXPECT_TRUE(std::filesystem::exists(folders / "documents" / "HB-2160.png"));  // a picture over TLS
+            continue;
+        }
+        app.onSystemEvent("applicationExit");
+        EXPECT_EQ(outcome, "unexpected: Update Failed!\nDownload Failed ,file:version.xml");
+        EXPECT_TRUE(printedLineStarting(app, c.server + "/web/product/xmlfiles/version.xml"));
+        bool named = false;
+        for (const std::string& line : app.console.lines()) named |= line.find(c.reason) != std::string::npos;
+        EXPECT_TRUE(named) << "no console line gives the reason \"" << c.reason << "\"";
+        EXPECT_TRUE(dumpDatabase(folders / "documents" / "product.db") == before) << "the catalogue changed";
+    }
+}
+
 }  // namespace
 }  // namespace quellon::test
