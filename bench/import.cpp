@@ -187,14 +187,15 @@ ScaleFigures measure(const std::string& name, const fs::path& resources, int run
 }
 
 // The schema of a first build, as statements, for the bare minimum's own database: a build over
-// an empty resource folder, which creates every table and fills none.
+// an empty resource folder, which creates every table and fills none (and so reports a failure).
 std::vector<std::string> schema() {
     TempFolder root("schema");
     auto app = makeApp(root.path, root.path / "no-resources");
-    if (!app->DBController->initDB()) std::abort();
+    app->DBController->initDB();
     std::vector<std::string> statements;
     for (const Row& row : app->DBController->productDB().query("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL"))
         statements.push_back(row.text("sql"));
+    if (statements.empty()) std::abort();
     return statements;
 }
 
