@@ -2,7 +2,11 @@
 
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
+#include "calculators/BandwidthAndStorageViewController.h"
+#include "calculators/LensViewController.h"
+#include "calculators/PowerViewController.h"
 #include "calculators/SubmitViewController.h"
+#include "calculators/SystemSelectorViewController.h"
 #include "catalogue/FilterViewController.h"
 #include "catalogue/ProductCompareViewController.h"
 #include "catalogue/ProductDetailViewController.h"
@@ -53,10 +57,10 @@ const std::vector<ScreenEntry>& screenTable() {
         {"ProductCompareViewController",
          [](App& app, const SceneParams& p) { return ProductCompareViewController::create(app, p); }},
         {"FilterViewController", [](App& app, const SceneParams& p) { return FilterViewController::create(app, p); }},
-        placeholderEntry("BandwidthAndStorageViewController"),
-        placeholderEntry("PowerViewController"),
-        placeholderEntry("LensViewController"),
-        placeholderEntry("SystemSelectorViewController"),
+        {"BandwidthAndStorageViewController", BandwidthAndStorageViewController::create},
+        {"PowerViewController", PowerViewController::create},
+        {"LensViewController", LensViewController::create},
+        {"SystemSelectorViewController", SystemSelectorViewController::create},
         {"ViewingHistoryViewController",
          [](App& app, const SceneParams& p) { return ViewingHistoryViewController::create(app, p); }},
         {"HistoryViewController", [](App& app, const SceneParams& p) { return HistoryViewController::create(app, p); }},

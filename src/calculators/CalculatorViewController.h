@@ -1,0 +1,113 @@
+#pragma once
+// The design the four calculator screens share: the settings of one calculator's record as a
+// sectioned list under the navigation bar. A tap on a choice row opens the picker on the row's
+// current choice (or shows the no-data alert when the calculator offers no list); a tap on the
+// box of a number row opens the number pop-up. The picker's choice comes back as the screen's
+// `settingData` parameter and is applied before the list is built, so the rows always show the
+// record as it now stands; a number from the pop-up is stored and shown in its box at once.
+//
+// Each screen (BandwidthAndStorageViewController, ...) only describes itself in a
+// CalculatorScreenDesign: its rows, its calculator's operations and its number bounds.
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculators/CalculatorRecords.h"
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+#include "ui/TextFieldViewController.h"
+
+namespace quellon {
+
+class App;
+class CalculatorDataController;
+class ListView;
+
+// A row shown only while the record's choice of `itemType` has `value`; itemType 0: always.
+struct ShownWhen {
+    int itemType = 0;
+    double value = 0;
+};
+
+// One settings row: its label, the item it edits, its section, and when it shows.
+struct SettingsRowSpec {
+    const char* label;
+    int itemType;
+    const char* section;
+    ShownWhen shownWhen{};
+};
+
+struct CalculatorScreenDesign {
+    const char* scenePath = "";
+    int calculator = 0;  // CALCULATE_*
+    std::vector<std::string> sections;
+    std::vector<SettingsRowSpec> rows;
+    std::vector<int> numberItems;  // the rows typed in the number pop-up; all others are choices
+    std::string inputType = "number";
+    std::function<std::optional<Choice>(const CalculatorDataController&, int itemType)> get;
+    std::function<std::optional<Choices>(CalculatorDataController&, int itemType)> available;
+    std::function<void(CalculatorDataController&, const SettingData&)> set;
+    // The pop-up's range of a number row, read when its box is tapped; unset: numberBound.
+    std::function<NumberBound(CalculatorDataController&, int itemType)> bound;
+    // The row whose current choice is written to the console while it is drawn; 0: none.
+    int loggedItem = 0;
+};
+
+// The fixed ranges of the number rows (quantities, bit rate, schedule and motion, lens sizes).
+NumberBound numberBound(int itemType);
+
+// The record mode and the schedule or motion rows that follow it, in `section`.
+std::vector<SettingsRowSpec> recordModeRows(const char* section);
+
+// The wheel's first selection for a row showing `itemName`: the 1-based position of the last
+// choice with that name, 1 when none has it.
+int pickerPosition(const Choices& items, const std::string& itemName);
+
+// The picker's answer as the calculators' setting data; nothing when it carries no item type or
+// no value (a name that matched none of the choices).
+std::optional<SettingData> settingDataFromPicker(const Row& picked);
+
+class CalculatorViewController : public Group {
+public:
+    static constexpr const char* kRowImage = "image/common/black.png";
+    static constexpr const char* kRowPressedImage = "image/common/black_press.png";
+    static constexpr const char* kSectionImage = "image/common/blue.png";
+    static constexpr const char* kArrowImage = "image/button/3.png";
+    static constexpr const char* kBoxImage = "image/common/box1.png";
+    static constexpr float kLabelSize = 24;
+    static constexpr float kValueSize = 20;
+    static constexpr float kBoxTextSize = 24;
+    static constexpr float kMargin = 20;
+
+    // The screen's `new`: applies `settingData` when given, follows the current product, builds
+    // the list and scrolls it to the saved position.
+    static std::shared_ptr<CalculatorViewController> create(App& app, CalculatorScreenDesign design,
+                                                            const SceneParams& params);
+    CalculatorViewController(App& app, CalculatorScreenDesign design);
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    void build(const SceneParams& params);
+    void applyPickerChoice(const SceneParams& params);
+    Rows shownRows() const;
+    bool isNumberItem(int itemType) const;
+    ObjectPtr drawRow(const Row& record);
+    ObjectPtr drawChoice(const std::string& shown);
+    ObjectPtr drawNumberBox(int itemType, const std::string& label, const std::string& shown);
+    bool onRowReleased(const TouchEvent& event);
+    void openNumberPopUp(const std::shared_ptr<Text>& boxText, const std::string& label);
+    void onNumber(DisplayObject* boxText, std::optional<double> value);
+    void registerUnload();
+
+    App& app_;
+    CalculatorScreenDesign design_;
+    std::vector<std::string> sectionOrder_;
+    std::shared_ptr<ListView> list_;
+    float rowHeight_ = 0;
+};
+
+}  // namespace quellon

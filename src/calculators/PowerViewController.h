@@ -1,0 +1,17 @@
+#pragma once
+// The power calculator screen ("Power"): the device and how many of it.
+
+#include <memory>
+
+#include "calculators/CalculatorViewController.h"
+
+namespace quellon {
+
+class PowerViewController {
+public:
+    static constexpr const char* kScenePath = "PowerViewController";
+    static const CalculatorScreenDesign& design();
+    static std::shared_ptr<Group> create(App& app, const SceneParams& params);
+};
+
+}  // namespace quellon

@@ -1,0 +1,184 @@
+// The bandwidth-and-storage screen as an installer uses it: opened from the slide menu, set with
+// the picker wheel and the number pop-up, submitted, and its result read off the result screen.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CalculatorScreenSupport.h"
+#include "calculators/BandwidthCalculation.h"
+#include "calculators/CalculatorViewController.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+namespace {
+
+class BandwidthScreen : public test::CalculatorScreenTest {
+protected:
+    void SetUp() override {
+        CalculatorScreenTest::SetUp();
+        if (HasFatalFailure()) return;
+        ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    }
+    CalculatorDataController& calculators() { return *app->CalculatorDataController; }
+    // The result the calculation gives for the settings as they now stand.
+    std::vector<test::ShownRow> ownResult() {
+        const CalculatorDataController& c = calculators();
+        return expectedRows(calculateBandwidthAndStorage(*app->DBController, c.BandwidthAndStorageData,
+                                                         c.ScheduleMode, c.MotionMode));
+    }
+};
+
+const std::vector<std::string> kModelRows = {"Type", "Category", "Device"};
+const std::vector<std::string> kVideoRows = {"Quantity", "Codec Type", "Resolution", "Frame Rate", "Video Quality", " "};
+
+std::vector<std::string> rowsWith(std::vector<std::string> recordRows) {
+    std::vector<std::string> rows = kModelRows;
+    rows.insert(rows.end(), kVideoRows.begin(), kVideoRows.end());
+    rows.push_back("Record Mode");
+    rows.insert(rows.end(), recordRows.begin(), recordRows.end());
+    return rows;
+}
+
+TEST_F(BandwidthScreen, ScheduleAndMotionEachListTheirRowsAndSubmitShowsTheCalculatedResult) {
+    EXPECT_EQ(rowLabels(), rowsWith({"Hours/day", "Days"}));
+    EXPECT_EQ(rowValue("Record Mode"), "Schedule");
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(title(), "Result");
+    const std::vector<test::ShownRow> schedule = resultRows();
+    EXPECT_EQ(schedule, ownResult());
+    EXPECT_EQ(schedule, expectedRows(currentResult(HISTORY_BANDWIDTH_AND_STORAGE)));
+    ASSERT_TRUE(tapBarButton("back"));
+    test::settle(*app);
+
+    ASSERT_TRUE(choose("Record Mode", "Motion"));
+    EXPECT_EQ(title(), "Bandwidth & Storage");
+    EXPECT_EQ(rowValue("Record Mode"), "Motion");
+    EXPECT_EQ(rowLabels(), rowsWith({"Seconds", "Times/hour", "Hours", "Days"}));
+    ASSERT_TRUE(enterNumber("Seconds", "10"));
+    ASSERT_TRUE(enterNumber("Times/hour", "6"));
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> motion = resultRows();
+    EXPECT_EQ(motion, ownResult());
+    EXPECT_NE(motion, schedule);
+    EXPECT_EQ(motion[2], (test::ShownRow{"Record Mode", "Motion"}));
+}
+
+TEST_F(BandwidthScreen, TypedNumbersAreStoredAndShownAndOutOfBoundsOnesRefused) {
+    struct Case {
+        const char* label;
+        int itemType;
+        const char* typed;
+        const char* shown;   // what the box and the record show afterwards
+        const char* toast;   // the pop-up's message when refused, else empty
+    };
+    const std::vector<Case> cases = {
+        {"Quantity", BANDWIDTH_QUANTITY, "3.75", "3", ""},
+        {"Hours/day", RECORD_SCHEDULE_HOURS, "2.5", "2.5", ""},
+        {"Days", RECORD_SCHEDULE_DAYS, "30", "30", ""},
+        {"Hours/day", RECORD_SCHEDULE_HOURS, "25", "2.5", "Value should be between 1 and 24"},
+        {"Quantity", BANDWIDTH_QUANTITY, "0", "3", "Value should be between 1 and 99999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.label) + " " + c.typed);
+        ASSERT_TRUE(enterNumber(c.label, c.typed));
+        if (*c.toast) {
+            EXPECT_TRUE(popUp()) << "a refused value keeps the pop-up open";
+            EXPECT_EQ(toastText(), c.toast);
+            tapCentre(*popUp()->cancelButton);
+            driver().advance(100);
+            app->Toast->clearToast();
+        }
+        EXPECT_FALSE(popUp());
+        EXPECT_EQ(rowValue(c.label), c.shown);
+        std::optional<Choice> stored = calculators().getBASDataAtItem(c.itemType);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->name, c.shown);
+        EXPECT_EQ(stored->value.text(), c.shown);
+    }
+    // The other rows kept what they showed, and the result takes the typed values.
+    EXPECT_EQ(rowValue("Record Mode"), "Schedule");
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> result = resultRows();
+    EXPECT_EQ(result, ownResult());
+    EXPECT_EQ(result[1], (test::ShownRow{"Quantity", "3"}));
+    EXPECT_EQ(result[7], (test::ShownRow{"Hours", "75"}));  // 2.5 hours a day for 30 days
+}
+
+TEST_F(BandwidthScreen, VideoServerAsTypeRemovesTheCategoryRow) {
+    EXPECT_TRUE(rowShown("Category"));
+    ASSERT_TRUE(choose("Type", "Video Server"));
+    EXPECT_EQ(rowValue("Type"), "Video Server");
+    EXPECT_FALSE(rowShown("Category"));
+    EXPECT_EQ(calculators().BandwidthAndStorageData.Category.value.toInteger(), 0);
+    ASSERT_TRUE(choose("Type", "Network Camera"));
+    EXPECT_EQ(rowValue("Category"), "All");
+}
+
+TEST_F(BandwidthScreen, ThePickerOpensOnTheRowsChoiceAndBackLeavesItAsItWas) {
+    ASSERT_TRUE(openPicker("Video Quality"));
+    EXPECT_EQ(title(), "Video Quality");
+    EXPECT_EQ(wheelSelection(), "Constant bit rate");
+    ASSERT_TRUE(pickOnWheel("Fixed quality"));
+    EXPECT_EQ(rowValue("Video Quality"), "Fixed quality");
+    EXPECT_EQ(rowValue(" "), "Excellent");  // the fixed-quality row took the bit rate's place
+
+    ASSERT_TRUE(openPicker("Video Quality"));
+    EXPECT_EQ(wheelSelection(), "Fixed quality");
+    wheelDrag(app->_H / 2.f, app->_H / 2.f + 60);  // spun to another value, then left without OK
+    ASSERT_TRUE(tapBarButton("back"));
+    test::settle(*app);
+    EXPECT_EQ(rowValue("Video Quality"), "Fixed quality");
+}
+
+TEST_F(BandwidthScreen, TheListKeepsItsPlaceAcrossThePicker) {
+    ASSERT_TRUE(scrollToRow("Record Mode"));
+    const float before = rowLabel("Record Mode")->bounds.yMin;
+    ASSERT_GT(app->normalTableView->currentList()->top - app->normalTableView->currentList()->y, 100);
+    ASSERT_TRUE(choose("Record Mode", "Motion"));
+    driver().advance(1000);  // the list moves back to its place
+    ASSERT_TRUE(rowLabel("Record Mode"));
+    EXPECT_NEAR(rowLabel("Record Mode")->bounds.yMin, before, 1);
+}
+
+TEST_F(BandwidthScreen, DrawingTheBitRateRowWritesItsChoiceToTheConsole) {
+    EXPECT_TRUE(app->console.contains("itemTable.name: 1.5M"));
+    EXPECT_TRUE(app->console.contains("itemTable.value: 1.5"));
+}
+
+TEST_F(BandwidthScreen, TheScreenAndTheNumberPopUpOverItAreDrawn) {
+    saveScreenshot("calculators/bandwidth-and-storage.png");
+    ASSERT_TRUE(tapBox("Quantity"));
+    ASSERT_TRUE(popUp());
+    EXPECT_EQ(popUp()->title->text(), "Quantity");
+    saveScreenshot("calculators/bandwidth-number-popup.png");
+    tapCentre(*popUp()->cancelButton);
+    driver().advance(100);
+    EXPECT_FALSE(popUp());
+    EXPECT_EQ(rowValue("Quantity"), "1");
+    ASSERT_TRUE(submit());
+    saveScreenshot("calculators/bandwidth-result.png");
+}
+
+// --- Pieces of the screens' design ------------------------------------------------------------
+
+TEST(CalculatorScreenDesign, TheWheelOpensOnTheLastChoiceOfTheRowsNameOrOnTheFirst) {
+    const Choices items = {{"1.5M", 1.5}, {"2M", 2}, {"Twice", 3}, {"Twice", 4}};
+    const std::vector<std::pair<std::string, int>> cases = {
+        {"1.5M", 1}, {"2M", 2}, {"Twice", 4}, {"No data", 1}, {"", 1}};
+    for (const auto& [name, position] : cases) EXPECT_EQ(pickerPosition(items, name), position) << name;
+}
+
+TEST(CalculatorScreenDesign, ThePickersAnswerBecomesSettingDataOnlyWithItemTypeAndValue) {
+    std::optional<SettingData> setting = settingDataFromPicker(Row{{"itemType", DATA_CBR}, {"name", "2M"}, {"value", 2}});
+    ASSERT_TRUE(setting);
+    EXPECT_EQ(setting->itemType, DATA_CBR);
+    EXPECT_EQ(setting->name, "2M");
+    EXPECT_EQ(setting->value.toReal(), 2);
+    EXPECT_FALSE(settingDataFromPicker(Row{{"itemType", DATA_CBR}, {"name", "7M"}}));  // matched no choice
+    EXPECT_FALSE(settingDataFromPicker(Row{{"name", "2M"}, {"value", 2}}));
+}
+
+}  // namespace
+}  // namespace quellon
