@@ -55,6 +55,7 @@ void SubmitViewController::build(const SceneParams& params) {
     const auto* data = params.require<std::shared_ptr<const CalculatedResult>>(console, kScenePath, "submitData",
                                                                                "a calculated result");
     if (type) submitType_ = static_cast<int>(type->toInteger());
+    hasResult_ = type && data && *data;
     if (!data || !*data) {
         buildBackground(true);  // the empty state: the header over the white page
         return;
@@ -136,7 +137,9 @@ void SubmitViewController::onSave() {
         toast.makeToast(Value(kAlreadySavedMessage), "mid");
         return;
     }
-    const std::optional<int> code = app_.CalculatorDataController->saveCurrentRecord(submitType_);
+    // Without a result on screen there is nothing of this showing to store.
+    const std::optional<int> code =
+        hasResult_ ? app_.CalculatorDataController->saveCurrentRecord(submitType_) : std::nullopt;
     saved_ = code == 0;
     toast.makeToast(Value(saved_ ? kSavedMessage : kSaveFailedMessage), "mid");
 }

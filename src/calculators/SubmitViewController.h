@@ -37,7 +37,8 @@ private:
 
     App& app_;
     int submitType_ = 0;
-    bool saved_ = false;  // this showing's result is in the history already
+    bool hasResult_ = false;  // both parameters came: there is a result to save
+    bool saved_ = false;      // this showing's result is in the history already
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
     std::vector<std::string> sectionOrder_;

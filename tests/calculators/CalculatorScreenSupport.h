@@ -72,7 +72,10 @@ protected:
         std::optional<ShownText> shown = rowLabel(label);
         return shown && shown->bounds.yMax <= 795 && shown->bounds.yMin > app->navigationBarHeight + 40;
     }
-    double listY() { return app->normalTableView->currentList()->y; }
+    double listY() {
+        auto list = app->normalTableView->currentList();
+        return list ? list->y : 0;
+    }
     // Drags the list down until its start shows.
     void scrollToTop() {
         for (int page = 0; page < 12; ++page) {

@@ -1,0 +1,108 @@
+// The result screen: what it lists for a result, and Save with its toasts and the viewing history.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "CalculatorScreenSupport.h"
+#include "calculators/ResultList.h"
+#include "calculators/SubmitViewController.h"
+#include "db/DataBaseController.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+namespace {
+
+class ResultScreen : public test::CalculatorScreenTest {
+protected:
+    size_t savedPowerResults() {
+        std::optional<HistoryData> history = app->CalculatorDataController->getHistoryData(HISTORY_POWER);
+        return history ? history->records.size() : 0;
+    }
+    // Presses Save and reads the toast it gives; the toast is waited out afterwards.
+    std::string save() {
+        EXPECT_TRUE(tapBarButton("save"));
+        driver().advance(Toast::kFadeMs + 100);
+        std::string shown = toastText();
+        waitOutToast();
+        return shown;
+    }
+    // Shows the result screen for a result made here.
+    void showResult(const ResultRecord& result, int kind) {
+        SceneParams params{{"submitType", kind}};
+        params.set("submitData", std::make_shared<const CalculatedResult>(result));
+        scenes().changeScene({"SubmitViewController", "Result"}, params);
+        test::settle(*app);
+    }
+};
+
+TEST_F(ResultScreen, SaveStoresTheResultOncePerShowingAndSaysSo) {
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(submit());
+    EXPECT_TRUE(scenes().button("save")->isShown());
+    EXPECT_EQ(save(), "Saved in viewing history successfully");
+    EXPECT_EQ(save(), "Already saved ");
+    EXPECT_EQ(savedPowerResults(), 1u);
+
+    // A new showing of the result screen saves again.
+    ASSERT_TRUE(tapBarButton("back"));
+    test::settle(*app);
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(save(), "Saved in viewing history successfully");
+    EXPECT_EQ(savedPowerResults(), 2u);
+}
+
+TEST_F(ResultScreen, AFailedSaveSaysSoAndTheNextSaveCanSucceed) {
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(submit());
+    Database& history = app->DBController->historyDB();
+    ASSERT_EQ(history.exec("CREATE TRIGGER refuse BEFORE INSERT ON PowerHistory BEGIN SELECT RAISE(ABORT, 'refused'); END"),
+              0);
+    EXPECT_EQ(save(), "Saved in viewing history failed");
+    EXPECT_EQ(savedPowerResults(), 0u);
+    EXPECT_EQ(app->sceneManager.currentScene(), "SubmitViewController") << "the result stays on screen";
+
+    ASSERT_EQ(history.exec("DROP TRIGGER refuse"), 0);
+    EXPECT_EQ(save(), "Saved in viewing history successfully");
+    EXPECT_EQ(savedPowerResults(), 1u);
+}
+
+TEST_F(ResultScreen, AbsentValuesShowADashAndALongValueWrapsInATallerRow) {
+    const std::string processor = "Quad-core processor at 3.4 GHz or better, with integrated graphics and "
+                                  "hardware video decoding";
+    ResultRecord result;
+    result.set("ModelNO", "ModelNO", "HM-1", 0);
+    result.set("ProductName", "Device", "Test Camera", 1);
+    result.set("Hours", "Hours", Value(), 2);
+    result.set("Codec", "Codec", "", 3);
+    result.set("Quantity", "Quantity", 0, 4);
+    result.set("Processor", "Processor", processor, 5);
+    showResult(result, HISTORY_BANDWIDTH_AND_STORAGE);
+    EXPECT_EQ(resultRows(), (std::vector<test::ShownRow>{
+                                {"Device", "Test Camera"}, {"Hours", "-"}, {"Codec", "-"}, {"Quantity", "0"},
+                                {"Processor", processor}}));
+    const auto& rows = app->normalTableView->currentList()->rows();
+    ASSERT_EQ(rows.size(), 5u);
+    for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rows[i]->height(), kResultRowMinHeight, 4) << i;
+    EXPECT_GT(rows[4]->height(), kResultRowMinHeight + 10);
+}
+
+TEST_F(ResultScreen, WithoutAResultTheScreenIsEmptyAndSaysWhichParameterIsMissing) {
+    scenes().changeScene({"SubmitViewController", "Result"}, {{"submitType", HISTORY_POWER}});
+    test::settle(*app);
+    EXPECT_TRUE(app->console.contains("SubmitViewController: parameter submitData is missing"));
+    EXPECT_TRUE(resultRows().empty());
+    EXPECT_EQ(save(), "Saved in viewing history failed");
+}
+
+TEST(ResultValueText, NumbersShowInTheirNumberTextAndAbsentValuesAsADash) {
+    const std::vector<std::pair<Value, std::string>> cases = {
+        {Value(), "-"}, {Value(""), "-"}, {Value(0), "0"}, {Value(2.5), "2.5"}, {Value(55.0), "55"},
+        {Value("No data"), "No data"}};
+    for (const auto& [value, shown] : cases) EXPECT_EQ(shownValue(value), shown) << shown;
+}
+
+}  // namespace
+}  // namespace quellon
