@@ -1,0 +1,130 @@
+// The power, lens and system-selector screens as an installer uses them: opened from the slide
+// menu, set with the picker wheel and the number pop-up, submitted, and their results read off
+// the result screen and checked against the calculations for the same settings.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "CalculatorScreenSupport.h"
+#include "calculators/LensCalculation.h"
+#include "calculators/PowerCalculation.h"
+#include "calculators/SystemSelectorCalculation.h"
+#include "platform/TextField.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+namespace {
+
+class OtherCalculatorScreens : public test::CalculatorScreenTest {
+protected:
+    CalculatorDataController& calculators() { return *app->CalculatorDataController; }
+    // The no-data alert a tap on the row gives, answered with its one button.
+    std::string noDataAlertOf(const std::string& label) {
+        EXPECT_TRUE(tapRow(label));
+        driver().advance(100);
+        const Alert* alert = driver().alert();
+        if (!alert) return "no alert";
+        EXPECT_EQ(alert->title, "System");
+        EXPECT_EQ(alert->buttons, (std::vector<std::string>{"OK"}));
+        const std::string message = alert->message;
+        EXPECT_TRUE(driver().answerAlert("OK"));
+        test::settle(*app);
+        return message;
+    }
+};
+
+TEST_F(OtherCalculatorScreens, PowerTakesWholeQuantitiesAndItsResultIsThePowerOfTheDevices) {
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Device", "Quantity"}));
+    ASSERT_TRUE(enterNumber("Quantity", "3.75"));
+    EXPECT_EQ(rowValue("Quantity"), "3");
+    EXPECT_EQ(calculators().PowerData.Quantity.value.toReal(), 3);
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> result = resultRows();
+    EXPECT_EQ(result, expectedRows(calculatePower(*app->DBController, calculators().PowerData)));
+    ASSERT_EQ(result.size(), 7u);
+    EXPECT_EQ(result[5], (test::ShownRow{"Quantity", "3"}));
+    ASSERT_TRUE(tapBarButton("back"));
+    test::settle(*app);
+    saveScreenshot("calculators/power.png");
+}
+
+TEST_F(OtherCalculatorScreens, LensHasAFixedTypeAFocalLengthInTheLensRangeAndElevenResultRows) {
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Device", "Lens", "Distance (M)",
+                                                     "Height (M)", "Width (M)", "Focal Length"}));
+    EXPECT_EQ(noDataAlertOf("Type"), "Type has no more available data.");
+    EXPECT_EQ(app->sceneManager.currentScene(), "LensViewController");
+    // The current camera has no lens accessories: only its own lens, 3.6 mm.
+    ASSERT_FALSE(calculators().getLensAvailableItems(LENS_AVAILABLE_LENS));
+    EXPECT_EQ(noDataAlertOf("Lens"), "Lens has no more available data.");
+
+    ASSERT_TRUE(enterNumber("Focal Length", "4"));
+    ASSERT_TRUE(popUp());
+    EXPECT_EQ(popUp()->field->keyboardType, "default");
+    EXPECT_EQ(toastText(), "Value should be between 3.6 and 3.6");
+    tapCentre(*popUp()->cancelButton);
+    driver().advance(100);
+    waitOutToast();
+    EXPECT_EQ(rowValue("Focal Length"), "3.6");
+    ASSERT_TRUE(enterNumber("Focal Length", "3.6"));
+    EXPECT_FALSE(popUp());
+    ASSERT_TRUE(enterNumber("Distance (M)", "12.5"));
+    EXPECT_EQ(rowValue("Distance (M)"), "12.5");
+    saveScreenshot("calculators/lens.png");
+
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> result = resultRows();
+    EXPECT_EQ(result, expectedRows(calculateLens(*app->DBController, calculators().LensData)));
+    std::vector<std::string> labels;
+    for (const test::ShownRow& row : result) labels.push_back(row.first);
+    EXPECT_EQ(labels, (std::vector<std::string>{
+                          "Device", "P/N No", "Object real distance (M)", "Object real height (M)",
+                          "Object real width (M)", "Focal Length", "View angle (horizontal)", "View angle (vertical)",
+                          "Object width in video (pixels)", "Object height in video (pixels)",
+                          "PPF (Pixels per foot)"}));
+    EXPECT_EQ(result[2].second, "12.5");
+}
+
+TEST_F(OtherCalculatorScreens, SystemSelectorListsItsRowsAndItsResultInThreeSectionsWithDeviceFirst) {
+    ASSERT_TRUE(chooseFromMenu("System Selector"));
+    // The bit-rate row has no label.
+    EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Model", "Channel", "Codec Type",
+                                                     "Resolution", "Frame Rate", "Video Quality", "Record Mode",
+                                                     "Hours/day", "Days"}));
+    EXPECT_EQ(rowValue("Video Quality"), "Constant bit rate");
+    EXPECT_EQ(noDataAlertOf("Video Quality"), "Video Quality has no more available data.");
+    ASSERT_TRUE(choose("Channel", "32"));
+    EXPECT_EQ(rowValue("Channel"), "32");
+    ASSERT_TRUE(choose("Record Mode", "Motion"));
+    EXPECT_TRUE(rowShown("Times/hour"));
+    EXPECT_FALSE(rowShown("Hours/day"));
+    ASSERT_TRUE(enterNumber("Hours", "12"));
+    ASSERT_TRUE(scrollToRow("Type"));
+    saveScreenshot("calculators/system-selector.png");
+
+    ASSERT_TRUE(submit());
+    const SystemSelectorResult own =
+        calculateSystemSelector(*app->DBController, calculators().SystemSelectorData,
+                                calculators().SystemSelectorScheduleMode, calculators().SystemSelectorMotionMode);
+    std::vector<test::ShownRow> expected;
+    std::vector<size_t> sectionStarts;
+    for (const ResultRecord* part : {&own.LiveView, &own.Matrix, &own.Recording}) {
+        sectionStarts.push_back(expected.size());
+        for (const test::ShownRow& row : expectedRows(*part)) expected.push_back(row);
+    }
+    saveScreenshot("calculators/system-selector-result.png");
+    EXPECT_TRUE(screenHas("Live View"));
+    const std::vector<test::ShownRow> result = resultRows();
+    EXPECT_TRUE(screenHas("Recording")) << "the last section's header stands at the top at the end";
+    EXPECT_EQ(result, expected);
+    for (size_t start : sectionStarts) {
+        ASSERT_LT(start, result.size());
+        EXPECT_EQ(result[start].first, "Device");
+    }
+}
+
+}  // namespace
+}  // namespace quellon
