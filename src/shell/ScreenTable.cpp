@@ -16,7 +16,6 @@
 #include "history/ViewingHistoryViewController.h"
 #include "shell/App.h"
 #include "shell/LogoViewController.h"
-#include "shell/PlaceholderViewController.h"
 #include "shell/SeceneController.h"
 #include "ui/PickWheelViewController.h"
 
@@ -35,13 +34,6 @@ std::shared_ptr<Group> pickWheelScreen(App& app, const SceneParams& params) {
     if (const Value* position = params.value("itemPosition"); position && position->isNumber())
         picker.itemPosition = static_cast<int>(position->toInteger());
     return PickWheelViewController::create(app, *app.SeceneController, std::move(picker));
-}
-
-// A first-level screen still to be built: an empty screen under its title.
-ScreenEntry placeholderEntry(const char* scenePath) {
-    return {scenePath, [scenePath](App& app, const SceneParams&) -> std::shared_ptr<Group> {
-                return PlaceholderViewController::create(app, scenePath);
-            }};
 }
 
 }  // namespace

@@ -130,6 +130,16 @@ TEST_F(BandwidthScreen, ThePickerOpensOnTheRowsChoiceAndBackLeavesItAsItWas) {
     ASSERT_TRUE(tapBarButton("back"));
     test::settle(*app);
     EXPECT_EQ(rowValue("Video Quality"), "Fixed quality");
+
+    // A row showing "No data" while its item has choices opens the wheel on the first of them.
+    calculators().BandwidthAndStorageData.FrameRate = Choice{"No data", 0};
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));  // built anew from the record
+    EXPECT_EQ(rowValue("Frame Rate"), "No data");
+    std::optional<Choices> frameRates = calculators().getBASAvailableItems(DATA_FRAMERATE);
+    ASSERT_TRUE(frameRates && frameRates->size() > 1);
+    ASSERT_TRUE(openPicker("Frame Rate"));
+    EXPECT_EQ(wheelSelection(), frameRates->front().name);
 }
 
 TEST_F(BandwidthScreen, TheListKeepsItsPlaceAcrossThePicker) {
