@@ -268,13 +268,24 @@ Running runningOnScreen(benchmark::State& state) {
     return r;
 }
 
+// What the frames drew, and how many texts and pictures they had to make anew per frame (a
+// screen at rest makes none).
+void countFrames(benchmark::State& state, const Renderer& renderer, const RenderStats& before) {
+    const double frames = double(std::max<int64_t>(state.iterations(), 1));
+    state.counters["drawn"] = renderer.stats().drawn;
+    state.counters["texts_made_per_frame"] = double(renderer.stats().textRasterised - before.textRasterised) / frames;
+    state.counters["pictures_made_per_frame"] = double(renderer.stats().imageUploads - before.imageUploads) / frames;
+}
+
 void BM_FrameAtRest(benchmark::State& state) {
     Running r = runningOnScreen(state);
     if (!r.app) return;
+    const RenderStats before = r.renderer->stats();
     for (auto _ : state) {
         r.app->driver.advance(1000 / quellon::Clock::kFramesPerSecond);
         r.renderer->render();
     }
+    countFrames(state, *r.renderer, before);
 }
 
 // A finger drags the middle of the screen up and down by a few points a frame; on a screen
@@ -287,6 +298,7 @@ void BM_FrameScrolling(benchmark::State& state) {
     constexpr float kTop = 250, kBottom = 650, kStep = 6;
     float y = kBottom, step = -kStep;
     display.touch("began", 0, 240, y);
+    const RenderStats before = r.renderer->stats();
     for (auto _ : state) {
         y += step;
         if (y < kTop || y > kBottom) {
@@ -301,6 +313,7 @@ void BM_FrameScrolling(benchmark::State& state) {
         r.renderer->render();
     }
     display.touch("ended", 0, 240, y);
+    countFrames(state, *r.renderer, before);
 }
 
 void BM_VisitEveryScreen(benchmark::State& state) {

@@ -35,7 +35,8 @@ std::optional<Point> Letterbox::toContent(float px, float py) const {
 // --- Renderer --------------------------------------------------------------------------------------
 
 size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
-    return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u);
+    return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u) ^
+           (static_cast<size_t>(k.rgb) << 7);
 }
 
 Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), renderer_(target) {
@@ -138,15 +139,22 @@ SDL_FRect toPixels(const Letterbox& lb, const Bounds& b) {
 Uint8 channel(float alpha, Uint8 a) { return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.f, 1.f) * a)); }
 }  // namespace
 
+// An opaque colour is filled, not blended: in the software renderer a blended fill of the
+// whole screen costs milliseconds, a plain one a fraction of that.
+void Renderer::setDrawColor(Color color, float alpha) {
+    const Uint8 a = channel(alpha, color.a);
+    SDL_SetRenderDrawBlendMode(renderer_, a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(renderer_, color.r, color.g, color.b, a);
+}
+
 void Renderer::drawRect(const Rect& rect, const Bounds& box, float alpha) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
     if (rect.fill.a > 0) {
-        SDL_SetRenderDrawColor(renderer_, rect.fill.r, rect.fill.g, rect.fill.b, channel(alpha, rect.fill.a));
+        setDrawColor(rect.fill, alpha);
         SDL_FRect r = toPixels(box_, box);
         SDL_RenderFillRectF(renderer_, &r);
     }
     if (rect.strokeWidth > 0 && rect.stroke.a > 0) {
-        SDL_SetRenderDrawColor(renderer_, rect.stroke.r, rect.stroke.g, rect.stroke.b, channel(alpha, rect.stroke.a));
+        setDrawColor(rect.stroke, alpha);
         const float s = std::min({rect.strokeWidth, box.width() / 2, box.height() / 2});
         const Bounds sides[4] = {{box.xMin, box.yMin, box.xMax, box.yMin + s},
                                  {box.xMin, box.yMax - s, box.xMax, box.yMax},
@@ -214,7 +222,8 @@ void Renderer::drawImage(const Image& image, const Transform& t, const Bounds& b
 
 Renderer::CachedText* Renderer::textTexture(const Text& text) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.size() * box_.scale)));
-    TextKey key{Fonts::isBold(text.font()), pixelSize, text.text()};
+    const Color& c = text.color;
+    TextKey key{Fonts::isBold(text.font()), pixelSize, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, text.text()};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastFrame = frame_;
@@ -223,7 +232,7 @@ Renderer::CachedText* Renderer::textTexture(const Text& text) {
     CachedText cached;
     cached.lastFrame = frame_;
     if (TTF_Font* face = display_.fonts().face(text.font(), pixelSize)) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{255, 255, 255, 255});
+        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
         if (s) {
             cached.texture = SDL_CreateTextureFromSurface(renderer_, s);
             cached.width = s->w;
@@ -239,7 +248,6 @@ Renderer::CachedText* Renderer::textTexture(const Text& text) {
 void Renderer::drawText(const Text& text, const Bounds& box, float alpha) {
     CachedText* cached = textTexture(text);
     if (!cached || !cached->texture) return;
-    SDL_SetTextureColorMod(cached->texture, text.color.r, text.color.g, text.color.b);
     SDL_SetTextureAlphaMod(cached->texture, channel(alpha, text.color.a));
     // Drawn at its own pixel size on whole pixels, so glyphs stay crisp; scaled text (xScale)
     // is stretched to its box.

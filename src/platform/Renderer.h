@@ -79,6 +79,7 @@ private:
     struct TextKey {
         bool bold;
         int pixelSize;
+        uint32_t rgb;  // rasterised in its colour: a colour-modulated blit is the slow path
         std::string text;
         bool operator==(const TextKey&) const = default;
     };
@@ -87,6 +88,7 @@ private:
     };
 
     void drawObject(const DisplayObject& object, const Transform& parent, float parentAlpha, const Bounds& clip);
+    void setDrawColor(Color color, float alpha);
     void drawRect(const Rect& rect, const Bounds& box, float alpha);
     void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
     void drawText(const Text& text, const Bounds& box, float alpha);
