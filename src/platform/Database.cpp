@@ -2,7 +2,23 @@
 
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace quellon {
+
+namespace {
+
+// SQLite creates a database readable by every user (0644) and its journals like the database.
+// A database made here holds the installer's work: the empty file is made first, readable by
+// its owner only, and SQLite then fills it. An existing file is left as it is.
+void createPrivately(const std::string& path) {
+    if (path.empty() || path.front() == ':' || path.rfind("file:", 0) == 0) return;  // in memory, or a URI
+    int fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_CLOEXEC, 0600);
+    if (fd >= 0) ::close(fd);
+}
+
+}  // namespace
 
 Statement::~Statement() { sqlite3_finalize(stmt_); }
 
@@ -91,6 +107,7 @@ int Database::open(const std::string& path, OpenMode mode) {
     int flags = mode == OpenMode::ReadOnly    ? SQLITE_OPEN_READONLY
                 : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+    if (mode == OpenMode::ReadWriteCreate) createPrivately(path);
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);

@@ -147,15 +147,15 @@ bool FileSystem::move(std::string_view from, BaseDir fromDir, std::string_view t
 
 namespace {
 
-// Creates `dir` (and its parents) when missing; `privateMode` makes the folder itself 0700.
-bool createFolder(const fs::path& dir, bool privateMode, std::string& why) {
+// Creates `dir` (and its parents) when missing, the folder itself 0700.
+bool createFolder(const fs::path& dir, std::string& why) {
     std::error_code ec;
     if (dir.has_parent_path()) fs::create_directories(dir.parent_path(), ec);
     if (ec) {
         why = "cannot be created: " + ec.message();
         return false;
     }
-    if (::mkdir(dir.c_str(), privateMode ? 0700 : 0777) == 0 || errno == EEXIST) return true;
+    if (::mkdir(dir.c_str(), 0700) == 0 || errno == EEXIST) return true;
     why = std::string("cannot be created: ") + std::strerror(errno);
     return false;
 }
@@ -201,11 +201,13 @@ bool FileSystem::ensureWritableDirs(std::string* reason) const {
     struct Folder {
         const char* role;
         const fs::path& path;
-        bool isPrivate;
+        bool mustBeOwn;
     };
+    // Both folders are created 0700: saved projects are the installer's own business. The
+    // temporary folder, which may lie in a folder every user can write, must be the user's own.
     for (const Folder& folder : {Folder{"documents", dirs_.documents, false}, Folder{"temporary", dirs_.temporary, true}}) {
         std::string why;
-        bool ok = createFolder(folder.path, folder.isPrivate, why) && (!folder.isPrivate || isOwnFolder(folder.path, why)) &&
+        bool ok = createFolder(folder.path, why) && (!folder.mustBeOwn || isOwnFolder(folder.path, why)) &&
                   canWriteIn(folder.path, why);
         if (!ok) {
             if (reason) *reason = std::string("the ") + folder.role + " folder " + folder.path.string() + " " + why;
@@ -213,6 +215,13 @@ bool FileSystem::ensureWritableDirs(std::string* reason) const {
         }
     }
     return true;
+}
+
+bool ensureOwnFolder(const fs::path& dir, std::string* reason) {
+    std::string why;
+    if (createFolder(dir, why) && isOwnFolder(dir, why)) return true;
+    if (reason) *reason = dir.string() + " " + why;
+    return false;
 }
 
 std::string FileSystem::partFileName(std::string_view fileName) { return "." + std::string(fileName) + ".download"; }

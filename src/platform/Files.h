@@ -52,10 +52,10 @@ public:
     bool move(std::string_view from, BaseDir fromDir, std::string_view to, BaseDir toDir,
               std::string* reason = nullptr) const;
 
-    // Creates the documents and temporary folders when missing and checks that a file can be
-    // written in each. The temporary folder is created mode 0700 and must be a real folder of
-    // this user: one that another user made (or a symbolic link planted in its place) could
-    // swap the downloads. On failure `reason` is one line naming the folder and the problem.
+    // Creates the documents and temporary folders when missing (mode 0700) and checks that a
+    // file can be written in each. The temporary folder must be a real folder of this user: one
+    // that another user made (or a symbolic link planted in its place) could swap the downloads.
+    // On failure `reason` is one line naming the folder and the problem.
     bool ensureWritableDirs(std::string* reason = nullptr) const;
 
     // Files on their way to their real name are hidden beside it: a download's part file
@@ -69,6 +69,10 @@ public:
 private:
     Directories dirs_;
 };
+
+// Creates `dir` (mode 0700, parents as usual) when missing and requires it to be a folder of
+// this user's own, not a symbolic link; otherwise false, and `reason` is "<dir> <problem>".
+bool ensureOwnFolder(const std::filesystem::path& dir, std::string* reason = nullptr);
 
 // Reads and writes by full path, for the tools and tests.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);

@@ -47,6 +47,19 @@ TEST_F(DataBaseControllerTest, FirstStartBuildsBothDatabasesInOrderAndWritesTheM
     EXPECT_TRUE(console("createTalbeSystemSelectorHistory, result = 0"));
 }
 
+// On a machine shared with other users, the saved work is its owner's alone.
+TEST_F(DataBaseControllerTest, TheDocumentsFolderAndBothDatabasesAreTheOwnersAlone) {
+    ASSERT_TRUE(db.initDB());
+    auto mode = [](const fs::path& path) {
+        struct stat st {};
+        EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+        return st.st_mode & 0777;
+    };
+    EXPECT_EQ(mode(docs()), 0700u);
+    EXPECT_EQ(mode(docs() / "product.db"), 0600u);
+    EXPECT_EQ(mode(docs() / "history.db"), 0600u);
+}
+
 TEST_F(DataBaseControllerTest, SchemaKeepsDeclaredTypesKeysIndexesAndForeignKeyNames) {
     ASSERT_TRUE(db.initDB());
     // Declared types and keys, spot-checked on tables of each kind.

@@ -55,15 +55,17 @@ TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
     }
 }
 
-TEST(Directories, TheTemporaryFolderIsCreatedPrivate) {
+TEST(Directories, BothFoldersAreCreatedPrivate) {
     test::TempDir root;
     FileSystem files(test::testDirectories(root.path()));
     std::string reason;
     ASSERT_TRUE(files.ensureWritableDirs(&reason)) << reason;
-    struct stat st {};
-    ASSERT_EQ(::stat((root / "tmp").c_str(), &st), 0);
-    EXPECT_EQ(st.st_mode & 0777, 0700u);
-    EXPECT_TRUE(fs::is_directory(root / "documents"));
+    for (const char* folder : {"tmp", "documents"}) {
+        struct stat st {};
+        ASSERT_EQ(::stat((root / folder).c_str(), &st), 0) << folder;
+        EXPECT_TRUE(S_ISDIR(st.st_mode)) << folder;
+        EXPECT_EQ(st.st_mode & 0777, 0700u) << folder;
+    }
     // The write check leaves nothing behind.
     EXPECT_TRUE(fs::is_empty(root / "tmp"));
     EXPECT_TRUE(fs::is_empty(root / "documents"));
