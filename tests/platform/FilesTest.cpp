@@ -17,24 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Sets (or with nothing, unsets) an environment variable for the life of the object.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, std::optional<std::string> value) : name_(name) {
-        if (const char* old = std::getenv(name)) old_ = old;
-        if (value) ::setenv(name, value->c_str(), 1);
-        else ::unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (old_) ::setenv(name_, old_->c_str(), 1);
-        else ::unsetenv(name_);
-    }
-
-private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
-
 TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
     const std::string uid = std::to_string(::getuid());
     struct Case {
@@ -48,8 +30,8 @@ TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
         {"relative/run", "relative/tmp", "/tmp/quellon-" + uid},
     };
     for (const Case& c : cases) {
-        ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtimeDir);
-        ScopedEnv tmp("TMPDIR", c.tmpDir);
+        test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtimeDir);
+        test::ScopedEnv tmp("TMPDIR", c.tmpDir);
         EXPECT_EQ(Directories::defaults().temporary, fs::path(c.expected))
             << c.runtimeDir.value_or("(unset)") << " " << c.tmpDir.value_or("(unset)");
     }

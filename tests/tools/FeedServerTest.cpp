@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <httplib.h>
+#include <sys/stat.h>
+
+#include <mutex>
 
 #include "TestSupport.h"
 #include "platform/Database.h"
@@ -19,6 +22,10 @@ protected:
         writeFile(feed_ / "version.xml", "<v><r><a>1</a><b>2</b><c>http://{{FEED_HOST}}/x</c></r></v>");
         writeFile(feed_ / "image" / "icon_products_app" / "QN-1.png", "PNG{{FEED_HOST}}");
         writeFile(root_ / "secret.txt", "outside the feed");
+        // Links inside the feed: one to a file of its own, two that lead out of it.
+        std::filesystem::create_symlink(feed_ / "version.xml", feed_ / "alias.xml");
+        std::filesystem::create_symlink(root_ / "secret.txt", feed_ / "secret.xml");
+        std::filesystem::create_directory_symlink(root_.path(), feed_ / "outside");
         server_ = std::make_unique<FeedServerFixture>(feed_, feed::Options{}, supportDb_);
         client_ = std::make_unique<httplib::Client>("127.0.0.1", server_->server().port());
     }
@@ -43,8 +50,14 @@ TEST_F(FeedServerTest, ServesTheFeedAndPicturesAndNothingOutsideIt) {
     EXPECT_EQ(picture->body, "PNG{{FEED_HOST}}");
     EXPECT_EQ(picture->get_header_value("Content-Type"), "image/png");
 
+    auto alias = client_->Get("/web/product/xmlfiles/alias.xml");
+    ASSERT_TRUE(alias);
+    EXPECT_EQ(alias->status, 200);
+    EXPECT_EQ(alias->body, version->body);
+
     for (const char* path : {"/web/product/xmlfiles/Nothing.xml", "/../secret.txt", "/image/../../secret.txt",
-                             "/web/product/xmlfiles/..%2Fsecret.txt", "/web/product/xmlfiles/%2e%2e/secret.txt"}) {
+                             "/web/product/xmlfiles/..%2Fsecret.txt", "/web/product/xmlfiles/%2e%2e/secret.txt",
+                             "/web/product/xmlfiles/secret.xml", "/outside/secret.txt"}) {
         SCOPED_TRACE(path);
         auto res = client_->Get(path);
         ASSERT_TRUE(res);
@@ -107,6 +120,80 @@ TEST_F(FeedServerTest, ARestartedServerBindsItsPortAgainButTwoNeverShareOne) {
     server_.reset();
     feed::Server again(options);
     EXPECT_TRUE(again.bind(&error)) << error;
+}
+
+// A request can hold any byte; printed raw, an escape sequence would rewrite the operator's
+// terminal.
+TEST(FeedServerLogTest, ControlBytesOfARequestArePrintedEscaped) {
+    TempDir root;
+    std::filesystem::create_directories(root / "feed");
+    feed::Options options;
+    options.root = root / "feed";
+    options.port = 0;
+    options.supportDb = root / "support.db";
+    std::mutex mutex;
+    std::vector<std::string> lines;
+    feed::Server server(options, [&](const std::string& line) {
+        std::lock_guard lock(mutex);
+        lines.push_back(line);
+    });
+    std::string error;
+    ASSERT_TRUE(server.bind(&error)) << error;
+    server.start();
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(server.port()));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    const std::string request = "GET /a\x1b[2J\x07\x7f HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n";
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), static_cast<ssize_t>(request.size()));
+    char buffer[4096];
+    while (::recv(fd, buffer, sizeof buffer, 0) > 0) {
+    }
+    ::close(fd);
+    server.stop();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0], "GET /a\\x1b[2J\\x07\\x7f 404");
+}
+
+// The submissions hold people's names and addresses: their file is the user's own.
+TEST(FeedServerSupportFileTest, LivesInTheUsersOwnFolderReadableByNobodyElse) {
+    TempDir root;
+    std::filesystem::create_directories(root / "feed");
+    {
+        ScopedEnv data("XDG_DATA_HOME", (root / "data").string());
+        EXPECT_EQ(feed::defaultSupportDb(), root / "data" / "quellon-feed-server" / "support.db");
+    }
+    auto bindWith = [&](const std::filesystem::path& supportDb, std::string* error) {
+        feed::Options options;
+        options.root = root / "feed";
+        options.port = 0;
+        options.supportDb = supportDb;
+        feed::Server server(options);
+        return server.bind(error);
+    };
+    std::string error;
+    const std::filesystem::path made = root / "made" / "support.db";
+    ASSERT_TRUE(bindWith(made, &error)) << error;
+    struct stat st {};
+    ASSERT_EQ(::stat(made.parent_path().c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0700u);
+    ASSERT_EQ(::stat(made.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+
+    // A folder another user made first, or a link planted in its place, is refused.
+    const std::filesystem::path foreign = foreignFolder(root);
+    ASSERT_FALSE(foreign.empty());
+    std::filesystem::create_directory_symlink(root / "made", root / "planted");
+    struct Case {
+        std::filesystem::path folder;
+        const char* problem;
+    } cases[] = {{foreign, "belongs to another user"}, {root / "planted", "is a symbolic link"}};
+    for (const Case& c : cases) {
+        EXPECT_FALSE(bindWith(c.folder / "support.db", &error)) << c.folder;
+        EXPECT_EQ(error.rfind("the support file's folder " + c.folder.string() + " " + c.problem, 0), 0u) << error;
+    }
 }
 
 TEST(FeedServerOptionsTest, FlagsParseAndRefuseBadValues) {

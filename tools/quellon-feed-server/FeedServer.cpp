@@ -2,13 +2,16 @@
 
 #include <httplib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
 #include <fstream>
 #include <sstream>
 
+#include "GuardedHttpServer.h"
 #include "SupportForm.h"
+#include "platform/Console.h"
 #include "platform/Files.h"
 
 namespace quellon::feed {
@@ -85,8 +88,27 @@ std::string htmlPage(const std::string& title, const std::string& body, const st
 }
 
 std::filesystem::path defaultSupportDb() {
-    return std::filesystem::temp_directory_path() / "quellon-feed-server" / "support.db";
+    // The submissions hold people's names and addresses: they stay in this user's own folders,
+    // not in a shared one that another user could have made first.
+    const char* data = std::getenv("XDG_DATA_HOME");
+    std::filesystem::path folder;
+    if (data && data[0] == '/') {
+        folder = data;
+    } else {
+        const char* home = std::getenv("HOME");
+        folder = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
+    }
+    return folder / "quellon-feed-server" / "support.db";
 }
+
+namespace {
+
+// True when `path` names `root` or a file below it (both real paths, links resolved).
+bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
+    return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+}  // namespace
 
 bool Options::applyFlag(const std::string& flag, const std::string& value, std::string* error) {
     auto fail = [&](const std::string& why) {
@@ -118,7 +140,9 @@ bool Options::applyFlag(const std::string& flag, const std::string& value, std::
 }
 
 struct Server::Impl {
-    httplib::Server http;
+    explicit Impl(const Options& options)
+        : http(ConnectionLimits{std::chrono::milliseconds(options.headerTimeoutMs), options.connectionsPerClient}) {}
+    GuardedHttpServer http;
     SupportStore support;
     std::mutex mutex;  // guards faults, requests and log
     Options faults;
@@ -126,7 +150,7 @@ struct Server::Impl {
     Log log;
 };
 
-Server::Server(Options options, Log log) : impl_(std::make_unique<Impl>()), options_(std::move(options)) {
+Server::Server(Options options, Log log) : impl_(std::make_unique<Impl>(options)), options_(std::move(options)) {
     impl_->faults = options_;
     impl_->log = std::move(log);
     if (options_.supportDb.empty()) options_.supportDb = defaultSupportDb();
@@ -152,7 +176,15 @@ bool Server::bind(std::string* error) {
     std::error_code ec;
     if (!std::filesystem::is_directory(options_.root, ec)) return fail("feed folder not found: " + options_.root.string());
     std::string why;
+    // The support file's folder is made readable by this user only, and one that another user
+    // owns is refused: they could read the submissions or swap the file.
+    const std::filesystem::path supportFolder =
+        options_.supportDb.has_parent_path() ? options_.supportDb.parent_path() : std::filesystem::path(".");
+    if (!ensureOwnFolder(supportFolder, &why)) return fail("the support file's folder " + why);
     if (!impl_->support.open(options_.supportDb, &why)) return fail(why);
+    // Links inside the feed folder are followed only to files that are inside it too.
+    const std::filesystem::path realRoot = std::filesystem::canonical(options_.root, ec);
+    if (ec) return fail("feed folder not usable: " + options_.root.string() + ": " + ec.message());
 
     Impl& impl = *impl_;
     const std::filesystem::path root = options_.root;
@@ -168,7 +200,8 @@ bool Server::bind(std::string* error) {
     });
     impl.http.set_logger([&impl](const httplib::Request& req, const httplib::Response& res) {
         std::lock_guard lock(impl.mutex);
-        if (impl.log) impl.log(req.method + " " + req.target + " " + std::to_string(res.status));
+        // The request comes from outside: its control bytes must not reach the operator's terminal.
+        if (impl.log) impl.log(escapeControlBytes(req.method + " " + req.target + " " + std::to_string(res.status)));
     });
 
     impl.http.Get(kSupportFormPath, [&impl](const httplib::Request& req, httplib::Response& res) {
@@ -201,7 +234,7 @@ bool Server::bind(std::string* error) {
         res.set_content(supportThanksPage(request, number), kHtml);
     });
 
-    impl.http.Get(".*", [&impl, files, this](const httplib::Request& req, httplib::Response& res) {
+    impl.http.Get(".*", [&impl, files, realRoot, this](const httplib::Request& req, httplib::Response& res) {
         Options faults;
         {
             std::lock_guard lock(impl.mutex);
@@ -228,7 +261,8 @@ bool Server::bind(std::string* error) {
         }
         auto path = files.resolve(name, BaseDir::Resource);
         std::error_code ec;
-        if (!path || !std::filesystem::is_regular_file(*path, ec)) {
+        if (path) path = std::filesystem::canonical(*path, ec);
+        if (!path || ec || !isWithin(*path, realRoot) || !std::filesystem::is_regular_file(*path, ec)) {
             res.status = 404;
             res.set_content(errorPage(404, "Not found: " + req.path), "text/html; charset=utf-8");
             return;

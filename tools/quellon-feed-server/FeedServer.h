@@ -35,6 +35,8 @@ struct Options {
     std::string host = "127.0.0.1";    // listening address
     int port = 8080;                   // 0: any free port
     std::filesystem::path supportDb;   // where form submissions go (empty: the default)
+    int headerTimeoutMs = 5000;        // the most time a request's headers may take to arrive
+    int connectionsPerClient = 8;      // the most connections one client address holds at once
 
     // Faults, each keyed by file name ("Product.xml", "QN-100.png"):
     std::set<std::string> drop;        // send the headers, then close without a body
@@ -49,8 +51,8 @@ struct Options {
     bool applyFlag(const std::string& flag, const std::string& value, std::string* error);
 };
 
-// The default file of the support submissions: quellon-feed-server/support.db in the
-// system's temporary folder.
+// The default file of the support submissions: quellon-feed-server/support.db in the user's
+// own data folder ($XDG_DATA_HOME, else ~/.local/share).
 std::filesystem::path defaultSupportDb();
 
 // Escapes & < > " ' for HTML text and attribute values.
