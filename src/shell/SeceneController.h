@@ -67,7 +67,7 @@ public:
     static constexpr float kBarTop = 20;
     static constexpr float kTitleSize = 26;
     static constexpr float kTitleMinSize = 18;
-    static constexpr float kTitleMaxWidth = 300;  // clear of the back button and of the right-hand one
+    static constexpr float kTitleMaxWidth = 228;  // centred, clear of the widest right-hand button
     static constexpr float kButtonInset = 8;
     static constexpr int64_t kChangeDelayMs = 100;
     static constexpr int64_t kUnlockMs = 300;

@@ -401,26 +401,50 @@ TEST_F(ShellTest, AMissingOrMistypedParameterIsAConsoleLineAndAnEmptyPicker) {
     EXPECT_EQ(app->sceneManager.currentScene(), "PickWheelViewController");
 }
 
-TEST_F(ShellTest, AProductNameAsTitleStaysWholeAndClearOfTheBarButtons) {
-    const float shortSize = scenes().titleObject()->size();
-    driver().tap(443, 176);  // the first product's detail button
+// The title as drawn, and whether it keeps clear of every button the bar shows.
+struct DrawnTitle {
+    std::string text;
+    Bounds bounds;
+    bool clearOfButtons = true;
+};
+
+DrawnTitle drawnTitle(App& app) {
+    DrawnTitle drawn;
+    const Text* title = app.SeceneController->titleObject();
+    drawn.text = title->text();
+    drawn.bounds = title->contentBounds();
+    for (const char* id : {"menu", "back", "ok", "compare", "submit", "save", "clear"}) {
+        const Button* button = app.SeceneController->button(id);
+        if (!button || !button->isVisible) continue;
+        const Bounds b = button->contentBounds();
+        if (drawn.bounds.xMax > b.xMin && drawn.bounds.xMin < b.xMax) drawn.clearOfButtons = false;
+    }
+    return drawn;
+}
+
+TEST_F(ShellTest, TitlesStayWholeAndClearOfTheBarButtons) {
+    const float fullSize = scenes().titleObject()->size();
+    for (const char* entry : {"Bandwidth & Storage", "System Selector", "Viewing History", "Selector"}) {
+        ASSERT_TRUE(chooseFromMenu(entry));
+        const DrawnTitle drawn = drawnTitle(*app);
+        EXPECT_EQ(drawn.text, entry);
+        EXPECT_TRUE(drawn.clearOfButtons) << entry << " spans " << drawn.bounds.xMin << ".." << drawn.bounds.xMax;
+    }
+    EXPECT_EQ(scenes().titleObject()->size(), fullSize);  // a short title keeps the full size
+
+    driver().tap(443, 176);  // the first product's detail button: its name is the title
     test::settle(*app);
     ASSERT_EQ(app->sceneManager.currentScene(), "ProductDetailViewController");
-    const std::string name = title();
-    ASSERT_GT(name.size(), 30u) << "the first product's name is long";
-    std::optional<ShownText> shown;
-    for (const ShownText& text : app->display.shownTexts())
-        if (text.object == scenes().titleObject()) shown = text;
-    ASSERT_TRUE(shown) << driver().dump();
-    EXPECT_EQ(shown->text, name);  // the whole name, not cut short
-    EXPECT_GE(shown->bounds.xMin, 480 / 2 - SeceneController::kTitleMaxWidth / 2 - 0.5f);
-    EXPECT_LE(shown->bounds.xMax, 480 / 2 + SeceneController::kTitleMaxWidth / 2 + 0.5f);
+    const DrawnTitle drawn = drawnTitle(*app);
+    ASSERT_GT(drawn.text.size(), 30u) << "the first product's name is long";
+    EXPECT_TRUE(driver().hasText(drawn.text));  // the whole name, not cut short
+    EXPECT_TRUE(drawn.clearOfButtons) << drawn.bounds.xMin << ".." << drawn.bounds.xMax;
     EXPECT_GE(scenes().titleObject()->size(), SeceneController::kTitleMinSize);
 
     ASSERT_TRUE(driver().pressBack());
     test::settle(*app);
     EXPECT_EQ(title(), "Selector");
-    EXPECT_EQ(scenes().titleObject()->size(), shortSize);
+    EXPECT_EQ(scenes().titleObject()->size(), fullSize);
     EXPECT_EQ(scenes().titleObject()->xScale, 1);
 }
 
