@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstdlib>
+#include <httplib.h>
+#include <thread>
 
 #include "TestSupport.h"
 #include "update/FeedTestSupport.h"
@@ -229,6 +232,57 @@ TEST(HttpSettingsTest, EmptySettingsTakeTheDefaultsAndAddressesAreEncoded) {
               "https://feed.test/web/AppForm/TechnicalSupport.aspx?model=QuellonforAndroid&firmware=1.1.0.100");
     EXPECT_EQ(app->http.supportFormUrl("a b&c=d", "1/2?#"),
               "https://feed.test/web/AppForm/TechnicalSupport.aspx?model=a%20b%26c%3Dd&firmware=1%2F2%3F%23");
+}
+
+// Somebody on the network path can answer a plain http:// request. A request to an https://
+// address must therefore never be redirected onto http://; https redirects are followed.
+TEST(HttpsRedirectTest, AnHttpsRequestFollowsOnlyHttpsRedirects) {
+    TempDir root;
+    const std::filesystem::path key = root / "key.pem";
+    const std::filesystem::path cert = root / "cert.pem";
+    const std::string make = "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=127.0.0.1 "
+                             "-addext subjectAltName=IP:127.0.0.1 -keyout '" + key.string() + "' -out '" +
+                             cert.string() + "' >/dev/null 2>&1";
+    if (std::system(make.c_str()) != 0) GTEST_SKIP() << "openssl cannot make a test certificate";
+
+    std::filesystem::create_directories(root / "feed");
+    writeFile(root / "feed" / "file.xml", "<plain/>");
+    FeedServerFixture plain(root / "feed");
+    httplib::SSLServer tls(cert.c_str(), key.c_str());
+    ASSERT_TRUE(tls.is_valid());
+    const int tlsPort = tls.bind_to_any_port("127.0.0.1");
+    const std::string tlsBase = "https://127.0.0.1:" + std::to_string(tlsPort);
+    tls.Get("/to-http", [&](const httplib::Request&, httplib::Response& res) {
+        res.set_redirect(plain.baseUrl() + "/file.xml");
+    });
+    tls.Get("/to-https", [&](const httplib::Request&, httplib::Response& res) { res.set_redirect(tlsBase + "/file.xml"); });
+    tls.Get("/file.xml", [](const httplib::Request&, httplib::Response& res) { res.set_content("<tls/>", "application/xml"); });
+    std::thread serving([&] { tls.listen_after_bind(); });
+    while (!tls.is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+
+    auto app = makeNetworkApp(root, tlsBase);
+    HttpSettings settings = app->http.settings();
+    settings.caFile = cert.string();
+    auto client = std::make_unique<HttpClient>(app->clock(), app->files, app->native, settings);
+    auto fetch = [&](const std::string& url) {
+        std::optional<HttpResult> result;
+        client->request(url, "out.xml", BaseDir::Temporary, [&](const HttpResult& r) { result = r; });
+        EXPECT_TRUE(pumpUntil(*app, [&] { return result.has_value(); }));
+        return result.value_or(HttpResult{true, 0, "no answer", url});
+    };
+
+    HttpResult followed = fetch(tlsBase + "/to-https");
+    EXPECT_FALSE(followed.isError) << followed.reason;
+    EXPECT_EQ(app->files.read("out.xml", BaseDir::Temporary), "<tls/>");
+
+    HttpResult refused = fetch(tlsBase + "/to-http");
+    EXPECT_TRUE(refused.isError);
+    EXPECT_EQ(app->files.read("out.xml", BaseDir::Temporary), "<tls/>");
+    EXPECT_TRUE(plain.server().requests().empty()) << "the plain server was asked";
+
+    client.reset();  // its connection kept alive would hold the server's stop
+    tls.stop();
+    serving.join();
 }
 
 }  // namespace
