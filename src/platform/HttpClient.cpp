@@ -71,6 +71,11 @@ std::filesystem::path partPath(const std::filesystem::path& target) {
     return target.parent_path() / FileSystem::partFileName(target.filename().string());
 }
 
+std::string deadlineReason(int64_t ms) {
+    const std::string limit = ms % 1000 == 0 ? std::to_string(ms / 1000) + " s" : std::to_string(ms) + " ms";
+    return "the update's downloads took longer than their limit of " + limit;
+}
+
 std::string capReason(int64_t maxBytes) {
     return "the answer is longer than the limit of " + std::to_string(maxBytes) + " bytes";
 }
@@ -105,7 +110,7 @@ std::string failureReason(int curlCode, const char* error) {
 }  // namespace
 
 HttpSettings HttpSettings::defaults() {
-    return {QUELLON_DEFAULT_SERVER_URL, QUELLON_DEFAULT_PROBE_URL, QUELLON_DEFAULT_STORE_URL, {}};
+    return {QUELLON_DEFAULT_SERVER_URL, QUELLON_DEFAULT_PROBE_URL, QUELLON_DEFAULT_STORE_URL, {}, {}, {}};
 }
 
 HttpSettings HttpSettings::withDefaults(HttpSettings overrides) {
@@ -268,6 +273,16 @@ void HttpClient::startNext() {
     while (!active_ && !waiting_.empty()) {
         std::unique_ptr<Transfer> transfer = std::move(waiting_.front());
         waiting_.pop_front();
+        long timeoutMs = 0;  // none
+        if (deadline_) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                *deadline_ - std::chrono::steady_clock::now()).count();
+            if (left <= 0) {
+                deliverLater(std::move(transfer->listener), {true, 0, deadlineReason(deadlineMs_), transfer->url});
+                continue;
+            }
+            timeoutMs = static_cast<long>(left);
+        }
         std::error_code ec;
         std::filesystem::create_directories(transfer->part.parent_path(), ec);
         std::string reason;
@@ -278,13 +293,14 @@ void HttpClient::startNext() {
         }
         transfer->easy = curl_easy_init();
         setCommonOptions(transfer->easy, transfer->url, settings_, transfer->error);
+        curl_easy_setopt(transfer->easy, CURLOPT_TIMEOUT_MS, timeoutMs);
         curl_easy_setopt(transfer->easy, CURLOPT_WRITEFUNCTION, &Transfer::write);
         curl_easy_setopt(transfer->easy, CURLOPT_WRITEDATA, transfer.get());
         // An announced length over the cap stops the transfer before the body.
         curl_easy_setopt(transfer->easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(transfer->maxBytes));
         curl_easy_setopt(transfer->easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs);
-        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, kStallSeconds);
+        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_LIMIT, settings_.limits.minimumBytesPerSecond);
+        curl_easy_setopt(transfer->easy, CURLOPT_LOW_SPEED_TIME, settings_.limits.slowSeconds);
         curl_multi_add_handle(static_cast<CURLM*>(multi_), transfer->easy);
         active_ = std::move(transfer);
     }
@@ -324,6 +340,10 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
     if (transfer.overCap || curlCode == CURLE_FILESIZE_EXCEEDED) {
         result.isError = true;
         result.reason = capReason(transfer.maxBytes);
+    } else if (curlCode == CURLE_OPERATION_TIMEDOUT && deadline_ &&
+               std::chrono::steady_clock::now() + std::chrono::milliseconds(100) >= *deadline_) {
+        result.isError = true;
+        result.reason = deadlineReason(deadlineMs_);
     } else if (curlCode != CURLE_OK) {
         result.isError = true;
         result.reason = failureReason(curlCode, transfer.error);
@@ -346,6 +366,11 @@ void HttpClient::finish(Transfer& transfer, int curlCode) {
     active_.reset();
     startNext();
     if (listener) listener(result);
+}
+
+void HttpClient::setDeadline(int64_t ms) {
+    deadlineMs_ = ms;
+    deadline_ = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
 }
 
 void HttpClient::waitForActivity(int ms) {

@@ -12,10 +12,12 @@
 // into place only when the whole answer arrived with a 2xx status, so a failed transfer never
 // leaves a partial file under the target's name. Every download has a size cap, so an endless answer cannot fill the disk.
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,16 @@ struct DownloadCaps {
     int64_t picture = int64_t{16} * 1024 * 1024;
 };
 
+// How slow downloads may be. A transfer that brings fewer than minimumBytesPerSecond on average
+// over slowSeconds fails, so a server that drips a byte a second cannot hold it; and all the
+// downloads of one update (table files and pictures) must end within updateSeconds of its
+// start (see HttpClient::setDeadline).
+struct TransferLimits {
+    long minimumBytesPerSecond = 1024;
+    long slowSeconds = 30;
+    int64_t updateSeconds = 30 * 60;
+};
+
 // The addresses the app talks to. Empty fields take the built-in defaults (fixed when the app
 // is built; see QUELLON_SERVER_URL and friends in CMakeLists.txt).
 struct HttpSettings {
@@ -44,6 +56,7 @@ struct HttpSettings {
     // The certificates (PEM) that https:// servers must chain to; empty: the system's store.
     // Certificates are always verified, host name included.
     std::string caFile;
+    TransferLimits limits;
 
     static HttpSettings defaults();
     // `overrides` with every empty field taken from defaults(); trailing slashes of the server
@@ -63,10 +76,9 @@ public:
     using Listener = std::function<void(const HttpResult&)>;
 
     static constexpr long kProbeTimeoutMs = 5000;
-    // A transfer that cannot connect within this time, or that receives nothing for
-    // kStallSeconds, fails instead of hanging the update for ever.
+    // A transfer that cannot connect within this time fails instead of hanging the update for
+    // ever; TransferLimits bound how slow a connected one may be.
     static constexpr long kConnectTimeoutMs = 15000;
-    static constexpr long kStallSeconds = 30;
 
     HttpClient(Clock& clock, const FileSystem& files, NativeServices& native, HttpSettings settings);
     ~HttpClient();
@@ -105,6 +117,11 @@ public:
     // The current Unix time in whole seconds (wall clock), for the "?t=" of every request.
     static int64_t unixSeconds();
 
+    // From now until clearDeadline(), every transfer must end within `ms` (real time): one that
+    // runs past the deadline fails with that reason, and one that starts after it fails at once.
+    void setDeadline(int64_t ms);
+    void clearDeadline() { deadline_.reset(); }
+
     // True while a transfer runs or waits.
     bool busy() const;
     // Every address handed to request() and probe(), oldest first.
@@ -136,6 +153,8 @@ private:
     Clock::ListenerId frameListener_ = 0;
     int frameWaitMs_ = 0;
     std::vector<Clock::TimerId> pendingDeliveries_;
+    std::optional<std::chrono::steady_clock::time_point> deadline_;
+    int64_t deadlineMs_ = 0;
     std::vector<std::string> requested_;
 };
 

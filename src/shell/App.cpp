@@ -48,7 +48,7 @@ App::App(AppOptions options)
       transition(*clock_),
       http(*clock_, files, native,
            HttpSettings{options_.serverUrl, options_.probeUrl, options_.storeUrl, options_.downloadCaps,
-                        options_.caFile}),
+                        options_.caFile, options_.transferLimits}),
       sceneManager(display, transition, console),
       nativeOverlay(display, native),
       sound(files, console, options_.headless),

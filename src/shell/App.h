@@ -45,6 +45,7 @@ struct AppOptions {
     std::string caFile;           // certificates https:// servers must chain to (empty: the system's)
     std::string platform;         // the platform name the app reports (empty: the real one)
     DownloadCaps downloadCaps;    // the most bytes of each kind of download
+    TransferLimits transferLimits;  // how slow downloads may be
 
     // Headless, quiet, over the given folders: what tests use.
     static AppOptions forTest(const Directories& dirs);

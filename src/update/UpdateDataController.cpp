@@ -91,6 +91,7 @@ void UpdateDataController::report(const UpdateCompletion& record) {
 }
 
 void UpdateDataController::fail(const std::string& text) {
+    app_.http.clearDeadline();
     updating_ = false;
     fileIndex_ = 0;
     report({APP_UPDATE_FAILED, text});
@@ -184,6 +185,8 @@ void UpdateDataController::startingDownlaodXML(Completion onComplete) {
         return;
     }
     updating_ = true;
+    // However slowly a server answers, the downloads of one update end in bounded time.
+    app_.http.setDeadline(app_.http.settings().limits.updateSeconds * 1000);
     if (loadingHook_) loadingHook_("start");
     fileIndex_ = 0;
     downloadNextFile();
@@ -254,6 +257,7 @@ void UpdateDataController::verifyAndImport() {
     if (loadingHook_) loadingHook_("complete");
     app_.ImageController->updateProductImage([this](const ImageCompletion& images) {
         if (images.result == 0) {
+            app_.http.clearDeadline();
             app_.DBController->dbControlAfterInsert(false);
             updating_ = false;
             report({APP_UPDATE_COMPLETE, {}});

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <httplib.h>
+
+#include <atomic>
 #include <climits>
 #include <cstdlib>
-#include <httplib.h>
 #include <thread>
 
 #include "TestSupport.h"
@@ -219,8 +221,67 @@ TEST_F(HttpClientTest, ProbeTellsWhetherAPageCameBackInTime) {
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(700));
 }
 
+// A server whose every answer drips: `bytes` bytes after every `gapMs`, for ever.
+class DripServer {
+public:
+    DripServer(int bytes, int gapMs) {
+        server_.Get("/drip", [this, bytes, gapMs](const httplib::Request&, httplib::Response& res) {
+            res.set_chunked_content_provider("text/plain", [this, bytes, gapMs](size_t, httplib::DataSink& sink) {
+                std::this_thread::sleep_for(std::chrono::milliseconds(gapMs));
+                return !stopping_ && sink.write(std::string(bytes, 'd').data(), bytes);
+            });
+        });
+        port_ = server_.bind_to_any_port("127.0.0.1");
+        thread_ = std::thread([this] { server_.listen_after_bind(); });
+    }
+    ~DripServer() {
+        stopping_ = true;
+        server_.stop();
+        thread_.join();
+    }
+    std::string url() const { return "http://127.0.0.1:" + std::to_string(port_) + "/drip"; }
+
+private:
+    httplib::Server server_;
+    std::atomic<bool> stopping_{false};
+    int port_ = 0;
+    std::thread thread_;
+};
+
+TEST(HttpClientLimitsTest, ADripBelowTheMinimumRateAndATransferPastTheDeadlineFailAndLeaveTheEarlierCopy) {
+    TempDir root;
+    auto app = makeNetworkApp(root, "http://127.0.0.1:9", {}, sourceResources(), {},
+                              {.minimumBytesPerSecond = 100, .slowSeconds = 1});
+    app->files.write("out.txt", BaseDir::Temporary, "earlier");
+    auto fetch = [&](const std::string& url) {
+        std::optional<HttpResult> result;
+        app->http.request(url, "out.txt", BaseDir::Temporary, [&](const HttpResult& r) { result = r; });
+        EXPECT_TRUE(pumpUntil(*app, [&] { return result.has_value(); }, 10000));
+        return result.value_or(HttpResult{false, 0, "no answer", url});
+    };
+    {
+        DripServer drip(1, 200);  // 5 bytes a second
+        HttpResult slow = fetch(drip.url());
+        EXPECT_TRUE(slow.isError);
+        EXPECT_NE(slow.reason.find("too slow"), std::string::npos) << slow.reason;
+    }
+    {
+        DripServer fast(1000, 50);  // 20 kB a second: fast enough, but without end
+        app->http.setDeadline(700);
+        const auto start = std::chrono::steady_clock::now();
+        HttpResult late = fetch(fast.url());
+        EXPECT_TRUE(late.isError);
+        EXPECT_EQ(late.reason, "the update's downloads took longer than their limit of 700 ms");
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3));
+        // Once the deadline passed, a transfer fails before it is sent.
+        EXPECT_EQ(fetch(fast.url()).reason, late.reason);
+        app->http.clearDeadline();
+    }
+    EXPECT_EQ(app->files.read("out.txt", BaseDir::Temporary), "earlier");
+}
+
 TEST(HttpSettingsTest, EmptySettingsTakeTheDefaultsAndAddressesAreEncoded) {
-    HttpSettings settings = HttpSettings::withDefaults({"http://127.0.0.1:8080//", "", "", {}});
+    HttpSettings settings = HttpSettings::withDefaults({"http://127.0.0.1:8080//", "", "", {}, {}, {}});
     EXPECT_EQ(settings.serverUrl, "http://127.0.0.1:8080");
     EXPECT_EQ(settings.probeUrl, HttpSettings::defaults().probeUrl);
     EXPECT_EQ(settings.storeUrl, HttpSettings::defaults().storeUrl);

@@ -87,14 +87,15 @@ inline bool pumpUntil(App& app, const std::function<bool()>& done, int limitMs =
 }
 
 // A headless, quiet App over fresh folders that talks to `serverUrl`, with the probe at
-// `probeUrl` (the server's support form when empty, which no file fault touches) and the
-// download caps `caps`.
+// `probeUrl` (the server's support form when empty, which no file fault touches), the
+// download caps `caps` and the transfer limits `limits`.
 inline std::unique_ptr<App> makeNetworkApp(const TempDir& root, const std::string& serverUrl,
                                            const std::string& probeUrl = {},
                                            const std::filesystem::path& resources = sourceResources(),
-                                           const DownloadCaps& caps = {}) {
+                                           const DownloadCaps& caps = {}, const TransferLimits& limits = {}) {
     AppOptions options = AppOptions::forTest(testDirectories(root.path(), resources));
     options.downloadCaps = caps;
+    options.transferLimits = limits;
     options.serverUrl = serverUrl;
     options.probeUrl = probeUrl.empty() ? serverUrl + feed::kSupportFormPath : probeUrl;
     options.storeUrl = "https://store.test/app";

@@ -65,7 +65,7 @@ public:
     }
     void makeApp() {
         app_.reset();
-        app_ = makeNetworkApp(root_, server_->baseUrl(), server_->baseUrl() + "/probe.html", resources_, caps_);
+        app_ = makeNetworkApp(root_, server_->baseUrl(), server_->baseUrl() + "/probe.html", resources_, caps_, limits_);
         ASSERT_TRUE(app_->DBController->initDB());
     }
     void setFaults(const std::function<void(feed::Options&)>& change) {
@@ -110,6 +110,7 @@ public:
     std::string saved_;
     std::string savedName_;
     DownloadCaps caps_;
+    TransferLimits limits_;
 };
 
 TEST(VersionDigitsTest, SingleDigitsOfEachPlaceAreTaken) {
@@ -297,6 +298,12 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
             t.makeApp();
         };
     };
+    auto withLimits = [](TransferLimits limits) {
+        return [=](UpdateTest& t) {
+            t.limits_ = limits;
+            t.makeApp();
+        };
+    };
     std::string nested;
     for (int i = 0; i < 200000; ++i) nested += "<V>";
     for (int i = 0; i < 200000; ++i) nested += "</V>";
@@ -350,6 +357,12 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
         {"backup cannot be made", nullptr,
          [](UpdateTest& t) { std::filesystem::create_directories(t.documents("copyproduct.db") / "x"); },
          "The catalogue could not be backed up"},
+        {"table file slower than the minimum rate", [](feed::Options& o) { o.delayMs["Label.xml"] = 4000; },
+         withLimits({.minimumBytesPerSecond = 100, .slowSeconds = 1}), "Download Failed ,file:Label.xml",
+         "Operation too slow"},
+        {"downloads past the update's deadline", [](feed::Options& o) { o.delayMs["Attribute.xml"] = 5000; },
+         withLimits({.updateSeconds = 2}), "Download Failed ,file:Attribute.xml",
+         "the update's downloads took longer than their limit of 2 s"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -384,6 +397,7 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
         if (!savedName_.empty()) writeFile(feed_ / savedName_, saved_);
         savedName_.clear();
         caps_ = {};
+        limits_ = {};
         std::filesystem::remove_all(documents("copyproduct.db"));
         makeApp();
         EXPECT_EQ(runUpdate(), "Update Complete!");
