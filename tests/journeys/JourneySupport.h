@@ -15,6 +15,7 @@
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "calculators/CalculatorDataController.h"
+#include "calculators/CalculatorScreenSupport.h"
 #include "shell/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
@@ -59,7 +60,7 @@ struct ListReading {
     bool operator==(const ListReading& other) const { return lines == other.lines; }
 };
 
-class JourneyTest : public ShellTest {
+class JourneyTest : public CalculatorScreenTest {
 protected:
     // A journey starts the app itself, as often as its job needs.
     void SetUp() override {}
@@ -156,13 +157,128 @@ protected:
             if (shown.bounds.yMin >= app->navigationBarHeight) texts.push_back(shown.text);
         return texts;
     }
-    // A slow drag up by a third of the screen, so that the list glides little and no row passes
-    // unseen; false when the list moves no more. A drag that starts on a section heading does not
+    // Drags the selector's list down until its start shows.
+    void scrollSelectorToTop() {
+        for (int page = 0; page < 200 && scrollOnePage(false); ++page) {
+        }
+    }
+
+    // One product row of the selector on screen: its name (the lines of a wrapped one joined)
+    // and the height of its middle.
+    struct SelectorRow {
+        std::string name;
+        float top = 0, bottom = 0;
+        float middle() const { return (top + bottom) / 2; }
+    };
+    // The selector's product rows shown whole, top to bottom; the section headings, which stand
+    // at the left edge, are left out.
+    std::vector<SelectorRow> selectorRows() {
+        constexpr float kLineGap = 8;  // the lines of one name touch; two rows' names lie apart
+        constexpr float kHeadingRight = 40;
+        std::vector<SelectorRow> rows;
+        for (const ShownText& shown : driver().textsInReadingOrder()) {
+            if (shown.bounds.xMin < kHeadingRight) continue;
+            if (shown.bounds.yMin < app->navigationBarHeight + 40 || shown.bounds.yMax > Display::kContentHeight)
+                continue;  // under the stuck heading or cut off at the bottom
+            if (!rows.empty() && shown.bounds.yMin - rows.back().bottom < kLineGap) {
+                rows.back().name = joined(rows.back().name, shown.text);
+                rows.back().bottom = shown.bounds.yMax;
+                continue;
+            }
+            rows.push_back({joined("", shown.text), shown.bounds.yMin, shown.bounds.yMax});
+        }
+        return rows;
+    }
+    // A tap on a row's name selects it, or unselects a selected one.
+    void tapSelectorRow(const SelectorRow& row) {
+        driver().tap(180, row.middle());
+        driver().advance(100);
+    }
+    // The detail button at the row's right end opens the product's sheet.
+    bool tapDetailButton(const SelectorRow& row) {
+        driver().tap(static_cast<float>(app->_W) - 37, row.middle());
+        settle(*app);
+        return app->sceneManager.currentScene() == "ProductDetailViewController";
+    }
+    // The name the comparison shows above its first section for the left (0) or right (1)
+    // product, its lines joined.
+    std::string compareHeading(int side) {
+        const std::optional<ShownText> firstSection = driver().findText("Sensor");
+        const float end = firstSection ? firstSection->bounds.yMin : static_cast<float>(app->_H);
+        std::string name;
+        for (const ShownText& shown : driver().textsInReadingOrder()) {
+            if (shown.bounds.yMin < app->navigationBarHeight || shown.bounds.yMax > end) continue;
+            const bool right = (shown.bounds.xMin + shown.bounds.xMax) / 2 > app->_W / 2.f;
+            if (right == (side == 1)) name = joined(name, shown.text);
+        }
+        return name;
+    }
+    // Whether a shown name is the product's, whole or cut short with "...".
+    static ::testing::AssertionResult namesTheProduct(const std::string& shown, const std::string& name) {
+        std::string start = shown;
+        const bool cut = start.size() >= 3 && start.compare(start.size() - 3, 3, "...") == 0;
+        if (cut) start.resize(start.size() - 3);
+        while (!start.empty() && start.back() == ' ') start.pop_back();
+        if (!start.empty() && (cut ? name.rfind(start, 0) == 0 : name == start)) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "\"" << shown << "\" does not name " << name;
+    }
+    // Taps the check box at the right end of a settings row.
+    bool tapCheckBox(const std::string& label) {
+        if (!scrollToRow(label)) return false;
+        const ShownText shown = *rowLabel(label);
+        driver().tap(static_cast<float>(app->_W) - 39, (shown.bounds.yMin + shown.bounds.yMax) / 2);
+        driver().advance(100);
+        return true;
+    }
+    // Presses the result screen's Save and reads the toast it gives, then waits it out.
+    std::string saveResult() {
+        if (!tapBarButton("save")) return "no save button";
+        driver().advance(Toast::kFadeMs + 100);
+        const std::string shown = toastText();
+        waitOutToast();
+        return shown;
+    }
+    // Submit on a calculator: the result screen pictured, its rows read off it, Save pressed,
+    // and back to the calculator, whose bar has the menu.
+    std::vector<ShownRow> submitReadAndSave(const std::string& journey, const std::string& step) {
+        if (!submit()) {
+            ADD_FAILURE() << "Submit showed no result: " << driver().dump();
+            return {};
+        }
+        shot(journey, step);
+        std::vector<ShownRow> rows = resultRows();
+        EXPECT_EQ(saveResult(), "Saved in viewing history successfully");
+        EXPECT_TRUE(tapBarButton("back"));
+        settle(*app);
+        return rows;
+    }
+    static std::string valueOf(const std::vector<ShownRow>& rows, const std::string& label) {
+        for (const ShownRow& row : rows)
+            if (row.first == label) return row.second;
+        return "<no row " + label + ">";
+    }
+    // Whether every value `listed` shows appears among the values `shown` showed, in the same
+    // order: a history list labels some rows in its own words and leaves some out.
+    static ::testing::AssertionResult valuesAppearInOrder(const std::vector<ShownRow>& listed,
+                                                          const std::vector<ShownRow>& shown) {
+        if (listed.empty()) return ::testing::AssertionFailure() << "nothing is listed";
+        size_t next = 0;
+        for (const ShownRow& row : listed) {
+            while (next < shown.size() && shown[next].second != row.second) ++next;
+            if (next == shown.size())
+                return ::testing::AssertionFailure() << row.first << " " << row.second << " was not shown in order";
+            ++next;
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    // A slow drag up (or down) by a third of the screen, so that the list glides little and no
+    // row passes unseen; false when the list moves no more. A drag that starts on a section heading does not
     // move the list, so a second one starts lower down.
-    bool scrollOnePage() {
+    bool scrollOnePage(bool up = true) {
         const std::vector<std::string> before = shownBelowTheBar();
-        for (float from : {600.f, 700.f}) {
-            driver().drag(240, from, 240, from - 280, 900);
+        for (float from : {up ? 600.f : 300.f, up ? 700.f : 400.f}) {
+            driver().drag(240, from, 240, up ? from - 280 : from + 280, 900);
             driver().advance(1500);  // the glide and any bounce come to rest
             if (shownBelowTheBar() != before) return true;
         }
