@@ -36,7 +36,7 @@ std::optional<Point> Letterbox::toContent(float px, float py) const {
 
 size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
     return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u) ^
-           (static_cast<size_t>(k.rgb) << 7);
+           (static_cast<size_t>(k.rgba) << 7) ^ (static_cast<size_t>(k.width) << 40) ^ (static_cast<size_t>(k.height) << 52);
 }
 
 Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), renderer_(target) {
@@ -220,10 +220,11 @@ void Renderer::drawImage(const Image& image, const Transform& t, const Bounds& b
     SDL_RenderCopyF(renderer_, texture, srcPtr, &dst);
 }
 
-Renderer::CachedText* Renderer::textTexture(const Text& text) {
+Renderer::CachedText* Renderer::textTexture(const Text& text, int width, int height) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(text.size() * box_.scale)));
     const Color& c = text.color;
-    TextKey key{Fonts::isBold(text.font()), pixelSize, (uint32_t(c.r) << 16) | (uint32_t(c.g) << 8) | c.b, text.text()};
+    const uint32_t rgba = (uint32_t(c.r) << 24) | (uint32_t(c.g) << 16) | (uint32_t(c.b) << 8) | c.a;
+    TextKey key{Fonts::isBold(text.font()), pixelSize, rgba, width, height, text.text()};
     auto it = texts_.find(key);
     if (it != texts_.end()) {
         it->second.lastFrame = frame_;
@@ -232,7 +233,16 @@ Renderer::CachedText* Renderer::textTexture(const Text& text) {
     CachedText cached;
     cached.lastFrame = frame_;
     if (TTF_Font* face = display_.fonts().face(text.font(), pixelSize)) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{c.r, c.g, c.b, 255});
+        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+        if (s && width > 0 && height > 0) {
+            SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
+            if (resized && SDL_SoftStretchLinear(s, nullptr, resized, nullptr) != 0) {
+                SDL_FreeSurface(resized);
+                resized = nullptr;
+            }
+            SDL_FreeSurface(s);
+            s = resized;
+        }
         if (s) {
             cached.texture = SDL_CreateTextureFromSurface(renderer_, s);
             cached.width = s->w;
@@ -248,16 +258,18 @@ Renderer::CachedText* Renderer::textTexture(const Text& text) {
 void Renderer::drawText(const Text& text, const Bounds& box, float alpha) {
     CachedText* cached = textTexture(text);
     if (!cached || !cached->texture) return;
-    SDL_SetTextureAlphaMod(cached->texture, channel(alpha, text.color.a));
-    // Drawn at its own pixel size on whole pixels, so glyphs stay crisp; scaled text (xScale)
-    // is stretched to its box.
+    // Drawn at its own pixel size on whole pixels, so glyphs stay crisp; a scaled text (xScale)
+    // is drawn from a copy resampled once to its box.
     Point at = box_.toOutput({box.xMin, box.yMin});
-    SDL_FRect dst{std::round(at.x), std::round(at.y), float(cached->width), float(cached->height)};
     const float expectW = box.width() * box_.scale, expectH = box.height() * box_.scale;
     if (std::abs(expectH - cached->height) > 1.5f || std::abs(expectW - cached->width) > 1.5f) {
-        dst.w = expectW;
-        dst.h = expectH;
+        const int w = static_cast<int>(std::lround(expectW)), h = static_cast<int>(std::lround(expectH));
+        if (w <= 0 || h <= 0 || w > 4096 || h > 4096) return;
+        cached = textTexture(text, w, h);
+        if (!cached || !cached->texture) return;
     }
+    SDL_SetTextureAlphaMod(cached->texture, channel(alpha, 255));
+    SDL_FRect dst{std::round(at.x), std::round(at.y), float(cached->width), float(cached->height)};
     SDL_RenderCopyF(renderer_, cached->texture, nullptr, &dst);
 }
 

@@ -79,7 +79,8 @@ private:
     struct TextKey {
         bool bold;
         int pixelSize;
-        uint32_t rgb;  // rasterised in its colour: a colour-modulated blit is the slow path
+        uint32_t rgba;  // rasterised in its colour: a colour- or alpha-modulated blit is the slow path
+        int width, height;  // the stretched size of a scaled text (xScale), 0 x 0 for its own
         std::string text;
         bool operator==(const TextKey&) const = default;
     };
@@ -96,7 +97,8 @@ private:
     // The picture's texture; at the drawn size (pw x ph pixels) when that differs from its own,
     // so that a scaled picture is resampled once, not on every frame.
     SDL_Texture* imageTexture(ImageData& data, int pw = 0, int ph = 0);
-    CachedText* textTexture(const Text& text);
+    // The text's texture at its own size, or resampled once to width x height pixels.
+    CachedText* textTexture(const Text& text, int width = 0, int height = 0);
     void evictUnused();
 
     Display& display_;
