@@ -8,6 +8,7 @@
 #   libcpp-httplib-dev                      the development feed server
 #   googletest libgtest-dev libgmock-dev libbenchmark-dev   tests and benchmarks
 #   fonts-dejavu-core                       the app's font
+#   fonts-droid-fallback                    the fallback font for the characters DejaVu lacks (Chinese)
 #   libcairo2-dev libfreetype-dev           PDF export (cairo draws the pages with the app's own font file)
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
 #                                           reading exported CSV back with Python's csv module)
@@ -20,8 +21,8 @@
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core libcairo2-dev libfreetype-dev sqlite3 libxml2-utils
-  python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick)
+  libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
+  sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

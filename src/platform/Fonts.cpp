@@ -3,6 +3,7 @@
 #include <SDL_ttf.h>
 
 #include <cmath>
+#include <system_error>
 #include <tuple>
 
 #include "platform/Console.h"
@@ -15,8 +16,9 @@ Fonts::Fonts(const FileSystem& files, Console& console) : files_(files), console
 }
 
 Fonts::~Fonts() {
-    for (auto& [key, face] : faces_)
-        if (face) TTF_CloseFont(face);
+    for (auto* faces : {&faces_, &fallbackFaces_})
+        for (auto& [key, face] : *faces)
+            if (face) TTF_CloseFont(face);
     // SDL_ttf counts its initialisations, so several Apps in one process share it safely.
     if (ttfReady_) TTF_Quit();
 }
@@ -40,6 +42,109 @@ TTF_Font* Fonts::face(std::string_view font, int pixelSize) {
     return loaded;
 }
 
+std::filesystem::path Fonts::fallbackPath() {
+    std::error_code ec;
+    auto shipped = files_.resolve(std::string("fonts/") + kFallbackFile, BaseDir::Resource);
+    if (shipped && std::filesystem::is_regular_file(*shipped, ec)) return *shipped;
+    if (std::filesystem::is_regular_file(kFallbackSystemPath, ec)) return kFallbackSystemPath;
+    return {};
+}
+
+TTF_Font* Fonts::fallbackFace(bool bold, int pixelSize) {
+    auto key = std::make_pair(bold, pixelSize);
+    auto it = fallbackFaces_.find(key);
+    if (it != fallbackFaces_.end()) return it->second;
+    TTF_Font* loaded = nullptr;
+    const std::filesystem::path path = fallbackPath();
+    if (!path.empty()) loaded = TTF_OpenFont(path.c_str(), pixelSize);
+    // The fallback face has no bold cut: bold text gets it emboldened.
+    if (loaded && bold) TTF_SetFontStyle(loaded, TTF_STYLE_BOLD);
+    if (!loaded && !reportedNoFallback_) {
+        reportedNoFallback_ = true;
+        console_.print(std::string("no fallback font (") + kFallbackSystemPath +
+                       ", package fonts-droid-fallback): characters DejaVu Sans lacks draw as boxes");
+    }
+    fallbackFaces_.emplace(key, loaded);
+    return loaded;
+}
+
+namespace {
+
+// The code point of the UTF-8 character at `at` and its length in bytes; a byte that starts no
+// well-formed character counts as one character of its own (U+FFFD).
+std::pair<uint32_t, size_t> decodeAt(std::string_view text, size_t at) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    if (lead < 0x80) return {lead, 1};
+    const size_t length = lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC2 ? 2 : 0;
+    if (length == 0 || length > 4 || at + length > text.size()) return {0xFFFD, 1};
+    uint32_t code = lead & (0x7F >> length);
+    for (size_t i = 1; i < length; ++i) {
+        if ((byte(at + i) & 0xC0) != 0x80) return {0xFFFD, 1};
+        code = (code << 6) | (byte(at + i) & 0x3F);
+    }
+    return {code, length};
+}
+
+}  // namespace
+
+std::vector<Fonts::Run> Fonts::runs(std::string_view text, std::string_view font, int pixelSize) {
+    std::vector<Run> out;
+    TTF_Font* main = face(font, pixelSize);
+    if (!main) return out;
+    TTF_Font* fallback = nullptr;
+    bool triedFallback = false;
+    for (size_t at = 0; at < text.size();) {
+        const auto [code, length] = decodeAt(text, at);
+        TTF_Font* chosen = main;
+        if (!TTF_GlyphIsProvided32(main, code)) {
+            if (!triedFallback) {
+                fallback = fallbackFace(isBold(font), std::max(pixelSize, 1));
+                triedFallback = true;
+            }
+            if (fallback && TTF_GlyphIsProvided32(fallback, code)) chosen = fallback;
+        }
+        if (out.empty() || out.back().face != chosen) out.push_back({chosen, {}});
+        out.back().text.append(text.substr(at, length));
+        at += length;
+    }
+    return out;
+}
+
+SDL_Surface* Fonts::render(std::string_view text, std::string_view font, int pixelSize, Ink ink) {
+    const SDL_Color colour{ink.red, ink.green, ink.blue, ink.alpha};
+    std::vector<Run> pieces = runs(text, font, std::max(pixelSize, 1));
+    if (pieces.empty()) return nullptr;
+    TTF_Font* main = face(font, std::max(pixelSize, 1));
+    if (pieces.size() == 1 && pieces[0].face == main)
+        return TTF_RenderUTF8_Blended(main, pieces[0].text.c_str(), colour);
+
+    // Each run drawn in its face and set side by side on the main face's baseline.
+    std::vector<SDL_Surface*> drawn;
+    int width = 0;
+    for (const Run& run : pieces) {
+        SDL_Surface* s = TTF_RenderUTF8_Blended(run.face, run.text.c_str(), colour);
+        drawn.push_back(s);
+        if (s) width += s->w;
+    }
+    SDL_Surface* line = width > 0 ? SDL_CreateRGBSurfaceWithFormat(0, width, TTF_FontHeight(main), 32,
+                                                                   SDL_PIXELFORMAT_ARGB8888)
+                                  : nullptr;
+    int x = 0;
+    for (size_t i = 0; i < drawn.size(); ++i) {
+        SDL_Surface* s = drawn[i];
+        if (!s) continue;
+        if (line) {
+            SDL_SetSurfaceBlendMode(s, SDL_BLENDMODE_NONE);  // copy the glyphs' coverage as it is
+            SDL_Rect at{x, TTF_FontAscent(main) - TTF_FontAscent(pieces[i].face), s->w, s->h};
+            SDL_BlitSurface(s, nullptr, line, &at);
+        }
+        x += s->w;
+        SDL_FreeSurface(s);
+    }
+    return line;
+}
+
 TextSize Fonts::measure(std::string_view text, std::string_view font, float size) {
     const int pixelSize = std::max(1, static_cast<int>(std::lround(size)));
     auto key = std::make_tuple(isBold(font), pixelSize, std::string(text));
@@ -47,8 +152,10 @@ TextSize Fonts::measure(std::string_view text, std::string_view font, float size
     if (it != measured_.end()) return it->second;
     TextSize result;
     if (TTF_Font* f = face(font, pixelSize)) {
-        int w = 0, h = 0;
-        if (!text.empty() && TTF_SizeUTF8(f, std::get<2>(key).c_str(), &w, &h) == 0) result.width = w;
+        for (const Run& run : runs(text, font, pixelSize)) {
+            int w = 0, h = 0;
+            if (TTF_SizeUTF8(run.face, run.text.c_str(), &w, &h) == 0) result.width += static_cast<float>(w);
+        }
         result.height = TTF_FontHeight(f);
     }
     if (measured_.size() > 50000) measured_.clear();

@@ -1,17 +1,23 @@
 #pragma once
-// The app's fonts and text measurement. The fonts are the DejaVu files shipped in the resource
-// folder ("fonts/"), so the same text measures the same on every machine, with or without a
-// window. Sizes are in content points (one point is one pixel of the 480 x 800 content area).
+// The app's fonts, text measurement and text drawing. The fonts are the DejaVu files shipped in
+// the resource folder ("fonts/"), so the same text measures the same on every machine, with or
+// without a window. DejaVu has no Chinese, Japanese or Korean glyphs: each character the main
+// face lacks is taken from a fallback face (Droid Sans Fallback, Debian's fonts-droid-fallback),
+// glyph by glyph, so a Chinese product name draws as text and not as boxes. Sizes are in content
+// points (one point is one pixel of the 480 x 800 content area).
 
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/Files.h"
 
 typedef struct _TTF_Font TTF_Font;
+struct SDL_Surface;
 
 namespace quellon {
 
@@ -27,6 +33,10 @@ public:
     // The names the app uses; any other name falls back to the regular face.
     static constexpr const char* kSystemFont = "DejaVu Sans";
     static constexpr const char* kSystemFontBold = "DejaVu Sans Bold";
+    // The fallback face: "fonts/<kFallbackFile>" of the resource folder when it is there (an
+    // installation may ship it), else the file of Debian's package.
+    static constexpr const char* kFallbackFile = "DroidSansFallbackFull.ttf";
+    static constexpr const char* kFallbackSystemPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
     Fonts(const FileSystem& files, Console& console);
     ~Fonts();
@@ -41,14 +51,38 @@ public:
     // The loaded face at a whole pixel size (at least 1); null without a font file.
     TTF_Font* face(std::string_view font, int pixelSize);
 
+    // A colour to draw text in; alpha scales the glyphs' coverage.
+    struct Ink {
+        unsigned char red = 255, green = 255, blue = 255, alpha = 255;
+    };
+    // One line of UTF-8 text drawn in `ink` on a transparent surface as wide as measure() says
+    // and as high as the main face's line, every run of characters in the face that has them.
+    // Null for empty text or without a font file; the caller frees it (SDL_FreeSurface).
+    SDL_Surface* render(std::string_view text, std::string_view font, int pixelSize, Ink ink);
+
+    // The fallback face's file; empty when there is none (the console then says so once).
+    std::filesystem::path fallbackPath();
+
     static bool isBold(std::string_view font) { return font == kSystemFontBold; }
 
 private:
+    // A stretch of text drawn with one face.
+    struct Run {
+        TTF_Font* face;
+        std::string text;
+    };
+    // The text cut where it changes between the main face and the fallback face. A character
+    // neither face has stays with the main face.
+    std::vector<Run> runs(std::string_view text, std::string_view font, int pixelSize);
+    TTF_Font* fallbackFace(bool bold, int pixelSize);
+
     const FileSystem& files_;
     Console& console_;
     bool ttfReady_ = false;
     bool reportedMissing_ = false;
+    bool reportedNoFallback_ = false;
     std::map<std::pair<bool, int>, TTF_Font*> faces_;
+    std::map<std::pair<bool, int>, TTF_Font*> fallbackFaces_;
     // Measurements are asked for again and again (layout, hit tests); keep the answers.
     std::map<std::tuple<bool, int, std::string>, TextSize> measured_;
 };

@@ -232,8 +232,8 @@ Renderer::CachedText* Renderer::textTexture(const Text& text, int width, int hei
     }
     CachedText cached;
     cached.lastFrame = frame_;
-    if (TTF_Font* face = display_.fonts().face(text.font(), pixelSize)) {
-        SDL_Surface* s = TTF_RenderUTF8_Blended(face, key.text.c_str(), SDL_Color{c.r, c.g, c.b, c.a});
+    {
+        SDL_Surface* s = display_.fonts().render(key.text, text.font(), pixelSize, {c.r, c.g, c.b, c.a});
         if (s && width > 0 && height > 0) {
             SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, s->format->format);
             if (resized && SDL_SoftStretchLinear(s, nullptr, resized, nullptr) != 0) {

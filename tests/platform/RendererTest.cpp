@@ -104,5 +104,34 @@ TEST(Renderer, UnchangedFramesRasteriseAndUploadNothing) {
     EXPECT_EQ(r->stats().textRasterised, 5);
 }
 
+TEST(Renderer, CharactersTheMainFontLacksDrawFromTheFallbackFontGlyphByGlyph) {
+    DisplayStack s;
+    if (auto reason = test::noFallbackFont(s.fonts); !reason.empty()) GTEST_SKIP() << reason;
+    auto r = Renderer::offscreen(s.display);
+    auto place = [&](const std::string& text, float y) {
+        auto t = s.display.newText(text, Fonts::kSystemFont, 24);
+        t->setReferencePoint(ReferencePoint::TopLeft);
+        t->x = 20;
+        t->y = y;
+        s.display.root().insert(t);
+        return t;
+    };
+    auto camera = place("网络摄像机", 100), dome = place("红外半球机", 200);
+    auto latin = place("HC-1200 ", 300), mixed = place("HC-1200 网络摄像机", 400);
+    r->render();
+    // Missing glyphs would be five equal boxes in both names.
+    const auto cameraPixels = test::pixelsIn(*r, camera->contentBounds());
+    EXPECT_TRUE(test::hasInk(cameraPixels));
+    EXPECT_NE(cameraPixels, test::pixelsIn(*r, dome->contentBounds()));
+    // In mixed text the Latin letters keep DejaVu Sans and the Chinese ones follow them.
+    EXPECT_FLOAT_EQ(mixed->contentBounds().width(), latin->contentBounds().width() + camera->contentBounds().width());
+    Bounds latinPart = mixed->contentBounds();
+    latinPart.xMax = latinPart.xMin + latin->contentBounds().width();
+    EXPECT_EQ(test::pixelsIn(*r, latinPart), test::pixelsIn(*r, latin->contentBounds()));
+    Bounds chinesePart = mixed->contentBounds();
+    chinesePart.xMin = latinPart.xMax;
+    EXPECT_EQ(test::pixelsIn(*r, chinesePart), cameraPixels);
+}
+
 }  // namespace
 }  // namespace quellon

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "TestSupport.h"
+#include "platform/DisplayFixture.h"
 #include "platform/Transition.h"
 #include "ui/ListMotion.h"
 #include "ui/NormalTableView.h"
@@ -82,6 +83,21 @@ protected:
         return n;
     }
 };
+
+TEST_F(ListScenario, ChineseProductNamesDrawAsTextInTheirRows) {
+    if (auto reason = test::noFallbackFont(app->fonts); !reason.empty()) GTEST_SKIP() << reason;
+    NormalTableView table(*app, TableVariant::Main);
+    build(table, {Row{{"name", "网络摄像机"}, {"itemType", 1}}, Row{{"name", "红外半球机"}, {"itemType", 2}}});
+    auto renderer = Renderer::offscreen(app->display);
+    renderer->render();
+    std::map<std::string, Bounds> shown;
+    for (const ShownText& text : app->display.shownTexts()) shown[text.text] = text.bounds;
+    ASSERT_EQ(shown.count("网络摄像机") + shown.count("红外半球机"), 2u);
+    // Two rows alike but for their names: boxes for missing glyphs would draw them the same.
+    const auto first = test::pixelsIn(*renderer, shown["网络摄像机"]);
+    EXPECT_TRUE(test::hasInk(first));
+    EXPECT_NE(first, test::pixelsIn(*renderer, shown["红外半球机"]));
+}
 
 TEST_F(ListScenario, AShortTouchOnOneRowTapsAndAMoveBeyondTwelvePointsNeverDoes) {
     NormalTableView table(*app, TableVariant::Main);

@@ -7,6 +7,7 @@
 
 #include "SceneStandIn.h"
 #include "TestSupport.h"
+#include "platform/DisplayFixture.h"
 #include "ui/PickWheelViewController.h"
 
 namespace quellon {
@@ -83,6 +84,26 @@ TEST_F(PickerScenario, ARowIsExactlyOnTheLineAndItsTextIsCentredThere) {
         EXPECT_NEAR((text.bounds.xMin + text.bounds.xMax) / 2, 240, 1);
     }
     EXPECT_TRUE(found);
+}
+
+TEST_F(PickerScenario, AChineseValueDrawsAsTextOnTheLine) {
+    if (auto reason = test::noFallbackFont(app->fonts); !reason.empty()) GTEST_SKIP() << reason;
+    // The row on the line, drawn for one value and then for another of as many characters:
+    // boxes for missing glyphs would draw both the same.
+    auto linePixels = [&](const std::string& value) {
+        open(3, 1, {value, "HC-1200", "HD-2320"});
+        auto renderer = Renderer::offscreen(app->display);
+        renderer->render();
+        std::vector<Color> pixels;
+        for (const ShownText& text : app->display.shownTexts())
+            if (text.text == value) pixels = test::pixelsIn(*renderer, text.bounds);
+        screen->removeSelf();
+        scene = {};
+        return pixels;
+    };
+    const auto camera = linePixels("网络摄像机");
+    EXPECT_TRUE(test::hasInk(camera));
+    EXPECT_NE(camera, linePixels("红外半球机"));
 }
 
 TEST_F(PickerScenario, AReleaseAtRestSettlesOnTheNearestRowWithin400MsClickingEachNewRow) {
