@@ -131,10 +131,8 @@ TEST_F(ScreenSweep, EveryScreenIsBuiltDrawnAndSaved) {
         const std::string path = c.scenePath;
         if (path == "LogoViewController") continue;  // its own case below
         if (c.firstLevel) {
-            if (path != app->sceneManager.currentScene()) {
-                scenes().changeSceneFromMenu({path, c.title});
-                scenes().toSlideMenu();  // the menu was closed: the call above opened it
-            }
+            // Reached as a person reaches it: the menu, then its entry.
+            if (path != app->sceneManager.currentScene()) ASSERT_TRUE(chooseFromMenu(c.title));
             test::settle(*app);
             EXPECT_EQ(app->sceneManager.currentScene(), path);
             EXPECT_EQ(title(), c.title);
