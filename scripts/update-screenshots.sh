@@ -4,7 +4,7 @@
 # screen sweep, the screens' own scenario tests, the journeys) and the shell's walk script, and
 # copies what they drew:
 #   - the sweep's picture of every registered screen into docs/screenshots/screens/,
-#   - every picture already in docs/screenshots/ that a run drew again, under its own name.
+#   - every picture already in docs/screenshots/ that a run drew again, found by its name.
 # The journeys' pictures stay in build-screens/screenshots/journeys/.
 # The support form's picture needs the browser test (Debian's chromium); without chromium the
 # picture there is kept.
@@ -23,6 +23,7 @@ rm -rf "$shots"
 mkdir -p "$shots"
 # Every test that saves a screenshot, the window test aside (it compares, it keeps nothing).
 ctest --test-dir "$build" -j"${JOBS:-8}" --output-on-failure -E '^WindowTest\.'
+rm -rf "$build/screens-walk"  # a first start: the walk begins on the start screen building the catalogue
 "$build/quellon" --headless --server http://127.0.0.1:9/ --probe http://127.0.0.1:9/ \
   --documents "$build/screens-walk" --script tests/scripts/shell-walk.script --screenshots "$shots" \
   > "$build/screens-walk.log" 2>&1 || { cat "$build/screens-walk.log"; exit 1; }
@@ -31,8 +32,9 @@ mkdir -p "$docs/screens"
 rm -f "$docs"/screens/*.png
 cp "$shots"/sweep/*.png "$docs/screens/"
 for old in "$docs"/*.png; do
-  name=$(basename "$old")
-  [[ -f "$shots/$name" ]] && cp "$shots/$name" "$old"
+  # Drawn again under the same name, in whichever folder its test keeps it.
+  new=$(find "$shots" -path "$shots/sweep" -prune -o -name "$(basename "$old")" -print | head -1)
+  if [[ -n "$new" ]]; then cp "$new" "$old"; fi
 done
 
 # The gallery: the screens under their names, then the other pictures.
