@@ -14,6 +14,8 @@ namespace {
 // no sideways shift.
 constexpr float kVisibleWidthShortfall = 0;
 constexpr float kHeaderTextInset = 10;
+constexpr float kHeaderTextWidth = Display::kContentWidth - 2 * kHeaderTextInset;
+constexpr float kHeaderMinFontSize = 18;
 const Color kHeaderBarColor{0, 0, 0, 160};
 const Color kHeaderTextColor{255, 255, 255, 255};
 const Color kHeaderShadowColor{0, 0, 0, 200};
@@ -202,6 +204,17 @@ std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const List
     return row;
 }
 
+// A heading as long as a product's name would run off the right edge: it is set smaller, down
+// to a legible size, and beyond that narrowed to the width of the screen.
+float NormalTableView::fittingHeaderSize(const std::string& category, float size) {
+    auto probe = app_.display.newText(category, Fonts::kSystemFontBold, size);
+    while (probe->width() > kHeaderTextWidth && size > kHeaderMinFontSize) {
+        size -= 1;
+        probe->setFont(Fonts::kSystemFontBold, size);
+    }
+    return size;
+}
+
 std::shared_ptr<ListHeader> NormalTableView::newHeader(const ListParams& params, const std::string& category) {
     auto header = std::make_shared<ListHeader>(app_.display);
     header->category = category;
@@ -218,8 +231,10 @@ std::shared_ptr<ListHeader> NormalTableView::newHeader(const ListParams& params,
         bar->setFillColor(kHeaderBarColor);
         header->insert(bar);
     }
+    const float nameSize = fittingHeaderSize(category, size);
     auto addName = [&](float dx, float dy, Color color) {
-        auto text = app_.display.newText(category, Fonts::kSystemFontBold, size);
+        auto text = app_.display.newText(category, Fonts::kSystemFontBold, nameSize);
+        if (text->width() > kHeaderTextWidth) text->xScale = kHeaderTextWidth / text->width();
         text->setReferencePoint(ReferencePoint::CenterLeft);
         text->x = kHeaderTextInset + dx;
         text->y = height / 2 + dy;

@@ -169,6 +169,7 @@ public:
 private:
     friend class ListView;
     std::shared_ptr<ListRow> newListItem(ListView& list, const ListParams& params, const Row& record, int id);
+    float fittingHeaderSize(const std::string& category, float size);
     std::shared_ptr<ListHeader> newHeader(const ListParams& params, const std::string& category);
     bool newListItemHandler(const TouchEvent& event);
     // The headers follow the list, and the rows and headers far from the screen are hidden.

@@ -99,6 +99,25 @@ TEST_F(ListScenario, ChineseProductNamesDrawAsTextInTheirRows) {
     EXPECT_NE(first, test::pixelsIn(*renderer, shown["红外半球机"]));
 }
 
+TEST_F(ListScenario, AHeadingAsLongAsAProductNameStaysOnTheScreenWhole) {
+    NormalTableView table(*app, TableVariant::Main);
+    const std::string longName = "Full HD 1080p Day/Night WDR IR Vandal-proof Fixed Dome Network Camera (2)";
+    auto list = build(table, rows(2, {"Short", longName}), "category");
+    for (const auto& header : list->c) {
+        for (const auto& child : header->children()) {
+            const auto* text = dynamic_cast<const Text*>(child.get());
+            if (!text) continue;
+            SCOPED_TRACE(header->category);
+            EXPECT_EQ(text->text(), header->category);  // whole, not cut
+            const Bounds b = text->contentBounds();
+            EXPECT_GE(b.xMin, 0);
+            EXPECT_LE(b.xMax, Display::kContentWidth);
+            if (header->category == "Short") EXPECT_EQ(text->size(), table.headerFontSize());
+            else EXPECT_GE(text->size(), 18);
+        }
+    }
+}
+
 TEST_F(ListScenario, AShortTouchOnOneRowTapsAndAMoveBeyondTwelvePointsNeverDoes) {
     NormalTableView table(*app, TableVariant::Main);
     struct Case {
