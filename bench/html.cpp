@@ -28,7 +28,7 @@ const char* const kKinds[] = {"sheet", "brackets"};
 
 std::string pieceOf(const std::string& kind) {
     if (kind == "sheet")
-        return "<TABLE class=\"spec\"><TR><TD class=k>Power</TD><TD>DC12V&nbsp;&plusmn;10%, PoE</TD></TR>\r\n"
+        return "<TABLE class=\"sheet\"><TR><TD class=k>Power</TD><TD>DC12V&nbsp;&plusmn;10%, PoE</TD></TR>\r\n"
                "  <tr><td>Temperature</td><td>-10&deg;C ~ 50&deg;C</td></tr></TABLE>\r\n<ul>\n  <li>WDR</li>\n"
                "  <li>IR &bull; 30 m</li>\n</ul><p>Day&amp;Night&trade;   with\t\tspaces</p><br/><div id=x>end</div>\n";
     return "a < b << c> & d <e & f ; g < h &i <<j>> k < ";

@@ -24,7 +24,7 @@ const CalculatorScreenDesign& BandwidthAndStorageViewController::design() {
             {" ", DATA_FIXED_QUALITY, "Setting", {DATA_VIDEO_QUALITY, 2}},
             {"User defined", DATA_USER_DEFINED, "Setting", {DATA_VIDEO_QUALITY, 3}},
         };
-        for (const SettingsRowSpec& row : recordModeRows("Setting")) d.rows.push_back(row);
+        for (const SettingsRow& row : recordModeRows("Setting")) d.rows.push_back(row);
         d.numberItems = {BANDWIDTH_QUANTITY,    DATA_USER_DEFINED,    RECORD_SCHEDULE_HOURS, RECORD_SCHEDULE_DAYS,
                          RECORD_MOTION_SECONDS, RECORD_MOTION_TIMES, RECORD_MOTION_HOURS,   RECORD_MOTION_DAYS};
         d.get = [](const CalculatorDataController& c, int item) { return c.getBASDataAtItem(item); };

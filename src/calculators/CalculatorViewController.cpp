@@ -45,7 +45,7 @@ NumberBound numberBound(int itemType) {
     }
 }
 
-std::vector<SettingsRowSpec> recordModeRows(const char* section) {
+std::vector<SettingsRow> recordModeRows(const char* section) {
     constexpr double kSchedule = 1, kMotion = 2;
     return {
         {"Record Mode", DATA_RECORD_MODE, section},
@@ -125,15 +125,15 @@ void CalculatorViewController::applyPickerChoice(const SceneParams& params) {
 Rows CalculatorViewController::shownRows() const {
     const CalculatorDataController& calculators = *app_.CalculatorDataController;
     Rows rows;
-    for (const SettingsRowSpec& spec : design_.rows) {
-        if (spec.shownWhen.itemType != 0) {
-            std::optional<Choice> condition = design_.get(calculators, spec.shownWhen.itemType);
-            if (!condition || !sameValue(condition->value, Value(spec.shownWhen.value))) continue;
+    for (const SettingsRow& setting : design_.rows) {
+        if (setting.shownWhen.itemType != 0) {
+            std::optional<Choice> condition = design_.get(calculators, setting.shownWhen.itemType);
+            if (!condition || !sameValue(condition->value, Value(setting.shownWhen.value))) continue;
         }
-        std::optional<Choice> current = design_.get(calculators, spec.itemType);
-        rows.push_back(Row{{"name", spec.label},
-                           {"itemType", spec.itemType},
-                           {"category", spec.section},
+        std::optional<Choice> current = design_.get(calculators, setting.itemType);
+        rows.push_back(Row{{"name", setting.label},
+                           {"itemType", setting.itemType},
+                           {"category", setting.section},
                            {"itemName", current ? current->name : std::string()}});
     }
     return rows;

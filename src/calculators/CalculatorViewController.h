@@ -33,7 +33,7 @@ struct ShownWhen {
 };
 
 // One settings row: its label, the item it edits, its section, and when it shows.
-struct SettingsRowSpec {
+struct SettingsRow {
     const char* label;
     int itemType;
     const char* section;
@@ -44,7 +44,7 @@ struct CalculatorScreenDesign {
     const char* scenePath = "";
     int calculator = 0;  // CALCULATE_*
     std::vector<std::string> sections;
-    std::vector<SettingsRowSpec> rows;
+    std::vector<SettingsRow> rows;
     std::vector<int> numberItems;  // the rows typed in the number pop-up; all others are choices
     std::string inputType = "number";
     std::function<std::optional<Choice>(const CalculatorDataController&, int itemType)> get;
@@ -60,7 +60,7 @@ struct CalculatorScreenDesign {
 NumberBound numberBound(int itemType);
 
 // The record mode and the schedule or motion rows that follow it, in `section`.
-std::vector<SettingsRowSpec> recordModeRows(const char* section);
+std::vector<SettingsRow> recordModeRows(const char* section);
 
 // The wheel's first selection for a row showing `itemName`: the 1-based position of the last
 // choice with that name, 1 when none has it.

@@ -22,7 +22,7 @@ const CalculatorScreenDesign& SystemSelectorViewController::design() {
             {"Video Quality", DATA_VIDEO_QUALITY, "Setting"},  // always a constant bit rate: no list
             {"", DATA_CBR, "Setting"},
         };
-        for (const SettingsRowSpec& row : recordModeRows("Record Mode")) d.rows.push_back(row);
+        for (const SettingsRow& row : recordModeRows("Record Mode")) d.rows.push_back(row);
         d.numberItems = {RECORD_SCHEDULE_HOURS, RECORD_SCHEDULE_DAYS, RECORD_MOTION_SECONDS,
                          RECORD_MOTION_TIMES,   RECORD_MOTION_HOURS,  RECORD_MOTION_DAYS};
         d.get = [](const CalculatorDataController& c, int item) { return c.getSystemSelectorDataAtItem(item); };

@@ -225,7 +225,7 @@ ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const
 ExportBuild sheetDocument(App& app, const std::vector<std::string>& modelNos, const ExportStamp& stamp) {
     std::vector<Product> products;
     if (auto error = findProducts(app, modelNos, products)) return ExportBuild{std::nullopt, *error};
-    ExportDocument document{"Specification sheet", stamp, {"Specification", "Value"}, {}, true};
+    ExportDocument document{"Specification sheet", stamp, {"Item", "Value"}, {}, true};
     for (const Product& product : products)
         document.sections.push_back(sheetSection(app, product.name + " (" + product.modelNo + ")", {product}));
     return ExportBuild{std::move(document), ""};
@@ -242,7 +242,7 @@ ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::st
         return ExportBuild{std::nullopt, "\"" + server.modelNo + "\" is a video server and \"" + camera.modelNo +
                                              "\" a network camera: compare two products of the same kind"};
     }
-    ExportDocument document{"Comparison", stamp, {"Specification", products[0].name, products[1].name}, {}, false};
+    ExportDocument document{"Comparison", stamp, {"Item", products[0].name, products[1].name}, {}, false};
     document.sections.push_back(sheetSection(app, "Compare", products));
     return ExportBuild{std::move(document), ""};
 }

@@ -101,16 +101,16 @@ void SeceneController::buildNavigationBar() {
     title_->y = titleY_;
     navigationGroup_->insert(title_);
 
-    for (const BarButton& spec : kLeftButtons) {
-        auto button = makeBarButton(spec.id, spec.image, spec.pressed);
+    for (const BarButton& entry : kLeftButtons) {
+        auto button = makeBarButton(entry.id, entry.image, entry.pressed);
         leftX_ = kButtonInset + button->width() / 2;
         button->x = leftX_;
         button->y = titleY_;
         navigationGroup_->insert(button);
     }
     buildSlideMenu();
-    for (const BarButton& spec : kRightButtons) {
-        auto button = makeBarButton(spec.id, spec.image, spec.pressed);
+    for (const BarButton& entry : kRightButtons) {
+        auto button = makeBarButton(entry.id, entry.image, entry.pressed);
         rightX_ = app_._W - kButtonInset - button->width() / 2;
         button->x = rightX_;
         button->y = titleY_;

@@ -151,7 +151,7 @@ TEST_F(ExportSheetTest, SheetValuesAreMarksTextsOrADash) {
 TEST_F(ExportSheetTest, CompareSetsTwoProductsOfOneKindSideBySide) {
     ExportBuild build = compareDocument(*app, "C-1", "C-2", stamp);
     ASSERT_TRUE(build.document) << build.error;
-    EXPECT_EQ(build.document->columns, (std::vector<std::string>{"Specification", "Dome one", "Dome two"}));
+    EXPECT_EQ(build.document->columns, (std::vector<std::string>{"Item", "Dome one", "Dome two"}));
     ASSERT_EQ(build.document->sections.size(), 1u);
     auto rows = lines(build.document->sections[0]);
     EXPECT_EQ(rows[0], " / Model number = C-1 C-2");

@@ -356,7 +356,7 @@ TEST_F(ExportProcessTest, SheetsAndComparisonsCarryAnAwkwardModelThroughCsvAndPd
     EXPECT_EQ(pdfPages(pdf), 4);
     EXPECT_EQ(folded(pages[0]).find("Quellon \u00B7 Specification sheet " ), 0u);
     EXPECT_NE(folded(pages[0]).find(section), std::string::npos);
-    EXPECT_NE(folded(pages[1]).find(section + " (continued) Specification Value"), std::string::npos);
+    EXPECT_NE(folded(pages[1]).find(section + " (continued) Item Value"), std::string::npos);
     EXPECT_NE(folded(pages[2]).find("VGA Day/Night IR Bullet Network Camera (HB-1101)"), std::string::npos);
     EXPECT_NE(folded(text).find("MPEG4 Yes"), std::string::npos);
     EXPECT_NE(folded(text).find("H.264 No"), std::string::npos);
