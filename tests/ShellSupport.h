@@ -40,6 +40,11 @@ inline bool runUntil(App& app, const std::function<bool()>& done, int64_t limitM
     return true;
 }
 
+// Waits for the app's next alert (a question of the update check, an outcome); false after 20 s.
+inline bool waitForAlert(App& app) {
+    return runUntil(app, [&] { return app.native.currentAlert() != nullptr; }, 20000);
+}
+
 // True once the first-level screen `scenePath` shows under a visible navigation bar.
 inline bool showsScreen(App& app, const std::string& scenePath) {
     return app.SeceneController && app.sceneManager.currentScene() == scenePath &&

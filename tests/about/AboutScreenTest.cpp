@@ -122,7 +122,7 @@ TEST(AboutUpdate, AcceptedItRunsTheStartScreensUpdateModeAndShowsTheNewCatalogue
     auto app = test::makeNetworkApp(root, server.baseUrl());
     ASSERT_TRUE(test::startToSelector(*app));
     // The quiet check after the start asks already; not now.
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("NO"));
     ASSERT_FALSE(app->DataController->getProductListData().empty());
     auto hasModel = [&](const std::string& model) {
@@ -138,7 +138,7 @@ TEST(AboutUpdate, AcceptedItRunsTheStartScreensUpdateModeAndShowsTheNewCatalogue
     const size_t checksBefore = versionFileRequests(*app);
     ASSERT_TRUE(tapUpdate(*app));
     ASSERT_TRUE(tapUpdate(*app));  // while the first check waits for the server: nothing
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     EXPECT_EQ(versionFileRequests(*app), checksBefore + 1);
     EXPECT_EQ(app->native.currentAlert()->message, "New database available, download it now?");
     ASSERT_TRUE(app->driver.answerAlert("YES"));
@@ -159,7 +159,7 @@ TEST(AboutUpdate, AcceptedItRunsTheStartScreensUpdateModeAndShowsTheNewCatalogue
 
     // Nothing newer now: the visible check says so.
     ASSERT_TRUE(tapUpdate(*app));
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     EXPECT_EQ(app->native.currentAlert()->message, "Latest Version!");
 }
 
@@ -241,7 +241,7 @@ TEST(ContactScreen, TheUpdateModeClosesTheFormFirstAndEndsOnTheAboutScreen) {
     test::FeedServerFixture server(sampleFeed(), {}, root / "support.db");
     auto app = test::makeNetworkApp(root, server.baseUrl());
     ASSERT_TRUE(test::startToSelector(*app));
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("NO"));
     showFromMenu(*app, "AboutViewController", "About");
     ASSERT_TRUE(app->driver.tapText("Contact"));
@@ -250,7 +250,7 @@ TEST(ContactScreen, TheUpdateModeClosesTheFormFirstAndEndsOnTheAboutScreen) {
 
     // A resume checks quietly and asks; YES leaves the contact screen for the start screen.
     app->driver.systemEvent("applicationResume");
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("YES"));
     EXPECT_EQ(app->native.webPopup(), "");
     app->driver.advance(100);

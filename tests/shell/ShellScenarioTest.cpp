@@ -466,7 +466,7 @@ TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenIt
     test::FeedServerFixture server(sampleFeed(), faults, root / "support.db");
     auto app = test::makeNetworkApp(root, server.baseUrl());
     ASSERT_TRUE(test::startToSelector(*app));
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     EXPECT_EQ(app->native.currentAlert()->message, "New database available, download it now?");
     ASSERT_TRUE(app->driver.answerAlert("NO"));
 
@@ -475,7 +475,7 @@ TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenIt
     app->SeceneController->toSlideMenu();
     test::settle(*app);
     app->driver.systemEvent("applicationResume");
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("YES"));
     app->driver.advance(100);
     EXPECT_EQ(app->sceneManager.currentScene(), "LogoViewController");
@@ -508,14 +508,14 @@ TEST(UpdateMode, AcceptedOnADeeperScreenEndsOnItsFirstLevelScreen) {
     test::FeedServerFixture server(sampleFeed(), {}, root / "support.db");
     auto app = test::makeNetworkApp(root, server.baseUrl());
     ASSERT_TRUE(test::startToSelector(*app));
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("NO"));
     app->SeceneController->changeScene({"PickWheelViewController", "Codec"},
                                        {{"items", Choices{{"H.264", 1}}}, {"itemType", 5}});
     test::settle(*app);
     ASSERT_EQ(app->SeceneController->sceneStackDepth(), 1u);
     app->driver.systemEvent("applicationResume");
-    ASSERT_TRUE(test::runUntil(*app, [&] { return app->native.currentAlert() != nullptr; }, 20000));
+    ASSERT_TRUE(test::waitForAlert(*app));
     ASSERT_TRUE(app->driver.answerAlert("YES"));
     ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "SelectorViewController"); }, 60000))
         << app->driver.dump();
