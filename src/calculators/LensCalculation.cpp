@@ -90,15 +90,23 @@ ResultRecord calculateLens(DataBaseController& db, const LensData& data) {
 
 double pixelsPerMetre(double pixelsPerFoot) { return roundHalfUp(pixelsPerFoot / kFootInMetres, 2); }
 
-std::string observationLevel(double pixelsPerMetre) {
-    struct Level {
-        double minimum;
-        const char* name;
-    };
-    static constexpr Level kLevels[] = {{250, "Identify"}, {125, "Recognise"}, {62.5, "Observe"}, {25, "Detect"}};
-    for (const Level& level : kLevels)
-        if (pixelsPerMetre >= level.minimum) return level.name;
-    return "Below Detect";
+std::string observationLevel(double pixelsPerMetre) { return densityLevelName(pixelsPerMetre); }
+
+std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
+                                                  const Value& distance, const Value& width) {
+    FieldOfViewInput input;
+    input.resolutionWidth =
+        db.getDataOfLensCalculationWithModel(modelNo).get("ResolutionWidth").number().value_or(0);
+    input.angleH = angleH.number().value_or(0);
+    input.distance = distance.number().value_or(0);
+    input.targetWidth = width.number().value_or(0);
+    if (!isDrawable(input)) return std::nullopt;
+    return input;
+}
+
+std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result) {
+    return fieldOfViewOfLens(db, result.value("ModelNO"), result.value("ViewAngleH"), result.value("Distance"),
+                             result.value("Width"));
 }
 
 }  // namespace quellon

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "calculators/CalculatorRecords.h"
+#include "calculators/FieldOfView.h"
 
 namespace quellon {
 
@@ -35,5 +36,12 @@ double pixelsPerMetre(double pixelsPerFoot);
 // The highest level of IEC 62676-4 that a density reaches: "Identify" (250 px/m), "Recognise"
 // (125), "Observe" (62.5) or "Detect" (25); "Below Detect" under 25 px/m.
 std::string observationLevel(double pixelsPerMetre);
+
+// What the field-of-view picture of a lens result is drawn from: the camera's horizontal
+// resolution from the catalogue, the horizontal angle, the distance and the width; nothing when
+// the model is no longer in the catalogue or a value is missing.
+std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
+                                                  const Value& distance, const Value& width);
+std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result);
 
 }  // namespace quellon

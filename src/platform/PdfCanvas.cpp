@@ -187,6 +187,15 @@ void PdfCanvas::strokeLine(double x1, double y1, double x2, double y2, double li
     cairo_stroke(cairo_->cr);
 }
 
+void PdfCanvas::fillPolygon(const std::vector<std::pair<double, double>>& points, PdfColor color) {
+    if (!problem_.empty() || points.size() < 3) return;
+    cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
+    cairo_move_to(cairo_->cr, points.front().first, points.front().second);
+    for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cairo_->cr, points[i].first, points[i].second);
+    cairo_close_path(cairo_->cr);
+    cairo_fill(cairo_->cr);
+}
+
 void PdfCanvas::drawPicture(const ImageData& picture, double x, double y, double width, double height) {
     if (!problem_.empty()) return;
     auto [entry, added] = cairo_->pictures.try_emplace(picture.key, nullptr);

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace quellon {
 
@@ -45,6 +47,8 @@ public:
     void drawText(std::string_view text, double x, double baseline, double size, bool bold, PdfColor color);
     void fillRect(double x, double y, double width, double height, PdfColor color);
     void strokeLine(double x1, double y1, double x2, double y2, double lineWidth, PdfColor color);
+    // A polygon through the points (x, y), closed and filled.
+    void fillPolygon(const std::vector<std::pair<double, double>>& points, PdfColor color);
     // The picture scaled to fit the box, keeping its proportions, centred in it.
     void drawPicture(const ImageData& picture, double x, double y, double width, double height);
 

@@ -2,6 +2,9 @@
 #include "calculators/LensCalculation.h"
 #include "shell/AppConstant.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace quellon {
 namespace {
 
@@ -25,6 +28,22 @@ protected:
         product("ACC-1", "Tele lens", 21);
         lens("ACC-1", 4, 9, 3);
         sql("INSERT INTO ProductAndAccessory VALUES ('L-2', 'ACC-1')");
+        // L-4: 1280 x 1024, 1/3-inch sensor, a 4-9 mm lens.
+        camera("L-4", "Lens camera four", 74);
+        video("L-4", 23, 204, 300);
+        lens("L-4", 4, 9, 3);
+    }
+
+    const ResultRecord& calculate(const char* model, double focal, double distance, double width) {
+        auto& data = calc.LensData;
+        data.Model = {"name", model};
+        data.Lens = {"Default", 0};
+        data.FocalLength = {numberText(focal), focal};
+        data.Distance = {numberText(distance), distance};
+        data.Width = {numberText(width), width};
+        data.Height = {"1", 1};
+        calc.calculateUserData(HISTORY_LENS);
+        return std::get<ResultRecord>(*calc.getCalculatedResult(HISTORY_LENS));
     }
 };
 
@@ -67,6 +86,60 @@ TEST_F(LensCalculationTest, WorkedCasesGiveAnglesPixelsAndPixelsPerFoot) {
         EXPECT_EQ(r.value("FocalLength").text(), numberText(c.focal));
         EXPECT_EQ(r.value("Distance").text(), numberText(c.distance));
     }
+}
+
+// The picture's bands end where Nh / (2 d tan(θ/2)) falls to each level, with θ the result's
+// horizontal angle and Nh the camera's horizontal resolution; the scale fits the farther of the
+// target and the end of Detect.
+TEST_F(LensCalculationTest, FieldOfViewBandsEndWhereTheDensityFallsToEachLevel) {
+    struct Case {
+        const char* what;
+        const char* model;
+        double resolutionWidth, focal, distance;
+        Units units;
+        const char* densityLine;
+    } cases[] = {
+        {"800 wide, 4 mm: target in Observe", "L-1", 800, 4, 10, Units::Metric, "Observe at 10 m: 75 px/m"},
+        {"704 wide, 2.8 mm: target beyond Detect", "L-2", 704, 2.8, 40, Units::Metric,
+         "Below Detect at 40 m: 14.9 px/m"},
+        {"1280 wide, 9 mm: target in Identify", "L-4", 1280, 9, 3, Units::Metric, "Identify at 3 m: 922.2 px/m"},
+        {"1280 wide, 4 mm: Detect short of a far target", "L-4", 1280, 4, 200, Units::Metric,
+         "Below Detect at 200 m: 6.1 px/m"},
+        {"800 wide, 4 mm, in feet", "L-1", 800, 4, 10, Units::Imperial, "Observe at 32.8 ft: 22.9 px/ft"},
+    };
+    const double levels[] = {250, 125, 62.5, 25};
+    const auto measure = [](const std::string& text, double size, bool) { return 0.6 * size * text.size(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ResultRecord& result = calculate(c.model, c.focal, c.distance, 1);
+        const std::optional<FieldOfViewInput> input = fieldOfViewOfResult(db, result);
+        ASSERT_TRUE(input);
+        const double halfAngle = result.value("ViewAngleH").toReal() / 2 * std::numbers::pi / 180;
+        const FieldOfViewLayout layout = layoutFieldOfView(*input, c.units, 440, measure);
+        for (size_t i = 0; i < 4; ++i) {
+            const double expected = c.resolutionWidth / (2 * levels[i] * std::tan(halfAngle));
+            EXPECT_NEAR(layout.bandEnds[i], expected, expected * 1e-12) << kDensityLevels[i].name;
+        }
+        EXPECT_EQ(layout.densityLine, c.densityLine);
+
+        const double farthest = std::max(c.distance, layout.bandEnds[3]);
+        const FovBox& area = layout.coneArea;
+        const double farY = layout.apex.y - farthest * layout.scale;
+        EXPECT_GT(farY, area.y);
+        EXPECT_LT(farY, area.y + area.height * 0.1);
+    }
+}
+
+// A model missing from the catalogue, or a result without a distance, draws no picture.
+TEST_F(LensCalculationTest, FieldOfViewNeedsTheCameraAndADistance) {
+    ResultRecord result = calculate("L-1", 4, 10, 1);
+    EXPECT_TRUE(fieldOfViewOfResult(db, result));
+    ResultRecord gone = result;
+    gone.set("ModelNO", "ModelNO", "NO-SUCH", 0);
+    EXPECT_FALSE(fieldOfViewOfResult(db, gone));
+    ResultRecord noDistance = result;
+    noDistance.set("Distance", "Object real distance (M)", Value(), 3);
+    EXPECT_FALSE(fieldOfViewOfResult(db, noDistance));
 }
 
 TEST(ObjectDensity, PixelsPerMetreFollowPixelsPerFootAndReachTheirLevel) {

@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "TestSupport.h"
+#include "calculators/FieldOfView.h"
+#include "platform/Console.h"
+#include "platform/Fonts.h"
+
+namespace quellon {
+namespace {
+
+// Whether a segment passes through the inside of a box, looked at every tenth of a unit.
+bool crosses(const FovLine& line, const FovBox& box) {
+    const double length = std::hypot(line.to.x - line.from.x, line.to.y - line.from.y);
+    const int steps = std::max(1, static_cast<int>(length * 10));
+    for (int i = 0; i <= steps; ++i) {
+        const double t = static_cast<double>(i) / steps;
+        const double x = line.from.x + t * (line.to.x - line.from.x), y = line.from.y + t * (line.to.y - line.from.y);
+        if (x > box.x && x < box.x + box.width && y > box.y && y < box.y + box.height) return true;
+    }
+    return false;
+}
+
+// At every whole distance from 1 m to 500 m, for a wide, a middle and a long lens, in metres and
+// in feet, measured in the app's own font: no label overlaps another or a cone edge, and every
+// label lies inside the picture.
+TEST(FieldOfViewLayout, LabelsNeverOverlapEachOtherOrTheConeEdges) {
+    test::TempDir root;
+    Console console(false);
+    FileSystem files(test::testDirectories(root.path()));
+    Fonts fonts(files, console);
+    const FovTextMeasure measure = [&fonts](const std::string& text, double size, bool bold) {
+        return fonts.measure(text, bold ? Fonts::kSystemFontBold : Fonts::kSystemFont, static_cast<float>(size)).width;
+    };
+    ASSERT_GT(measure("Identify", 13, false), 0);
+
+    struct Lens {
+        double resolutionWidth, angleH;
+    } lenses[] = {{1920, 112}, {800, 56.14}, {2592, 7.5}, {704, 179}};
+    for (const Lens& lens : lenses)
+        for (Units units : {Units::Metric, Units::Imperial})
+            for (int metres = 1; metres <= 500; ++metres) {
+                SCOPED_TRACE(testing::Message() << lens.resolutionWidth << " px, " << lens.angleH << " deg, " << metres
+                                                << " m" << (units == Units::Imperial ? " in feet" : ""));
+                const FieldOfViewInput input{lens.resolutionWidth, lens.angleH, static_cast<double>(metres), 1.8};
+                const FieldOfViewLayout layout = layoutFieldOfView(input, units, 440, measure);
+                ASSERT_EQ(layout.labels.size(), 7u);  // four bands, the target, the scale bar, the density line
+                for (size_t i = 0; i < layout.labels.size(); ++i) {
+                    const FovBox& box = layout.labels[i].box;
+                    ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= layout.width &&
+                                box.y + box.height <= layout.height)
+                        << layout.labels[i].text;
+                    for (const FovLine& edge : layout.coneEdges) ASSERT_FALSE(crosses(edge, box)) << layout.labels[i].text;
+                    for (size_t j = i + 1; j < layout.labels.size(); ++j)
+                        ASSERT_FALSE(box.overlaps(layout.labels[j].box))
+                            << layout.labels[i].text << " / " << layout.labels[j].text;
+                }
+            }
+}
+
+// Lengths and densities as the picture writes them, in both units.
+TEST(FieldOfViewLayout, LengthsAndDensitiesReadInTheChosenUnits) {
+    struct Case {
+        double metres;
+        Units units;
+        const char* length;
+        double density;
+        const char* densityShown;
+    } cases[] = {
+        {12.5, Units::Metric, "12.5 m", 143.24, "143.2 px/m"},
+        {12.192, Units::Imperial, "40 ft", 125, "38.1 px/ft"},
+        {150.4, Units::Metric, "150 m", 25, "25 px/m"},
+        {3.04, Units::Metric, "3 m", 0.04, "0 px/m"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        EXPECT_EQ(lengthText(c.metres, c.units), c.length);
+        EXPECT_EQ(densityText(c.density, c.units), c.densityShown);
+    }
+    EXPECT_DOUBLE_EQ(fromShownLength(40, Units::Imperial), 12.192);
+    EXPECT_DOUBLE_EQ(toShownLength(12.192, Units::Imperial), 40);
+}
+
+}  // namespace
+}  // namespace quellon
