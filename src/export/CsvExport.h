@@ -4,6 +4,11 @@
 // section it belongs to: the header is "section,group,label" and one "value" column ("value1",
 // "value2", ... when there are several); the version stamp comes first, as the rows of the
 // section "Export".
+//
+// A cell that a spreadsheet would run as a formula (one beginning with "=", "+", "-", "@", a tab
+// or a carriage return) is written with a leading apostrophe, which spreadsheets show as text,
+// unless the raw cells are asked for. A plain number ("-12.5") and the bare "-" of an absent
+// value are no formula and stay as they are.
 
 #include <string>
 #include <string_view>
@@ -13,11 +18,15 @@ namespace quellon {
 
 struct ExportDocument;
 
-// One field, quoted when it has to be.
-std::string csvField(std::string_view text);
-// One record, its fields separated by commas, ended by CRLF.
-std::string csvRecord(const std::vector<std::string>& fields);
+enum class CsvCells { Safe, Raw };
 
-std::string documentCsv(const ExportDocument& document);
+// Whether a spreadsheet would take the text for a formula.
+bool looksLikeFormula(std::string_view text);
+// One field, quoted when it has to be; a formula-like text neutralised unless `cells` is Raw.
+std::string csvField(std::string_view text, CsvCells cells = CsvCells::Safe);
+// One record, its fields separated by commas, ended by CRLF.
+std::string csvRecord(const std::vector<std::string>& fields, CsvCells cells = CsvCells::Safe);
+
+std::string documentCsv(const ExportDocument& document, CsvCells cells = CsvCells::Safe);
 
 }  // namespace quellon

@@ -20,7 +20,8 @@ const char* const kUsage =
     "usage: quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE\n"
     "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
     "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
-    "options: --force (replace FILE), --out - (standard output), --documents DIR, --resources DIR, --temp DIR\n"
+    "options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as stored),\n"
+    "         --documents DIR, --resources DIR, --temp DIR\n"
     "         (without --format the format follows FILE's ending, .csv or .pdf)\n";
 
 struct CalculatorName {
@@ -79,6 +80,8 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
             help = true;
         } else if (arg == "--force") {
             request.force = true;
+        } else if (arg == "--raw") {
+            request.raw = true;
         } else if (arg == "--out") {
             if (auto e = value(request.out); !e.empty()) return e;
         } else if (arg == "--format") {
@@ -154,6 +157,26 @@ void giveUsualPermissions(const std::string& path) {
 
 std::string existsMessage(const std::string& out) { return out + " exists; add --force to replace it"; }
 
+const char* specialFileKind(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO";
+    if (S_ISSOCK(mode)) return "a socket";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+    return "not a regular file";
+}
+
+// --force replaces a document, never something else under its name: the target must be a
+// regular file, or a symbolic link to one (or to nothing), which is replaced as a link (the
+// rename puts the new file in the link's place). Empty when it may be replaced; else why not.
+std::string whyNotReplaceable(const std::string& out) {
+    struct stat own {};
+    if (::lstat(out.c_str(), &own) != 0) return "";  // nothing there yet
+    struct stat target = own;
+    if (S_ISLNK(own.st_mode) && ::stat(out.c_str(), &target) != 0) return "";  // a link to nothing
+    if (S_ISREG(target.st_mode)) return "";
+    return out + " is " + std::string(specialFileKind(target.st_mode)) + "; --force replaces only a regular file";
+}
+
 }  // namespace
 
 ExportArguments parseExportArguments(const std::vector<std::string>& args) {
@@ -179,6 +202,8 @@ ExportArguments parseExportArguments(const std::vector<std::string>& args) {
 int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     const bool toFile = request.out != "-";
     if (toFile && !request.force && std::filesystem::exists(request.out)) return fail(err, existsMessage(request.out));
+    if (toFile && request.force)
+        if (std::string refused = whyNotReplaceable(request.out); !refused.empty()) return fail(err, refused);
     // A mistyped folder would otherwise become a new, empty documents folder.
     if (!std::filesystem::is_directory(request.dirs.documents))
         return fail(err, "there is no documents folder " + request.dirs.documents.string() + " (see --documents)");
@@ -199,7 +224,7 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     std::string bytes;
     std::string pages;
     if (request.format == ExportRequest::Format::Csv) {
-        bytes = documentCsv(*build.document);
+        bytes = documentCsv(*build.document, request.raw ? CsvCells::Raw : CsvCells::Safe);
     } else {
         auto pdf = documentPdf(app, *build.document, &problem);
         if (!pdf) return fail(err, problem);

@@ -7,7 +7,9 @@
 //   quellon export sheet MODEL... --format csv|pdf --out FILE
 //   quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE
 //
-// with --force to replace an existing file, --out - for standard output, the format taken from
+// with --force to replace an existing regular file, --raw for CSV cells exactly as stored
+// (without it a cell a spreadsheet would run as a formula gets a leading apostrophe), --out -
+// for standard output, the format taken from
 // the file's ending when --format is left out, and the app's --documents, --resources and --temp.
 
 #include <optional>
@@ -29,6 +31,7 @@ struct ExportRequest {
     Format format = Format::Csv;
     std::string out;                    // "-": standard output
     bool force = false;
+    bool raw = false;                   // CSV cells as stored, formula-like ones included
     Directories dirs = Directories::defaults();
 };
 

@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -440,6 +444,51 @@ TEST_F(ExportProcessTest, RefusalsSayWhyAndLeaveTheOutputAlone) {
     ProgramRun forced = quellonExport({"history", "--calculator", "power", "--force", "--out", existing.string()});
     EXPECT_EQ(forced.status, 0) << forced.err;
     EXPECT_EQ(readCsv(existing).size(), 1 + 4 + 10 * 7u);
+}
+
+// --force replaces a document, never a FIFO a reader waits on, a socket or a device under the
+// name; a link to a regular file is replaced as a link (its target keeps its bytes).
+TEST_F(ExportProcessTest, ForceReplacesOnlyARegularFileOrALinkToOne) {
+    const fs::path fifo = scratch / "fifo.csv", socketPath = scratch / "socket.csv", device = scratch / "device.csv",
+                   folder = scratch / "folder.csv", linkToFifo = scratch / "link-to-fifo.csv";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    int listener = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(socketPath.string().size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(::bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    fs::create_symlink("/dev/null", device);
+    fs::create_directories(folder);
+    fs::create_symlink(fifo, linkToFifo);
+
+    struct Case {
+        fs::path target;
+        const char* kind;
+    } cases[] = {{fifo, "a FIFO"}, {socketPath, "a socket"}, {device, "a device"}, {folder, "a folder"},
+                 {linkToFifo, "a FIFO"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target.filename().string());
+        const auto before = fs::symlink_status(c.target).type();
+        ProgramRun run = quellonExport({"history", "--calculator", "power", "--force", "--out", c.target.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.err.find(c.target.string() + " is " + c.kind + "; --force replaces only a regular file"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(fs::symlink_status(c.target).type(), before);
+    }
+    ::close(listener);
+
+    const fs::path kept = scratch / "kept.csv", link = scratch / "link.csv";
+    { std::ofstream(kept) << "the link's target"; }
+    fs::create_symlink(kept, link);
+    ProgramRun run = quellonExport({"history", "--calculator", "power", "--force", "--out", link.string()});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
+    EXPECT_EQ(readCsv(link).size(), 1 + 4 + 10 * 7u);
+    EXPECT_EQ(slurp(kept), "the link's target");
+    for (const auto& entry : fs::directory_iterator(scratch.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".copy-"), std::string::npos) << entry.path();
 }
 
 TEST_F(ExportProcessTest, ExportingChangesNoDatabaseAndReadsACutOffUpdatesBackup) {
