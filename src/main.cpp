@@ -1,9 +1,13 @@
 // quellon: the application. A window by default; --headless runs the same App offscreen on a
 // virtual clock, for scripts and tests.
 
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <limits>
 #include <optional>
 #include <string>
@@ -78,27 +82,37 @@ bool terminationRequested(const sigset_t& set) {
     return sigtimedwait(&set, nullptr, &zero) > 0;
 }
 
-// Reads and checks the script before anything else is done, so that a script that cannot run
-// says so at once. Nothing when it can run; else the exit status.
-std::optional<int> loadScript(const CommandLine& cl, std::string& script) {
-    std::string reason;
-    auto text = quellon::readFile(cl.script, &reason);
-    if (!text) {
-        std::fprintf(stderr, "quellon: cannot read the script %s\n", reason.c_str());
+// Checks the script before anything else is done, so that a script that cannot run says so at
+// once; it is read line by line, never held whole, and then read again from its start as it
+// runs. Nothing when it can run; else the exit status.
+std::optional<int> openScript(const CommandLine& cl, std::ifstream& script) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(cl.script, ec)) {
+        std::fprintf(stderr, "quellon: cannot read the script %s: is a directory, not a file\n", cl.script.c_str());
         return 1;
     }
-    quellon::ScriptResult checked = quellon::ScriptRunner::check(*text, cl.script, cl.screenshots);
+    script.open(cl.script, std::ios::binary);
+    if (!script) {
+        std::fprintf(stderr, "quellon: cannot read the script %s: %s\n", cl.script.c_str(), std::strerror(errno));
+        return 1;
+    }
+    quellon::ScriptResult checked = quellon::ScriptRunner::check(script, cl.script, cl.screenshots);
     if (!checked.ok) {
         std::fprintf(stderr, "%s", checked.report.c_str());
         return 1;
     }
-    script = std::move(*text);
+    script.clear();
+    if (!script.seekg(0)) {
+        std::fprintf(stderr, "quellon: the script %s must be a file: it is read twice, to check it and to run it\n",
+                     cl.script.c_str());
+        return 1;
+    }
     return std::nullopt;
 }
 
 // Starts the app, runs the script and ends the app; a termination signal stops the script.
 // Returns the exit status.
-int runScript(const CommandLine& cl, const std::string& script, const sigset_t& signals) {
+int runScript(const CommandLine& cl, std::istream& script, const sigset_t& signals) {
     quellon::App app(cl.options);
     quellon::ScriptRunner runner(app.driver, cl.screenshots);
     app.driver.setStopCheck([&signals] { return terminationRequested(signals); });
@@ -120,9 +134,9 @@ int main(int argc, char** argv) {
     if (auto status = quellon::runExportCommand(argc, argv)) return *status;  // before any start-up
     CommandLine cl = parse(argc, argv);
     if (cl.exitStatus) return *cl.exitStatus;
-    std::string script;
+    std::ifstream script;
     if (!cl.script.empty())
-        if (auto status = loadScript(cl, script)) return *status;
+        if (auto status = openScript(cl, script)) return *status;
     sigset_t signals = terminationSignals();
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 #include <system_error>
 
@@ -263,9 +264,25 @@ bool renameWithoutReplacing(const fs::path& unfinished, const fs::path& target) 
     return true;
 }
 
+bool writeAll(int fd, std::string_view bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        done += static_cast<size_t>(n);
+    }
+    return true;
+}
+
 }  // namespace
 
 ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool durable, bool keepExisting) {
+    return replaceFileWith(target, [bytes](int fd) { return writeAll(fd, bytes); }, durable, keepExisting);
+}
+
+ReplaceOutcome replaceFileWith(const fs::path& target, const std::function<bool(int fd)>& write, bool durable,
+                               bool keepExisting) {
     ReplaceOutcome outcome;
     auto failed = [&](const fs::path& what, bool notOpened) {
         outcome.notOpened = notOpened;
@@ -277,14 +294,7 @@ ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool 
         (folder / ("." + target.filename().string() + std::string(kCopyMark) + "XXXXXX")).string();
     int fd = ::mkstemp(unfinished.data());
     if (fd < 0) return failed(target, true);  // the hidden name means nothing to a reader
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) break;
-        done += static_cast<size_t>(n);
-    }
-    bool written = done == bytes.size() && (!durable || ::fsync(fd) == 0);
+    bool written = write(fd) && (!durable || ::fsync(fd) == 0);
     int writeErrno = errno;
     written = (::close(fd) == 0) && written;
     if (!written) {

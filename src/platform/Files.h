@@ -2,6 +2,7 @@
 // The three directories the app works in, and whole-file reads and writes by name.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -93,5 +94,10 @@ struct ReplaceOutcome {
 // an existing target is left as it is and the call fails.
 ReplaceOutcome replaceFile(const std::filesystem::path& target, std::string_view bytes, bool durable,
                            bool keepExisting = false);
+// The same with the contents written by `write` into the unfinished file's descriptor (it
+// returns false, with errno set, when writing failed). The unfinished file is created
+// exclusively, so nothing is ever written through a symbolic link planted under either name.
+ReplaceOutcome replaceFileWith(const std::filesystem::path& target, const std::function<bool(int fd)>& write,
+                               bool durable, bool keepExisting = false);
 
 }  // namespace quellon

@@ -1,12 +1,17 @@
 #include "platform/Renderer.h"
 
+#include <unistd.h>
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <functional>
+
+#include "platform/Files.h"
 
 namespace quellon {
 
@@ -320,8 +325,29 @@ bool Renderer::savePNG(const std::string& path, std::string* reason) {
         }
         shot = read;
     }
-    bool ok = IMG_SavePNG(shot, path.c_str()) == 0;
-    if (!ok && reason) *reason = IMG_GetError();
+    // Written under a new hidden name and renamed into place, so a symbolic link planted under
+    // the picture's name is replaced, never followed.
+    std::string encodeError;
+    auto encode = [&](int fd) {
+        int own = ::dup(fd);
+        std::FILE* file = own >= 0 ? ::fdopen(own, "wb") : nullptr;
+        if (!file) {
+            if (own >= 0) ::close(own);
+            return false;
+        }
+        SDL_RWops* out = SDL_RWFromFP(file, SDL_TRUE);
+        if (!out) {
+            std::fclose(file);
+            encodeError = SDL_GetError();
+            return false;
+        }
+        bool encoded = IMG_SavePNG_RW(shot, out, 0) == 0;
+        if (!encoded) encodeError = IMG_GetError();
+        return SDL_RWclose(out) == 0 && encoded;  // the close flushes what is buffered
+    };
+    ReplaceOutcome saved = replaceFileWith(path, encode, false);
+    bool ok = saved.ok;
+    if (!ok && reason) *reason = encodeError.empty() ? saved.reason : encodeError;
     if (read) SDL_FreeSurface(read);
     return ok;
 }

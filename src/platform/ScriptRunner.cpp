@@ -24,6 +24,30 @@ std::optional<double> toNumber(const std::string& s) {
 // not starting with a dot.
 constexpr std::string_view kKeys[] = {"back", "enter", "deleteBack"};
 
+enum class LineRead { Line, TooLong, End };
+
+// The next line of `in` without its line end, read byte by byte from the stream's buffer so that
+// no more than kMaxLineLength bytes are ever held.
+LineRead readLine(std::istream& in, std::string& line) {
+    line.clear();
+    std::streambuf* buffer = in.rdbuf();
+    if (!buffer) return LineRead::End;
+    for (int c = buffer->sbumpc(); c != std::char_traits<char>::eof(); c = buffer->sbumpc()) {
+        if (c == '\n') return LineRead::Line;
+        if (line.size() == ScriptRunner::kMaxLineLength) return LineRead::TooLong;
+        line += static_cast<char>(c);
+    }
+    return line.empty() ? LineRead::End : LineRead::Line;
+}
+
+// A text for the report: control characters (a NUL of a binary file among them) show as "?",
+// so the report prints whole.
+std::string printable(std::string text) {
+    for (char& c : text)
+        if (static_cast<unsigned char>(c) < 0x20 && c != '\t') c = '?';
+    return text;
+}
+
 bool safeName(const std::string& name) {
     if (name.empty() || name[0] == '.' || name.size() > 100) return false;
     for (char c : name)
@@ -195,26 +219,39 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
     return "unknown command " + cmd;
 }
 
-ScriptResult ScriptRunner::run(const std::string& script, const std::string& scriptName) {
+ScriptResult ScriptRunner::run(std::istream& script, const std::string& scriptName) {
     return walk(script, scriptName, true);
 }
 
-ScriptResult ScriptRunner::check(const std::string& script, const std::string& scriptName,
+ScriptResult ScriptRunner::run(const std::string& script, const std::string& scriptName) {
+    std::istringstream in(script);
+    return walk(in, scriptName, true);
+}
+
+ScriptResult ScriptRunner::check(std::istream& script, const std::string& scriptName,
                                  const std::filesystem::path& screenshotDir) {
     return ScriptRunner(nullptr, screenshotDir).walk(script, scriptName, false);
 }
 
-ScriptResult ScriptRunner::walk(const std::string& script, const std::string& scriptName, bool act) {
-    ScriptResult result;
+ScriptResult ScriptRunner::check(const std::string& script, const std::string& scriptName,
+                                 const std::filesystem::path& screenshotDir) {
     std::istringstream in(script);
+    return check(in, scriptName, screenshotDir);
+}
+
+ScriptResult ScriptRunner::walk(std::istream& in, const std::string& scriptName, bool act) {
+    ScriptResult result;
     std::string line;
     int number = 0;
-    while (std::getline(in, line)) {
+    for (LineRead read = readLine(in, line); read != LineRead::End; read = readLine(in, line)) {
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
-        auto words = split(line);
         std::string failure;
-        if (!words) {
+        std::optional<std::vector<std::string>> words;
+        if (read == LineRead::TooLong) {
+            failure = "the line is longer than " + std::to_string(kMaxLineLength) + " bytes";
+            line = line.substr(0, 60) + "...";
+        } else if (!(words = split(line))) {
             failure = "a quote is not closed";
         } else if (words->empty() || (*words)[0][0] == '#') {
             continue;
@@ -226,7 +263,8 @@ ScriptResult ScriptRunner::walk(const std::string& script, const std::string& sc
         if (failure.empty()) continue;
         result.ok = false;
         result.failedLine = number;
-        result.report = scriptName + ":" + std::to_string(number) + ": " + line + "\n  " + failure + "\n";
+        result.report =
+            scriptName + ":" + std::to_string(number) + ": " + printable(line) + "\n  " + printable(failure) + "\n";
         if (act) result.report += "screen:\n" + driver_->dump();
         break;
     }

@@ -13,9 +13,12 @@
 //
 // The run stops at the first failing line: the report names the line and shows the screen. It
 // also stops after the command during which the driver was asked to stop (a termination signal).
+// A script is read line by line as it runs, never whole, so a huge file takes no more memory
+// than its longest line; a line longer than kMaxLineLength bytes is a failing line.
 
 #include <cstddef>
 #include <filesystem>
+#include <istream>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -38,12 +41,17 @@ public:
     // Screenshots go into `screenshotDir`; without one a script that takes a screenshot fails.
     ScriptRunner(Driver& driver, std::filesystem::path screenshotDir = {});
 
+    static constexpr size_t kMaxLineLength = 4096;
+
+    ScriptResult run(std::istream& script, const std::string& scriptName = "script");
     ScriptResult run(const std::string& script, const std::string& scriptName = "script");
     // Checks every line without running any (what a line needs from the screen is not
     // checked): an unknown command, key or event, missing or extra words, a bad number or
     // screenshot name, a screenshot with no folder to save it in. Reports like run(), without
     // the screen.
     // Needs no app: a script can be checked before the app starts.
+    static ScriptResult check(std::istream& script, const std::string& scriptName,
+                              const std::filesystem::path& screenshotDir);
     static ScriptResult check(const std::string& script, const std::string& scriptName,
                               const std::filesystem::path& screenshotDir);
 
@@ -52,7 +60,7 @@ public:
 
 private:
     ScriptRunner(std::nullptr_t, std::filesystem::path screenshotDir);  // checks only
-    ScriptResult walk(const std::string& script, const std::string& scriptName, bool act);
+    ScriptResult walk(std::istream& script, const std::string& scriptName, bool act);
     // Empty when the command passed; else why it failed. Without `act` only the line itself
     // is checked.
     std::string execute(const std::vector<std::string>& words, ScriptResult& result, bool act);

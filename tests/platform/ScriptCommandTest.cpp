@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,6 +43,55 @@ TEST(ScriptCommand, ExitStatusTellsWhetherEveryExpectationHeld) {
     Outcome missing = runQuellon(dir, {"--script", (dir / "absent.txt").string()});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.output.find("cannot read the script"), std::string::npos);
+}
+
+// A script that is a gibibyte long (sparse: NUL bytes after what is written) is read line by
+// line: the check ends on its first bad line at once instead of reading the file into memory.
+TEST(ScriptCommand, AHugeScriptEndsOnItsFirstBadLine) {
+    if (!std::filesystem::exists(test::binaryDir() / "quellon")) GTEST_SKIP() << "the quellon executable is not built";
+    test::TempDir dir;
+    struct Case {
+        const char* what;
+        std::string head;
+        std::string message;
+    } cases[] = {
+        {"a bad line before the bulk", "wait 100\nzoom 3\n", ":2: zoom 3\n  unknown command zoom"},
+        {"no line end at all", "", ":1: "},
+        {"a line too long", "wait 100\nexpect \"" + std::string(5000, 'x'), ":2: expect \"xxx"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto script = dir / "huge.script";
+        writeFile(script, c.head);
+        ASSERT_EQ(::truncate(script.c_str(), 1LL << 30), 0);
+        Outcome run = runQuellon(dir, {"--script", script.string()});
+        EXPECT_EQ(run.status, 1);
+        EXPECT_NE(run.output.find("huge.script" + c.message), std::string::npos) << run.output.substr(0, 400);
+        if (c.head.find("zoom") == std::string::npos)
+            EXPECT_NE(run.output.find("the line is longer than 4096 bytes"), std::string::npos) << run.output.substr(0, 400);
+        EXPECT_FALSE(std::filesystem::exists(dir / "documents" / "history.db"));  // the app never started
+    }
+}
+
+// A picture is never written through a symbolic link planted under its name: the link is
+// replaced by the picture, and the file it pointed at (or would have created) is untouched.
+TEST(ScriptCommand, AScreenshotReplacesALinkPlantedUnderItsName) {
+    if (!std::filesystem::exists(test::binaryDir() / "quellon")) GTEST_SKIP() << "the quellon executable is not built";
+    test::TempDir dir;
+    std::filesystem::create_directories(dir / "shots");
+    writeFile(dir / "victim.txt", "keep me");
+    std::filesystem::create_symlink(dir / "victim.txt", dir / "shots" / "start.png");
+    std::filesystem::create_symlink(dir / "planted.png", dir / "shots" / "again.png");
+    writeFile(dir / "shots.script", "wait 100\nscreenshot start\nscreenshot again\n");
+    Outcome run = runQuellon(dir, {"--script", (dir / "shots.script").string(), "--screenshots", (dir / "shots").string()});
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(readFile(dir / "victim.txt"), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(dir / "planted.png"));
+    for (const char* name : {"start.png", "again.png"}) {
+        const auto shot = dir / "shots" / name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(shot))) << name;
+        EXPECT_EQ(readFile(shot).value_or("").substr(1, 3), "PNG") << name;
+    }
 }
 
 }  // namespace
