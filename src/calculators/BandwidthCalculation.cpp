@@ -38,59 +38,61 @@ double fixedQualityFactor(const Value& codec, const Value& fixedQuality) {
     return 0;
 }
 
-ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const BandwidthAndStorageData& data,
-                                          const ScheduleMode& schedule, const MotionMode& motion) {
+std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndStorageData& data) {
     // Picture size.
     Row size = db.getDataOfResolution(data.Resolution.value);
     std::optional<double> width = size.get("ResolutionWidth").number();
     std::optional<double> height = size.get("ResolutionHeight").number();
-    bool hasData = width && height;
+    if (!width || !height) return std::nullopt;
 
     // Frame rate: 0 counts as a rate; a name that is not a number is missing data.
     double fps = 0;
     if (!isZero(data.FrameRate.value)) {
         auto parsed = parseDecimal(db.getAttributeName(data.FrameRate.value));
-        if (parsed) fps = parsed->real;
-        else hasData = false;
+        if (!parsed) return std::nullopt;
+        fps = parsed->real;
     }
 
-    // Quality.
-    double rate = 0, factor = 0;
+    switch (data.VideoQuality.value.toInteger()) {
+        case 1: return data.CBR.value.toReal();
+        case 2:
+            return *width * *height / kReferencePixels * fixedQualityFactor(data.Codec.value, data.FixedQuality.value) *
+                   (fps / kReferenceFps);
+        case 3: return data.UserDefined.value.toReal();
+        default: return 0.0;
+    }
+}
+
+double recordedHours(const BandwidthAndStorageData& data, const ScheduleMode& schedule, const MotionMode& motion) {
+    if (data.RecordMode.value.toInteger() == 2) return motion.Hours.value.toReal() * motion.Days.value.toReal();
+    return schedule.HoursDay.value.toReal() * schedule.Days.value.toReal();
+}
+
+double recordedMegabytes(double r, const BandwidthAndStorageData& data, const ScheduleMode& schedule,
+                         const MotionMode& motion) {
+    if (data.RecordMode.value.toInteger() == 2)
+        return r * motion.Seconds.value.toReal() * motion.TimesHour.value.toReal() * motion.Hours.value.toReal() *
+               motion.Days.value.toReal() / 8;
+    return r * 60 * 60 * schedule.HoursDay.value.toReal() * schedule.Days.value.toReal() / 8;
+}
+
+ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const BandwidthAndStorageData& data,
+                                          const ScheduleMode& schedule, const MotionMode& motion) {
     std::string qualityText;
     switch (data.VideoQuality.value.toInteger()) {
-        case 1:
-            rate = data.CBR.value.toReal();
-            qualityText = data.CBR.name;
-            break;
-        case 2:
-            factor = fixedQualityFactor(data.Codec.value, data.FixedQuality.value);
-            qualityText = data.FixedQuality.name;
-            break;
-        case 3:
-            rate = data.UserDefined.value.toReal();
-            qualityText = numberText(rate) + "M";
-            break;
+        case 1: qualityText = data.CBR.name; break;
+        case 2: qualityText = data.FixedQuality.name; break;
+        case 3: qualityText = numberText(data.UserDefined.value.toReal()) + "M"; break;
         default: break;
     }
 
     Value hours;  // stays empty without picture size or frame rate
     std::string bandwidthText = "No Data", storageText = "No Data ";
-    if (hasData) {
-        double r = data.VideoQuality.value.toInteger() == 2 ? *width * *height / kReferencePixels * factor * (fps / kReferenceFps)
-                                                           : rate;
+    if (std::optional<double> r = cameraBitRate(db, data)) {
         double quantity = data.Quantity.value.toReal();
-        bandwidthText = numberText(roundHalfUp(r * quantity, 2));
-        double megabytes;
-        if (data.RecordMode.value.toInteger() == 2) {
-            double hoursDay = motion.Hours.value.toReal(), days = motion.Days.value.toReal();
-            hours = hoursDay * days;
-            megabytes = r * motion.Seconds.value.toReal() * motion.TimesHour.value.toReal() * hoursDay * days / 8 * quantity;
-        } else {
-            double hoursDay = schedule.HoursDay.value.toReal(), days = schedule.Days.value.toReal();
-            hours = hoursDay * days;
-            megabytes = r * 60 * 60 * hoursDay * days / 8 * quantity;
-        }
-        storageText = storageWithUnit(megabytes).text();
+        bandwidthText = numberText(roundHalfUp(*r * quantity, 2));
+        hours = recordedHours(data, schedule, motion);
+        storageText = storageWithUnit(recordedMegabytes(*r, data, schedule, motion) * quantity).text();
     }
 
     ResultRecord result;

@@ -373,12 +373,17 @@ void CalculatorDataController::rebuildPowerData() {
 }
 
 void CalculatorDataController::rebuildBASData() {
-    BandwidthAndStorageData = {};
     ScheduleMode = {};
     MotionMode = {};
-    BandwidthAndStorageData.Model = modelFrom(currentProduct());
-    fillVideoSettings(BandwidthAndStorageData);
-    detectVideoServer(BandwidthAndStorageData);
+    BandwidthAndStorageData = defaultBASDataFor(modelFrom(currentProduct()));
+}
+
+quellon::BandwidthAndStorageData CalculatorDataController::defaultBASDataFor(const Choice& model) {
+    quellon::BandwidthAndStorageData record;
+    record.Model = model;
+    fillVideoSettings(record);
+    detectVideoServer(record);
+    return record;
 }
 
 void CalculatorDataController::rebuildSystemSelectorData() {

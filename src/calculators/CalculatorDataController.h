@@ -87,6 +87,9 @@ public:
     void fillVideoSettings(quellon::BandwidthAndStorageData& record);
     void fillVideoSettings(quellon::SystemSelectorData& record);
     void rebuildBASData();
+    // The bandwidth settings the calculator starts from for a model (its first codec,
+    // resolution and frame rate), leaving the calculator's own record as it is.
+    quellon::BandwidthAndStorageData defaultBASDataFor(const Choice& model);
     void rebuildPowerData();
     void rebuildLensData();
     void rebuildSystemSelectorData();

@@ -109,11 +109,12 @@ std::string calculateRecordingStorage(DataBaseController& db, const SystemSelect
     return storageWithUnit(megabytes).text();
 }
 
-long long calculateRecordingQuantity(const SystemSelectorData& data) {
-    double total = totalBitRate(data);
-    if (total == 0) return 0;
+long long recordingPcsFor(double total) {
+    if (total <= 0) return 0;
     return static_cast<long long>(std::ceil(total / kHighestTier));
 }
+
+long long calculateRecordingQuantity(const SystemSelectorData& data) { return recordingPcsFor(totalBitRate(data)); }
 
 SystemSelectorResult calculateSystemSelector(DataBaseController& db, const SystemSelectorData& data,
                                              const ScheduleMode& schedule, const MotionMode& motion) {

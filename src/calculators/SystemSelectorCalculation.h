@@ -35,7 +35,8 @@ void checkBitRate(DataBaseController& db, SystemSelectorData& data);
 // Storage text of the recording PC ("14.06 GB"), "No data" without a picture size.
 std::string calculateRecordingStorage(DataBaseController& db, const SystemSelectorData& data,
                                       const ScheduleMode& schedule, const MotionMode& motion);
-// Number of recording PCs: the total bit rate over the highest tier, rounded up.
+// Number of recording PCs: the total bit rate over the highest tier, rounded up (0 for none).
+long long recordingPcsFor(double totalBitRate);
 long long calculateRecordingQuantity(const SystemSelectorData& data);
 
 SystemSelectorResult calculateSystemSelector(DataBaseController& db, const SystemSelectorData& data,

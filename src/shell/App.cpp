@@ -13,6 +13,7 @@
 #include "ui/TextFieldViewController.h"
 #include "ui/TextCommon.h"
 #include "ui/Toast.h"
+#include "projects/ProjectDataController.h"
 #include "update/ImageController.h"
 #include "update/UpdateDataController.h"
 
@@ -75,6 +76,7 @@ App::App(AppOptions options)
     DBController = std::make_unique<DataBaseController>(*this);
     DataController = std::make_unique<ProductDataController>(*this);
     CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
+    ProjectDataController = std::make_unique<quellon::ProjectDataController>(*this);
     ImageController = std::make_unique<quellon::ImageController>(*this);
     UpdateController = std::make_unique<UpdateDataController>(*this);
     inputScene = std::make_unique<TextFieldViewController>(*this);
@@ -167,6 +169,7 @@ void App::onSystemEvent(const std::string& type) {
         if (!DBController->verifyCopyDBProductFile()) UpdateController->startCheckUpdate(true);
     } else if (type == "applicationExit") {
         DBController->closeDB();
+        ProjectDataController->close();
         releaseShell();
         exited_ = true;
     }

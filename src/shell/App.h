@@ -26,6 +26,7 @@ class DataBaseController;
 class ProductDataController;
 class CalculatorDataController;
 class ImageController;
+class ProjectDataController;
 class UpdateDataController;
 class SceneNavigation;
 class CheckBox;
@@ -103,6 +104,8 @@ public:
     std::unique_ptr<DataBaseController> DBController;
     std::unique_ptr<ProductDataController> DataController;
     std::unique_ptr<quellon::CalculatorDataController> CalculatorDataController;
+    // The projects (projects.db, opened on first use).
+    std::unique_ptr<quellon::ProjectDataController> ProjectDataController;
     std::unique_ptr<quellon::ImageController> ImageController;
     std::unique_ptr<UpdateDataController> UpdateController;
     // The number pop-up.

@@ -1,0 +1,190 @@
+#include "projects/ProjectDataController.h"
+
+#include <chrono>
+
+#include "calculators/CalculatorDataController.h"
+#include "db/DataBaseController.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+
+namespace quellon {
+
+namespace {
+
+bool sameFigures(const GroupFigures& a, const GroupFigures& b) {
+    return a.bitRate == b.bitRate && a.megabytesPerDay == b.megabytesPerDay && a.maxW == b.maxW && a.poe == b.poe;
+}
+
+}  // namespace
+
+ProjectDataController::ProjectDataController(App& app) : app_(app) {}
+ProjectDataController::~ProjectDataController() { close(); }
+
+long long ProjectDataController::now() {
+    return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+        .count();
+}
+
+void ProjectDataController::close() {
+    store_.close();
+    readOnly_ = false;
+}
+
+bool ProjectDataController::ensureOpen() {
+    if (store_.isOpen()) return true;
+    problem_.clear();
+    const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
+    if (app_.files.isReadable(ProjectStore::kFileName, BaseDir::Documents)) {
+        if (store_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && store_.isUsable()) return true;
+        store_.close();
+        if (!moveAsideDamaged(path)) return false;
+    }
+    int rc = store_.open(path);
+    if (rc != Database::kOk || !store_.isUsable()) {
+        store_.close();
+        problem_ = std::string("cannot create ") + path + ": " + Database::describe(rc);
+        app_.console.print(problem_);
+        return false;
+    }
+    return true;
+}
+
+// Saved projects are never deleted: the unreadable file keeps its contents under a new name.
+bool ProjectDataController::moveAsideDamaged(const std::string& path) {
+    const long long seconds = now();
+    std::string aside = "projects-unreadable-" + std::to_string(seconds) + ".db";
+    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n)
+        aside = "projects-unreadable-" + std::to_string(seconds) + "-" + std::to_string(n) + ".db";
+    std::string reason;
+    if (!app_.files.move(ProjectStore::kFileName, BaseDir::Documents, aside, BaseDir::Documents, &reason)) {
+        problem_ = path + " is not a readable database and could not be moved aside: " + reason;
+        app_.console.print(problem_);
+        app_.native.showAlert("System", "The projects could not be read, and the file could not be kept aside.", {"OK"});
+        return false;
+    }
+    const std::string kept = app_.files.path(aside, BaseDir::Documents).string();
+    app_.console.print(std::string(ProjectStore::kFileName) + " is not a readable database; it was moved to " + kept +
+                       " and a new one is created");
+    app_.native.showAlert("System", "The projects file could not be read. It was kept as " + aside +
+                                        " and a new one was started.",
+                          {"OK"});
+    return true;
+}
+
+bool ProjectDataController::openForReading(std::string* problem) {
+    if (store_.isOpen()) return true;
+    if (!app_.files.exists(ProjectStore::kFileName, BaseDir::Documents)) return true;
+    const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
+    if (store_.open(path, Database::OpenMode::ReadOnly) == Database::kOk && store_.isUsable()) {
+        readOnly_ = true;
+        return true;
+    }
+    store_.close();
+    if (problem) *problem = path + " is not a readable database";
+    return false;
+}
+
+std::vector<Project> ProjectDataController::projects() {
+    if (!store_.isOpen()) return {};
+    return store_.projects();
+}
+
+std::optional<Project> ProjectDataController::projectNamed(const std::string& name) {
+    if (!store_.isOpen()) return std::nullopt;
+    return store_.projectNamed(name);
+}
+
+StoreOutcome ProjectDataController::createProject(const std::string& name) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    return store_.createProject(name, now());
+}
+
+StoreOutcome ProjectDataController::updateProject(const Project& project) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    return store_.updateProject(project, now());
+}
+
+void ProjectDataController::refresh(ProjectGroup& group) {
+    DataBaseController& db = *app_.DBController;
+    const bool inCatalogue = db.productDB().isOpen() && db.getProductNameWithModelNO(group.modelNo).has_value();
+    group.inCatalogue = inCatalogue;
+    if (inCatalogue) group.figures = figuresOf(db, group);
+}
+
+std::optional<ProjectView> ProjectDataController::view(long long projectId) {
+    if (!store_.isOpen()) return std::nullopt;
+    std::optional<Project> project = store_.project(projectId);
+    if (!project) return std::nullopt;
+    ProjectView view{*project, store_.groups(projectId), {}};
+    // Keep the stored figures in step with the catalogue, so that a model removed later keeps
+    // the figures it last had; the project's changed time stays.
+    for (ProjectGroup& group : view.groups) {
+        const GroupFigures before = group.figures;
+        const bool wasInCatalogue = group.inCatalogue;
+        refresh(group);
+        if (!readOnly_ && (!sameFigures(before, group.figures) || wasInCatalogue != group.inCatalogue))
+            store_.database().exec(
+                "UPDATE ProjectGroup SET BitRate = ?, MegabytesPerDay = ?, MaxW = ?, PoE = ?, InCatalogue = ? "
+                "WHERE _id = ?",
+                {group.figures.bitRate ? Value(*group.figures.bitRate) : Value(),
+                 group.figures.megabytesPerDay ? Value(*group.figures.megabytesPerDay) : Value(),
+                 group.figures.maxW ? Value(*group.figures.maxW) : Value(), static_cast<int>(group.figures.poe),
+                 group.inCatalogue ? 1 : 0, group.id});
+    }
+    view.totals = totalsOf(view.project, view.groups);
+    return view;
+}
+
+std::optional<ProjectGroup> ProjectDataController::group(long long groupId) {
+    if (!store_.isOpen()) return std::nullopt;
+    return store_.group(groupId);
+}
+
+StoreOutcome ProjectDataController::updateGroup(ProjectGroup group) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    refresh(group);
+    return store_.updateGroup(group, now());
+}
+
+StoreOutcome ProjectDataController::removeGroup(long long groupId) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    return store_.removeGroup(groupId, now());
+}
+
+std::optional<ProjectGroup> ProjectDataController::groupFromResult(int submitType, const ResultRecord& result) {
+    if (submitType != HISTORY_BANDWIDTH_AND_STORAGE && submitType != HISTORY_POWER && submitType != HISTORY_LENS)
+        return std::nullopt;
+    CalculatorDataController& calculators = *app_.CalculatorDataController;
+    ProjectGroup group;
+    group.modelNo = result.value("ModelNO").text();
+    group.productName = result.value("ProductName").text();
+    if (group.modelNo.empty()) return std::nullopt;
+    const Choice model{group.productName, group.modelNo};
+
+    // The bandwidth settings: the bandwidth calculator's when it is on this model (a bandwidth
+    // result always is), else what the calculator starts from for the model.
+    GroupSettings& settings = group.settings;
+    if (calculators.BandwidthAndStorageData.Model.value.text() == group.modelNo) {
+        settings.bandwidth = calculators.BandwidthAndStorageData;
+        settings.schedule = calculators.ScheduleMode;
+        settings.motion = calculators.MotionMode;
+    } else {
+        settings.bandwidth = calculators.defaultBASDataFor(model);
+    }
+    if (submitType == HISTORY_LENS) settings.lens = calculators.LensData;
+
+    const Value& quantity = result.value("Quantity");
+    group.quantity = quantity.isNull() ? 1 : std::max<long long>(1, quantity.toInteger());
+    settings.bandwidth.Quantity = Choice{"1", 1};  // the group's quantity counts
+    group.productClass = settings.bandwidth.Type.name;
+    return group;
+}
+
+StoreOutcome ProjectDataController::addGroup(long long projectId, ProjectGroup group) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    group.projectId = projectId;
+    refresh(group);
+    return store_.addGroup(group, now());
+}
+
+}  // namespace quellon

@@ -1,0 +1,78 @@
+#pragma once
+// ProjectDataController: the App's projects. It opens projects.db in the documents folder on
+// first use (a file that is not a readable database is kept aside under another name, with an
+// alert, and a new one started), makes groups from the calculators' results, and keeps each
+// group's figures in step with the catalogue: a model the catalogue has is computed afresh from
+// its settings, a model an update removed keeps the figures it had and is marked.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "calculators/CalculatorRecords.h"
+#include "projects/ProjectCalculation.h"
+#include "projects/ProjectStore.h"
+
+namespace quellon {
+
+class App;
+
+// A project as the screens and the report show it: its fields, groups and totals.
+struct ProjectView {
+    Project project;
+    std::vector<ProjectGroup> groups;
+    ProjectTotals totals;
+};
+
+class ProjectDataController {
+public:
+    static constexpr const char* kRemovedModelMark = "no longer in the catalogue";
+
+    explicit ProjectDataController(App& app);
+    ~ProjectDataController();
+
+    // Opens projects.db when it is not open yet; false (the reason in problem()) when it cannot
+    // be opened or created.
+    bool ensureOpen();
+    // Opens projects.db read-only for the export, changing nothing: no file gives an empty store.
+    bool openForReading(std::string* problem);
+    const std::string& problem() const { return problem_; }
+    void close();
+
+    std::vector<Project> projects();
+    std::optional<Project> projectNamed(const std::string& name);
+    StoreOutcome createProject(const std::string& name);
+    StoreOutcome updateProject(const Project& project);
+
+    // The project with every group's figures brought up to date and its totals; nothing for an
+    // unknown id.
+    std::optional<ProjectView> view(long long projectId);
+    std::optional<ProjectGroup> group(long long groupId);
+    // Stores an edited group, its figures computed afresh from its settings.
+    StoreOutcome updateGroup(ProjectGroup group);
+    StoreOutcome removeGroup(long long groupId);
+
+    // The group a calculator's result describes (HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_POWER or
+    // HISTORY_LENS); nothing for another kind.
+    std::optional<ProjectGroup> groupFromResult(int submitType, const ResultRecord& result);
+    // Adds it to the project (raising an equal group's quantity).
+    StoreOutcome addGroup(long long projectId, ProjectGroup group);
+
+    // The figures of a group from its settings when the catalogue has its model; else the
+    // figures it has, marked as removed.
+    void refresh(ProjectGroup& group);
+
+    // Seconds since the epoch: created and changed times.
+    static long long now();
+
+private:
+    bool moveAsideDamaged(const std::string& path);
+
+    App& app_;
+    ProjectStore store_;
+    std::string problem_;
+    bool readOnly_ = false;  // opened for the export: figures are not written back
+};
+
+}  // namespace quellon

@@ -1,0 +1,255 @@
+#include "projects/ProjectStore.h"
+
+#include <map>
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kSchema =
+    "CREATE TABLE IF NOT EXISTS Project ("
+    " _id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " Name TEXT NOT NULL UNIQUE COLLATE NOCASE,"
+    " Customer TEXT NOT NULL DEFAULT '', Site TEXT NOT NULL DEFAULT '', PreparedBy TEXT NOT NULL DEFAULT '',"
+    " Notes TEXT NOT NULL DEFAULT '',"
+    " Created INTEGER NOT NULL, Changed INTEGER NOT NULL,"
+    " RetentionDays INTEGER NOT NULL DEFAULT 30,"
+    " Raid INTEGER NOT NULL DEFAULT 0, DiskTB REAL NOT NULL DEFAULT 4, HotSpares INTEGER NOT NULL DEFAULT 0,"
+    " SwitchPorts INTEGER NOT NULL DEFAULT 8, SwitchBudgetW REAL NOT NULL DEFAULT 120);"
+    "CREATE TABLE IF NOT EXISTS ProjectGroup ("
+    " _id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " ProjectId INTEGER NOT NULL REFERENCES Project(_id) ON DELETE CASCADE,"
+    " ModelNO TEXT NOT NULL, ProductName TEXT NOT NULL, ProductClass TEXT NOT NULL DEFAULT '',"
+    " Quantity INTEGER NOT NULL CHECK (Quantity > 0),"
+    " BitRate REAL, MegabytesPerDay REAL, MaxW REAL, PoE INTEGER NOT NULL DEFAULT 0,"
+    " InCatalogue INTEGER NOT NULL DEFAULT 1);"
+    "CREATE INDEX IF NOT EXISTS ProjectGroupByProject ON ProjectGroup (ProjectId);"
+    "CREATE TABLE IF NOT EXISTS GroupSetting ("
+    " GroupId INTEGER NOT NULL REFERENCES ProjectGroup(_id) ON DELETE CASCADE,"
+    " Item INTEGER NOT NULL, Name TEXT NOT NULL, Value,"
+    " PRIMARY KEY (GroupId, Item));";
+
+constexpr const char* kProjectColumns =
+    "SELECT _id, Name, Customer, Site, PreparedBy, Notes, Created, Changed, RetentionDays, Raid, DiskTB, HotSpares, "
+    "SwitchPorts, SwitchBudgetW FROM Project ";
+
+constexpr const char* kGroupColumns =
+    "SELECT _id, ProjectId, ModelNO, ProductName, ProductClass, Quantity, BitRate, MegabytesPerDay, MaxW, PoE, "
+    "InCatalogue FROM ProjectGroup ";
+
+Project projectFrom(const Row& row) {
+    Project p;
+    p.id = row.get("_id").toInteger();
+    p.name = row.text("Name");
+    p.customer = row.text("Customer");
+    p.site = row.text("Site");
+    p.preparedBy = row.text("PreparedBy");
+    p.notes = row.text("Notes");
+    p.created = row.get("Created").toInteger();
+    p.changed = row.get("Changed").toInteger();
+    p.retentionDays = row.get("RetentionDays").toInteger();
+    p.raid = raidLevelOf(row.get("Raid").toInteger()).value_or(RaidLevel::None);
+    p.diskTB = row.get("DiskTB").toReal();
+    p.hotSpares = row.get("HotSpares").toInteger();
+    p.switchPorts = row.get("SwitchPorts").toInteger();
+    p.switchBudgetW = row.get("SwitchBudgetW").toReal();
+    return p;
+}
+
+ProjectGroup groupFrom(const Row& row) {
+    ProjectGroup g;
+    g.id = row.get("_id").toInteger();
+    g.projectId = row.get("ProjectId").toInteger();
+    g.modelNo = row.text("ModelNO");
+    g.productName = row.text("ProductName");
+    g.productClass = row.text("ProductClass");
+    g.quantity = row.get("Quantity").toInteger();
+    g.figures.bitRate = row.get("BitRate").number();
+    g.figures.megabytesPerDay = row.get("MegabytesPerDay").number();
+    g.figures.maxW = row.get("MaxW").number();
+    const long long poe = row.get("PoE").toInteger();
+    g.figures.poe = poe == 1 ? PoeSupport::Yes : poe == 2 ? PoeSupport::No : PoeSupport::Unknown;
+    g.inCatalogue = row.get("InCatalogue").toInteger() != 0;
+    return g;
+}
+
+Value optionalValue(const std::optional<double>& number) { return number ? Value(*number) : Value(); }
+
+std::vector<Value> figureValues(const ProjectGroup& g) {
+    return {optionalValue(g.figures.bitRate), optionalValue(g.figures.megabytesPerDay), optionalValue(g.figures.maxW),
+            static_cast<int>(g.figures.poe), g.inCatalogue ? 1 : 0};
+}
+
+StoreOutcome failure(Database& db, const char* what) { return {std::string(what) + ": " + db.errorMessage()}; }
+
+}  // namespace
+
+int ProjectStore::open(const std::string& path, Database::OpenMode mode) {
+    int rc = db_.open(path, mode);
+    if (rc != Database::kOk) return rc;
+    if (mode != Database::OpenMode::ReadOnly) createTables();
+    return rc;
+}
+
+void ProjectStore::createTables() { db_.exec(kSchema); }
+
+bool ProjectStore::isUsable() {
+    if (!db_.isUsable()) return false;
+    int rc = 0;
+    db_.query("SELECT count(*) FROM Project, ProjectGroup, GroupSetting WHERE 0", {}, &rc);
+    return rc == Database::kOk;
+}
+
+std::vector<Project> ProjectStore::projects() {
+    std::vector<Project> list;
+    for (const Row& row : db_.query(std::string(kProjectColumns) + "ORDER BY Changed DESC, _id DESC"))
+        list.push_back(projectFrom(row));
+    return list;
+}
+
+std::optional<Project> ProjectStore::project(long long id) {
+    Rows rows = db_.query(std::string(kProjectColumns) + "WHERE _id = ?", {id});
+    if (rows.empty()) return std::nullopt;
+    return projectFrom(rows.front());
+}
+
+std::optional<Project> ProjectStore::projectNamed(const std::string& name) {
+    Rows rows = db_.query(std::string(kProjectColumns) + "WHERE Name = ?", {trimmedName(name)});
+    if (rows.empty()) return std::nullopt;
+    return projectFrom(rows.front());
+}
+
+std::string ProjectStore::nameTaken(const std::string& name, long long exceptId) {
+    Rows rows = db_.query("SELECT _id FROM Project WHERE Name = ? AND _id <> ?", {name, exceptId});
+    if (rows.empty()) return "";
+    return "A project named \"" + name + "\" already exists";
+}
+
+StoreOutcome ProjectStore::createProject(const std::string& typed, long long now) {
+    if (std::string problem = projectNameProblem(typed); !problem.empty()) return {problem};
+    const std::string name = trimmedName(typed);
+    if (std::string problem = nameTaken(name, 0); !problem.empty()) return {problem};
+    if (db_.exec("INSERT INTO Project (Name, Created, Changed) VALUES (?, ?, ?)", {name, now, now}) != Database::kOk)
+        return failure(db_, "The project could not be saved");
+    return {"", db_.lastInsertRowId()};
+}
+
+StoreOutcome ProjectStore::updateProject(const Project& p, long long now) {
+    if (std::string problem = projectNameProblem(p.name); !problem.empty()) return {problem};
+    const std::string name = trimmedName(p.name);
+    if (std::string problem = nameTaken(name, p.id); !problem.empty()) return {problem};
+    int rc = db_.exec(
+        "UPDATE Project SET Name = ?, Customer = ?, Site = ?, PreparedBy = ?, Notes = ?, Changed = ?, "
+        "RetentionDays = ?, Raid = ?, DiskTB = ?, HotSpares = ?, SwitchPorts = ?, SwitchBudgetW = ? WHERE _id = ?",
+        {name, p.customer, p.site, p.preparedBy, p.notes, now, p.retentionDays, static_cast<int>(p.raid), p.diskTB,
+         p.hotSpares, p.switchPorts, p.switchBudgetW, p.id});
+    if (rc != Database::kOk) return failure(db_, "The project could not be saved");
+    if (db_.changes() == 0) return {"The project no longer exists"};
+    return {"", p.id};
+}
+
+std::vector<ProjectGroup> ProjectStore::groups(long long projectId) {
+    std::vector<ProjectGroup> list;
+    std::map<long long, size_t> byId;
+    for (const Row& row : db_.query(std::string(kGroupColumns) + "WHERE ProjectId = ? ORDER BY _id", {projectId})) {
+        byId[row.get("_id").toInteger()] = list.size();
+        list.push_back(groupFrom(row));
+    }
+    // Every group's settings in one read.
+    std::map<long long, std::vector<std::pair<int, Choice>>> settings;
+    for (const Row& row : db_.query("SELECT s.GroupId, s.Item, s.Name, s.Value FROM GroupSetting s "
+                                    "JOIN ProjectGroup g ON g._id = s.GroupId WHERE g.ProjectId = ? ORDER BY s.Item",
+                                    {projectId}))
+        settings[row.get("GroupId").toInteger()].emplace_back(static_cast<int>(row.get("Item").toInteger()),
+                                                              Choice{row.text("Name"), row.get("Value")});
+    for (auto& [id, rows] : settings)
+        if (auto found = byId.find(id); found != byId.end()) decodeSettings(rows, list[found->second].settings);
+    return list;
+}
+
+std::optional<ProjectGroup> ProjectStore::group(long long groupId) {
+    Rows rows = db_.query(std::string(kGroupColumns) + "WHERE _id = ?", {groupId});
+    if (rows.empty()) return std::nullopt;
+    ProjectGroup g = groupFrom(rows.front());
+    std::vector<std::pair<int, Choice>> settings;
+    for (const Row& row : db_.query("SELECT Item, Name, Value FROM GroupSetting WHERE GroupId = ? ORDER BY Item", {groupId}))
+        settings.emplace_back(static_cast<int>(row.get("Item").toInteger()), Choice{row.text("Name"), row.get("Value")});
+    decodeSettings(settings, g.settings);
+    return g;
+}
+
+int ProjectStore::writeSettings(long long groupId, const GroupSettings& settings) {
+    int rc = db_.exec("DELETE FROM GroupSetting WHERE GroupId = ?", {groupId});
+    Statement* insert = db_.prepare("INSERT INTO GroupSetting (GroupId, Item, Name, Value) VALUES (?, ?, ?, ?)", &rc);
+    if (!insert) return rc;
+    for (const auto& [item, choice] : encodeSettings(settings)) {
+        insert->bind({groupId, item, choice.name, choice.value});
+        if ((rc = insert->run()) != Database::kOk) return rc;
+    }
+    return Database::kOk;
+}
+
+StoreOutcome ProjectStore::touch(long long projectId, long long now) {
+    if (db_.exec("UPDATE Project SET Changed = ? WHERE _id = ?", {now, projectId}) != Database::kOk)
+        return failure(db_, "The project could not be saved");
+    if (db_.changes() == 0) return {"The project no longer exists"};
+    return {};
+}
+
+StoreOutcome ProjectStore::addGroup(const ProjectGroup& g, long long now) {
+    if (g.quantity < 1) return {"The quantity must be at least 1"};
+    Transaction transaction(db_);
+    StoreOutcome outcome = touch(g.projectId, now);
+    if (!outcome.ok()) return outcome;
+    for (const ProjectGroup& existing : groups(g.projectId)) {
+        if (existing.modelNo != g.modelNo || !sameSettings(existing.settings, g.settings)) continue;
+        if (db_.exec("UPDATE ProjectGroup SET Quantity = Quantity + ? WHERE _id = ?", {g.quantity, existing.id}) !=
+            Database::kOk)
+            return failure(db_, "The group could not be saved");
+        if (transaction.commit() != Database::kOk) return failure(db_, "The group could not be saved");
+        return {"", existing.id, true};
+    }
+    std::vector<Value> values{g.projectId, g.modelNo, g.productName, g.productClass, g.quantity};
+    for (Value& v : figureValues(g)) values.push_back(std::move(v));
+    if (db_.exec("INSERT INTO ProjectGroup (ProjectId, ModelNO, ProductName, ProductClass, Quantity, BitRate, "
+                 "MegabytesPerDay, MaxW, PoE, InCatalogue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 values) != Database::kOk)
+        return failure(db_, "The group could not be saved");
+    const long long id = db_.lastInsertRowId();
+    if (writeSettings(id, g.settings) != Database::kOk || transaction.commit() != Database::kOk)
+        return failure(db_, "The group could not be saved");
+    return {"", id};
+}
+
+StoreOutcome ProjectStore::updateGroup(const ProjectGroup& g, long long now) {
+    if (g.quantity < 1) return {"The quantity must be at least 1"};
+    Transaction transaction(db_);
+    std::vector<Value> values{g.productName, g.quantity};
+    for (Value& v : figureValues(g)) values.push_back(std::move(v));
+    values.push_back(g.id);
+    if (db_.exec("UPDATE ProjectGroup SET ProductName = ?, Quantity = ?, BitRate = ?, MegabytesPerDay = ?, MaxW = ?, "
+                 "PoE = ?, InCatalogue = ? WHERE _id = ?",
+                 values) != Database::kOk)
+        return failure(db_, "The group could not be saved");
+    if (db_.changes() == 0) return {"The group no longer exists"};
+    StoreOutcome outcome = touch(g.projectId, now);
+    if (!outcome.ok()) return outcome;
+    if (writeSettings(g.id, g.settings) != Database::kOk || transaction.commit() != Database::kOk)
+        return failure(db_, "The group could not be saved");
+    return {"", g.id};
+}
+
+StoreOutcome ProjectStore::removeGroup(long long groupId, long long now) {
+    std::optional<ProjectGroup> g = group(groupId);
+    if (!g) return {"The group no longer exists"};
+    Transaction transaction(db_);
+    if (db_.exec("DELETE FROM GroupSetting WHERE GroupId = ?; DELETE FROM ProjectGroup WHERE _id = ?",
+                 {groupId, groupId}) != Database::kOk)
+        return failure(db_, "The group could not be removed");
+    StoreOutcome outcome = touch(g->projectId, now);
+    if (!outcome.ok()) return outcome;
+    if (transaction.commit() != Database::kOk) return failure(db_, "The group could not be removed");
+    return {"", groupId};
+}
+
+}  // namespace quellon

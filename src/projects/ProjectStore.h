@@ -1,0 +1,62 @@
+#pragma once
+// projects.db: the projects and their groups. Every statement binds its values; every change
+// runs in one transaction and stamps the project's changed time.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Database.h"
+#include "projects/ProjectRecords.h"
+
+namespace quellon {
+
+// What a change gives back: empty `problem` on success (then `id` names the row concerned),
+// else the message for the user.
+struct StoreOutcome {
+    std::string problem;
+    long long id = 0;
+    bool merged = false;  // addGroup: an equal group's quantity was raised
+    bool ok() const { return problem.empty(); }
+};
+
+class ProjectStore {
+public:
+    static constexpr const char* kFileName = "projects.db";
+
+    // Opens (creating the tables of) the file at `path`; the result code.
+    int open(const std::string& path, Database::OpenMode mode = Database::OpenMode::ReadWriteCreate);
+    void close() { db_.close(); }
+    bool isOpen() const { return db_.isOpen(); }
+    // True when the file reads whole as an SQLite database with the project tables.
+    bool isUsable();
+    Database& database() { return db_; }
+
+    // Newest changed first.
+    std::vector<Project> projects();
+    std::optional<Project> project(long long id);
+    std::optional<Project> projectNamed(const std::string& name);
+    StoreOutcome createProject(const std::string& name, long long now);
+    // Stores every field of the project (its name checked as at creation).
+    StoreOutcome updateProject(const Project& project, long long now);
+
+    // The project's groups in the order they were added, with their settings.
+    std::vector<ProjectGroup> groups(long long projectId);
+    std::optional<ProjectGroup> group(long long groupId);
+    // Adds the group, or raises the quantity of the project's group of the same model and
+    // settings.
+    StoreOutcome addGroup(const ProjectGroup& group, long long now);
+    // Stores quantity, settings, figures and catalogue mark of an existing group.
+    StoreOutcome updateGroup(const ProjectGroup& group, long long now);
+    StoreOutcome removeGroup(long long groupId, long long now);
+
+private:
+    void createTables();
+    StoreOutcome touch(long long projectId, long long now);
+    int writeSettings(long long groupId, const GroupSettings& settings);
+    std::string nameTaken(const std::string& name, long long exceptId);
+
+    Database db_;
+};
+
+}  // namespace quellon

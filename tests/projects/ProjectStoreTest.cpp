@@ -1,0 +1,177 @@
+// projects.db: groups merge by model and settings, refused values lose nothing, a removed model
+// keeps its figures, a damaged file is kept aside, and everything survives a restart.
+
+#include <sys/stat.h>
+
+#include "projects/ProjectFixture.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectStoreTest : public test::ProjectFixture {
+protected:
+    fs::path docs() const { return root / "documents"; }
+};
+
+TEST_F(ProjectStoreTest, TheFileIsMadeOnFirstUseForItsOwnerOnly) {
+    EXPECT_FALSE(fs::exists(docs() / "projects.db"));
+    ASSERT_TRUE(projects.createProject("Harbour depot").ok());
+    struct stat info {};
+    ASSERT_EQ(::stat((docs() / "projects.db").c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0600u);
+}
+
+TEST_F(ProjectStoreTest, NamesAreRefusedWithAMessage) {
+    ASSERT_TRUE(projects.createProject("Harbour depot").ok());
+    struct Case {
+        std::string name;
+        const char* message;
+    } cases[] = {
+        {"", "Please enter a project name"},
+        {"   ", "Please enter a project name"},
+        {"Harbour depot", "A project named \"Harbour depot\" already exists"},
+        {" harbour DEPOT ", "A project named \"harbour DEPOT\" already exists"},
+        {std::string(101, 'x'), "A project name has at most 100 characters"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(projects.createProject(c.name).problem, c.message);
+    }
+    // A hundred characters are allowed, counted as characters, not bytes.
+    std::string hundred;
+    for (int i = 0; i < 100; ++i) hundred += "港";
+    EXPECT_TRUE(projects.createProject(hundred).ok());
+    EXPECT_EQ(projects.projects().size(), 2u);
+
+    // Renaming onto another project's name is refused and keeps both.
+    Project second = *projects.projectNamed(hundred);
+    second.name = "Harbour Depot";
+    EXPECT_EQ(projects.updateProject(second).problem, "A project named \"Harbour Depot\" already exists");
+    EXPECT_TRUE(projects.projectNamed(hundred));
+}
+
+TEST_F(ProjectStoreTest, QuantitiesAreRefusedWithAMessage) {
+    struct Case {
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {"0", "The quantity must be at least 1"},
+        {"-3", "The quantity must be at least 1"},
+        {"many", "The quantity must be a number"},
+        {"", "The quantity must be a number"},
+        {"2.5", "The quantity must be a whole number"},
+        {"12", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(quantityProblem(c.typed), c.message) << c.typed;
+
+    const long long id = makeProject("Harbour depot", {sampleGroups()[0]});
+    ProjectGroup g = projects.view(id)->groups.front();
+    g.quantity = 0;
+    EXPECT_EQ(projects.updateGroup(g).problem, "The quantity must be at least 1");
+    EXPECT_EQ(projects.view(id)->groups.front().quantity, 8);
+}
+
+TEST_F(ProjectStoreTest, TheSameModelAndSettingsRaiseTheQuantity) {
+    std::vector<ProjectGroup> sample = sampleGroups();
+    const long long id = makeProject("Harbour depot", sample);
+    StoreOutcome again = projects.addGroup(id, sample[0]);
+    EXPECT_TRUE(again.merged);
+    ProjectGroup otherRate = sample[0];
+    otherRate.settings.bandwidth.CBR = {"6M", 6};
+    EXPECT_FALSE(projects.addGroup(id, otherRate).merged);
+
+    ProjectView view = *projects.view(id);
+    ASSERT_EQ(view.groups.size(), 4u);
+    EXPECT_EQ(view.groups[0].quantity, 16);
+    EXPECT_EQ(view.groups[3].quantity, 8);
+    EXPECT_DOUBLE_EQ(*groupBitRate(view.groups[3]), 48);
+    EXPECT_EQ(view.totals.cameras, 29);
+}
+
+TEST_F(ProjectStoreTest, EditingAndRemovingGroupsChangeTheTotals) {
+    const long long id = makeProject("Harbour depot", sampleGroups());
+    ProjectView view = *projects.view(id);
+    ProjectGroup domes = view.groups[0];
+    domes.quantity = 2;
+    domes.settings.bandwidth.CBR = {"2M", 2};
+    ASSERT_TRUE(projects.updateGroup(domes).ok());
+    ASSERT_TRUE(projects.removeGroup(view.groups[2].id).ok());
+
+    ProjectView after = *projects.view(id);
+    ASSERT_EQ(after.groups.size(), 2u);
+    EXPECT_EQ(after.totals.cameras, 6);
+    EXPECT_DOUBLE_EQ(after.totals.bitRate, 2 * 2 + 33);
+    EXPECT_DOUBLE_EQ(after.totals.powerW, 2 * 6.5 + 51.8);
+    EXPECT_GE(after.project.changed, view.project.changed);
+}
+
+TEST_F(ProjectStoreTest, AModelTheCatalogueLostKeepsItsFiguresAndIsMarked) {
+    const long long id = makeProject("Harbour depot", sampleGroups());
+    sql("UPDATE Product SET QuellonStatus = 'false' WHERE ModelNO = 'B-200'; "
+        "DELETE FROM ProductPower WHERE ModelNO = 'B-200'");
+    ProjectView view = *projects.view(id);
+    const ProjectGroup& bullets = view.groups[1];
+    EXPECT_FALSE(bullets.inCatalogue);
+    EXPECT_TRUE(view.groups[0].inCatalogue);
+    EXPECT_DOUBLE_EQ(*groupBitRate(bullets), 33);
+    EXPECT_DOUBLE_EQ(*groupWatts(bullets), 51.8);
+    EXPECT_DOUBLE_EQ(view.totals.bitRate, 71);
+
+    // The mark is stored: a reader without the catalogue sees it too.
+    ProjectStore reader;
+    ASSERT_EQ(reader.open((docs() / "projects.db").string(), Database::OpenMode::ReadOnly), 0);
+    EXPECT_FALSE(reader.groups(id)[1].inCatalogue);
+}
+
+TEST_F(ProjectStoreTest, ADamagedFileIsKeptAsideWithAnAlert) {
+    fs::create_directories(docs());
+    writeFile(docs() / "projects.db", "somebody's notes, not a database");
+    ASSERT_TRUE(projects.createProject("Harbour depot").ok());
+    const Alert* alert = app->native.currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->title, "System");
+    EXPECT_NE(alert->message.find("could not be read"), std::string::npos) << alert->message;
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(docs())) {
+        if (entry.path().filename().string().rfind("projects-unreadable-", 0) != 0) continue;
+        ++aside;
+        EXPECT_EQ(readFile(entry.path()), std::optional<std::string>("somebody's notes, not a database"));
+        EXPECT_NE(alert->message.find(entry.path().filename().string()), std::string::npos);
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(projects.projects().size(), 1u);
+}
+
+TEST_F(ProjectStoreTest, EverythingIsFoundAgainAfterARestart) {
+    std::vector<ProjectGroup> sample = sampleGroups();
+    sample[1].settings.lens = LensData{};
+    sample[1].settings.lens->Distance = {"12", 12};
+    const long long id = makeProject("Harbour depot", sample);
+    Project p = *projects.projectNamed("Harbour depot");
+    p.customer = "Port authority";
+    p.retentionDays = 14;
+    ASSERT_TRUE(projects.updateProject(p).ok());
+    const ProjectView before = *projects.view(id);
+    app.reset();
+
+    app = test::makeApp(root, root / "resources");
+    ASSERT_TRUE(app->DBController->initDB());
+    ProjectDataController& again = *app->ProjectDataController;
+    ASSERT_TRUE(again.ensureOpen());
+    ProjectView after = *again.view(id);
+    EXPECT_EQ(after.project.customer, "Port authority");
+    EXPECT_EQ(after.project.retentionDays, 14);
+    EXPECT_EQ(after.project.raid, RaidLevel::Raid5);
+    ASSERT_EQ(after.groups.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(sameSettings(after.groups[i].settings, before.groups[i].settings));
+    ASSERT_TRUE(after.groups[1].settings.lens);
+    EXPECT_EQ(after.groups[1].settings.lens->Distance.name, "12");
+    EXPECT_FALSE(after.groups[0].settings.lens);
+    EXPECT_DOUBLE_EQ(after.totals.bitRate, before.totals.bitRate);
+    EXPECT_EQ(after.totals.storage.disks, before.totals.storage.disks);
+}
+
+}  // namespace
+}  // namespace quellon
