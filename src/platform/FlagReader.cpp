@@ -23,6 +23,11 @@ std::optional<std::string> FlagReader::next() {
         status_ = 0;
         return std::nullopt;
     }
+    if (flag_ == "--version") {
+        std::fprintf(out_, "%s %s\n", program_.c_str(), QUELLON_VERSION);
+        status_ = 0;
+        return std::nullopt;
+    }
     return flag_;
 }
 

@@ -9,7 +9,8 @@
 //     }
 //     if (flags.status()) return *flags.status();
 //
-// --help (or -h) prints the usage on standard output and ends the reading with status 0. An
+// --help (or -h) prints the usage, --version the program's name and version ("quellon 1.1.0.100"),
+// on standard output and ends the reading with status 0. An
 // unknown flag, a missing value or a value that is not what the flag takes prints one line on
 // standard error naming the flag and the value, then the usage, and ends it with status 2.
 

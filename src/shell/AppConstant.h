@@ -7,7 +7,8 @@
 
 namespace quellon {
 
-inline constexpr const char* HALMORA_APP_VERSION = "1.1.0.100";
+// The application's version comes from the build (the project's version in CMakeLists.txt).
+inline constexpr const char* HALMORA_APP_VERSION = QUELLON_VERSION;
 inline constexpr const char* HALMORA_DB_VERSION = "1.0.0.0";
 inline constexpr const char* HALMORA_RELEASE_VERSION = "2012-11-11";
 

@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/Database.h"
+#include "shell/AppConstant.h"
 #include "TestSupport.h"
 
 namespace quellon {
@@ -158,7 +159,7 @@ int runProgram(const fs::path& program, const std::vector<std::string>& args, co
     return waitFor(spawnProgram(std::move(all), log));
 }
 
-TEST(AppProcess, EveryProgramAnswersHelpAndBadFlagsAlike) {
+TEST(AppProcess, EveryProgramAnswersHelpVersionAndBadFlagsAlike) {
     test::TempDir root;
     struct Program {
         fs::path path;
@@ -176,6 +177,8 @@ TEST(AppProcess, EveryProgramAnswersHelpAndBadFlagsAlike) {
         EXPECT_EQ(runProgram(p.path, {"--help"}, log), 0) << p.name;
         EXPECT_EQ(slurp(log).rfind("usage: " + p.name, 0), 0u) << p.name;
         EXPECT_EQ(slurp(log.string() + ".err"), "") << p.name;
+        EXPECT_EQ(runProgram(p.path, {"--version"}, log), 0) << p.name;
+        EXPECT_EQ(slurp(log), p.name + " " + HALMORA_APP_VERSION + "\n");
 
         struct Bad {
             std::vector<std::string> args;
