@@ -2,13 +2,12 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
-
-extern char** environ;
 
 namespace quellon {
 
@@ -27,29 +26,48 @@ bool SystemBrowser::open(const std::string& url, std::string* reason) {
         if (reason) *reason = "only http:// and https:// addresses are opened";
         return false;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    // The app blocks SIGINT and SIGTERM to poll them; the browser must not inherit that mask
-    // (it could not be stopped with Ctrl+C or by the session ending), nor ignored signals.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t none, all;
-    sigemptyset(&none);
-    sigfillset(&all);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setsigdefault(&attributes, &all);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
     std::string program = "xdg-open";
     std::string argument = url;
     char* argv[] = {program.data(), argument.data(), nullptr};
-    pid_t pid = 0;
-    int rc = posix_spawnp(&pid, "xdg-open", &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) {
-        if (reason) *reason = std::string("cannot start xdg-open: ") + std::strerror(rc);
+    // Everything the child needs is made before the fork; after it the child only resets its
+    // signals, points its output at /dev/null and runs the opener (or reports why it could not
+    // through the pipe, which closes by itself when the opener starts).
+    const int devNull = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    int failure[2];
+    if (devNull < 0 || ::pipe2(failure, O_CLOEXEC) != 0) {
+        if (reason) *reason = std::string("cannot start xdg-open: ") + std::strerror(errno);
+        if (devNull >= 0) ::close(devNull);
+        return false;
+    }
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        // The app blocks SIGINT and SIGTERM to poll them; the browser must not inherit that
+        // mask, nor a signal set to be ignored, or Ctrl+C and the session's end could not stop it.
+        struct sigaction byDefault {};
+        byDefault.sa_handler = SIG_DFL;
+        for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &byDefault, nullptr);
+        sigset_t none;
+        sigemptyset(&none);
+        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        ::dup2(devNull, 1);
+        ::dup2(devNull, 2);
+        ::execvp(argv[0], argv);
+        const int error = errno;
+        [[maybe_unused]] ssize_t written = ::write(failure[1], &error, sizeof error);
+        ::_exit(127);
+    }
+    const int forkError = errno;
+    ::close(devNull);
+    ::close(failure[1]);
+    int execError = 0;
+    ssize_t got = 0;
+    if (pid > 0)
+        do got = ::read(failure[0], &execError, sizeof execError);
+        while (got < 0 && errno == EINTR);
+    ::close(failure[0]);
+    if (pid < 0 || got == sizeof execError) {
+        if (pid > 0) ::waitpid(pid, nullptr, 0);
+        if (reason) *reason = std::string("cannot start xdg-open: ") + std::strerror(pid < 0 ? forkError : execError);
         return false;
     }
     children_.push_back(pid);

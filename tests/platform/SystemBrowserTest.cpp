@@ -63,5 +63,17 @@ TEST(SystemBrowser, TheOpenedBrowserStartsWithACleanSignalMask) {
     EXPECT_EQ(address, "https://example.invalid/form?a=1");
 }
 
+// Without an opener on the path the open fails at once and says why; a refused address never starts one.
+TEST(SystemBrowser, AMissingOpenerOrARefusedAddressIsReported) {
+    test::TempDir root;
+    setenv("PATH", root.path().c_str(), 1);
+    SystemBrowser browser;
+    std::string reason;
+    EXPECT_FALSE(browser.open("https://example.invalid/", &reason));
+    EXPECT_EQ(reason, "cannot start xdg-open: No such file or directory");
+    EXPECT_FALSE(browser.open("file:///etc/passwd", &reason));
+    EXPECT_EQ(reason, "only http:// and https:// addresses are opened");
+}
+
 }  // namespace
 }  // namespace quellon
