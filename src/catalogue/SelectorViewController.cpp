@@ -79,9 +79,11 @@ void SelectorViewController::build() {
     loadShownPictures();
     if (!pendingPictures_.empty()) {
         std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
-        pictureListener_ = app_.clock().addFrameListener([weak](int64_t) {
-            if (auto alive = weak.lock()) alive->loadShownPictures();
-        });
+        pictureListener_ = app_.clock().addFrameListener(
+            [weak](int64_t) {
+                if (auto alive = weak.lock()) alive->loadShownPictures();
+            },
+            Clock::never);
     }
 }
 

@@ -13,16 +13,16 @@ Clock::TimerId Clock::performWithDelay(int64_t delayMs, std::function<void()> fn
 
 void Clock::cancelTimer(TimerId id) { timers_.erase(id); }
 
-Clock::ListenerId Clock::addFrameListener(FrameListener listener) {
+Clock::ListenerId Clock::addFrameListener(FrameListener listener, WantsFrames wantsFrames) {
     ListenerId id = nextListenerId_++;
-    listeners_.emplace_back(id, std::move(listener));
+    listeners_.push_back({id, std::move(listener), std::move(wantsFrames)});
     return id;
 }
 
 void Clock::removeFrameListener(ListenerId id) {
     // runFrame looks listeners up by id, so removing one from inside a listener is safe.
     listeners_.erase(std::remove_if(listeners_.begin(), listeners_.end(),
-                                    [id](auto& e) { return e.first == id; }),
+                                    [id](auto& e) { return e.id == id; }),
                      listeners_.end());
 }
 
@@ -49,13 +49,27 @@ void Clock::runFrame() {
     // Listeners added during this frame start on the next one; removed ones are skipped.
     std::vector<ListenerId> ids;
     ids.reserve(listeners_.size());
-    for (auto& entry : listeners_) ids.push_back(entry.first);
+    for (auto& entry : listeners_) ids.push_back(entry.id);
     for (ListenerId id : ids) {
-        auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](auto& e) { return e.first == id; });
+        auto it = std::find_if(listeners_.begin(), listeners_.end(), [id](auto& e) { return e.id == id; });
         if (it == listeners_.end()) continue;
-        FrameListener listener = it->second;  // copy: the listener may remove itself
+        FrameListener listener = it->fn;  // copy: the listener may remove itself
         listener(now);
     }
+}
+
+bool Clock::wantsFrame() const {
+    for (auto& listener : listeners_)
+        if (!listener.wants || listener.wants()) return true;
+    auto due = nextTimerDueMs();
+    return due && *due <= nowMs();
+}
+
+std::optional<int64_t> Clock::nextTimerDueMs() const {
+    std::optional<int64_t> earliest;
+    for (auto& [id, timer] : timers_)
+        if (!earliest || timer.dueMs < *earliest) earliest = timer.dueMs;
+    return earliest;
 }
 
 void VirtualClock::advance(int64_t ms) {

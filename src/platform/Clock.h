@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <optional>
 #include <vector>
 
 namespace quellon {
@@ -15,6 +16,9 @@ public:
     using TimerId = int;
     using ListenerId = int;
     using FrameListener = std::function<void(int64_t nowMs)>;
+    // Whether a listener needs frames to run now (it moves something). A listener without one
+    // always does; one whose test says no runs on the frames that others need, but asks for none.
+    using WantsFrames = std::function<bool()>;
 
     static constexpr int kFramesPerSecond = 30;
 
@@ -30,12 +34,20 @@ public:
     bool hasTimer(TimerId id) const { return timers_.count(id) != 0; }
     size_t pendingTimers() const { return timers_.size(); }
 
-    ListenerId addFrameListener(FrameListener listener);
+    ListenerId addFrameListener(FrameListener listener, WantsFrames wantsFrames = {});
+    // For listeners that only follow changes made elsewhere (a list's shown rows follow its
+    // position): they never ask for a frame of their own.
+    static bool never() { return false; }
     void removeFrameListener(ListenerId id);
     size_t frameListeners() const { return listeners_.size(); }
 
     // Runs one frame at the current time: due timers in order of due time, then every listener.
     void runFrame();
+
+    // For a main loop that runs frames only when they are needed: whether a timer is due now or
+    // a listener wants frames, and when the earliest timer falls due (nothing without timers).
+    bool wantsFrame() const;
+    std::optional<int64_t> nextTimerDueMs() const;
 
 protected:
     struct Timer {
@@ -50,7 +62,12 @@ private:
     TimerId nextTimerId_ = 1;
     ListenerId nextListenerId_ = 1;
     std::map<TimerId, Timer> timers_;
-    std::vector<std::pair<ListenerId, FrameListener>> listeners_;
+    struct Listener {
+        ListenerId id;
+        FrameListener fn;
+        WantsFrames wants;
+    };
+    std::vector<Listener> listeners_;
 };
 
 class VirtualClock : public Clock {

@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <thread>
 
+#include "platform/FrameSchedule.h"
 #include "platform/Renderer.h"
 #include "platform/SystemBrowser.h"
 
@@ -42,6 +42,9 @@ Desktop::Desktop(Display& display, Clock& clock, NativeServices& native, Desktop
     : display_(display), clock_(clock), native_(native), hooks_(std::move(hooks)) {}
 
 namespace {
+// The longest the loop sleeps without a frame.
+constexpr std::chrono::milliseconds kLongestWait{250};
+
 const char* keyName(SDL_Keycode key) {
     switch (key) {
         case SDLK_ESCAPE:
@@ -104,74 +107,89 @@ bool Desktop::run(std::string* reason) {
             SDL_GetRendererOutputSize(sdl, &pw, &ph);
             return Point{wx * pw / ww, wy * ph / wh};
         };
+        FrameSchedule schedule(clock_, display_);
         const auto frameLength = std::chrono::microseconds(1000000 / Clock::kFramesPerSecond);
-        auto nextFrame = std::chrono::steady_clock::now();
+        auto lastFrame = std::chrono::steady_clock::now() - frameLength;
         bool running = true;
         int64_t frames = 0;
-        while (running) {
-            SDL_Event ev;
-            while (SDL_PollEvent(&ev)) {
-                const Letterbox& box = renderer.letterbox();
-                switch (ev.type) {
-                    case SDL_QUIT:
-                        running = false;
-                        break;
-                    case SDL_WINDOWEVENT:
-                        if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                            int pw = 0, ph = 0;
-                            SDL_GetRendererOutputSize(sdl, &pw, &ph);
-                            renderer.resize(pw, ph);
-                        } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
-                            suspended = true;
-                            pointer.cancelAll();
-                            hooks_.systemEvent("applicationSuspend");
-                        } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
-                            suspended = false;
-                            hooks_.systemEvent("applicationResume");
-                        } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                            pointer.cancelAll();
-                        }
-                        break;
-                    case SDL_MOUSEBUTTONDOWN:
-                        if (ev.button.button == SDL_BUTTON_LEFT) {
-                            Point px = toPixels(float(ev.button.x), float(ev.button.y));
-                            pointer.press(box, 0, px.x, px.y);
-                        }
-                        break;
-                    case SDL_MOUSEMOTION: {
-                        Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
-                        pointer.move(box, 0, px.x, px.y);
-                        break;
+        auto handle = [&](const SDL_Event& ev) {
+            const Letterbox& box = renderer.letterbox();
+            switch (ev.type) {
+                case SDL_QUIT:
+                    running = false;
+                    break;
+                case SDL_WINDOWEVENT:
+                    if (ev.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                        int pw = 0, ph = 0;
+                        SDL_GetRendererOutputSize(sdl, &pw, &ph);
+                        renderer.resize(pw, ph);
+                        display_.requestRedraw();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_EXPOSED || ev.window.event == SDL_WINDOWEVENT_SHOWN) {
+                        display_.requestRedraw();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_MINIMIZED && !suspended) {
+                        suspended = true;
+                        pointer.cancelAll();
+                        hooks_.systemEvent("applicationSuspend");
+                        display_.requestFrame();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_RESTORED && suspended) {
+                        suspended = false;
+                        hooks_.systemEvent("applicationResume");
+                        display_.requestRedraw();
+                    } else if (ev.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                        pointer.cancelAll();
                     }
-                    case SDL_MOUSEBUTTONUP:
-                        if (ev.button.button == SDL_BUTTON_LEFT) {
-                            Point px = toPixels(float(ev.button.x), float(ev.button.y));
-                            pointer.release(box, 0, px.x, px.y);
-                        }
-                        break;
-                    case SDL_FINGERDOWN:
-                    case SDL_FINGERMOTION:
-                    case SDL_FINGERUP: {
-                        const int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
-                        const float px = ev.tfinger.x * box.outputWidth, py = ev.tfinger.y * box.outputHeight;
-                        if (ev.type == SDL_FINGERDOWN) pointer.press(box, id, px, py);
-                        else if (ev.type == SDL_FINGERUP) pointer.release(box, id, px, py);
-                        else pointer.move(box, id, px, py);
-                        break;
+                    break;
+                case SDL_MOUSEBUTTONDOWN:
+                case SDL_MOUSEBUTTONUP:
+                    if (ev.button.button == SDL_BUTTON_LEFT) {
+                        Point px = toPixels(float(ev.button.x), float(ev.button.y));
+                        if (ev.type == SDL_MOUSEBUTTONDOWN) pointer.press(box, 0, px.x, px.y);
+                        else pointer.release(box, 0, px.x, px.y);
                     }
-                    case SDL_KEYDOWN:
-                    case SDL_KEYUP:
-                        if (const char* name = keyName(ev.key.keysym.sym); name && !ev.key.repeat)
-                            display_.key(ev.type == SDL_KEYDOWN ? "down" : "up", name);
-                        else if (name && ev.type == SDL_KEYDOWN && std::string(name) == "deleteBack")
-                            display_.key("down", name);  // held backspace keeps deleting
-                        break;
-                    case SDL_TEXTINPUT:
-                        display_.textInput(ev.text.text);
-                        break;
-                    default:
-                        break;
+                    break;
+                case SDL_MOUSEMOTION: {
+                    Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
+                    pointer.move(box, 0, px.x, px.y);
+                    break;
                 }
+                case SDL_FINGERDOWN:
+                case SDL_FINGERMOTION:
+                case SDL_FINGERUP: {
+                    const int id = 1 + static_cast<int>(ev.tfinger.fingerId & 0xffff);
+                    const float px = ev.tfinger.x * box.outputWidth, py = ev.tfinger.y * box.outputHeight;
+                    if (ev.type == SDL_FINGERDOWN) pointer.press(box, id, px, py);
+                    else if (ev.type == SDL_FINGERUP) pointer.release(box, id, px, py);
+                    else pointer.move(box, id, px, py);
+                    break;
+                }
+                case SDL_KEYDOWN:
+                case SDL_KEYUP:
+                    if (const char* name = keyName(ev.key.keysym.sym); name && !ev.key.repeat)
+                        display_.key(ev.type == SDL_KEYDOWN ? "down" : "up", name);
+                    else if (name && ev.type == SDL_KEYDOWN && std::string(name) == "deleteBack")
+                        display_.key("down", name);  // held backspace keeps deleting
+                    break;
+                case SDL_TEXTINPUT:
+                    display_.textInput(ev.text.text);
+                    break;
+                default:
+                    break;
+            }
+        };
+        while (running) {
+            // Sleep until input arrives or the next frame is needed: at most 30 frames a second,
+            // none while nothing moves and no timer is due. The wait is capped so that a
+            // termination signal (polled, not delivered) still ends the app promptly.
+            const auto now = std::chrono::steady_clock::now();
+            const auto pace = std::chrono::duration_cast<std::chrono::milliseconds>(lastFrame + frameLength - now);
+            auto wait = kLongestWait;
+            if (auto due = schedule.msUntilFrame())
+                wait = std::min(kLongestWait, std::max(pace, std::chrono::milliseconds(*due)));
+            wait = std::max(wait, std::chrono::milliseconds(0));
+            SDL_Event ev;
+            if (SDL_WaitEventTimeout(&ev, static_cast<int>(wait.count()))) {
+                handle(ev);
+                while (running && SDL_PollEvent(&ev)) handle(ev);
             }
             if (!running) break;
             const bool wantText = display_.keyboardFocus() != nullptr;
@@ -182,18 +200,20 @@ bool Desktop::run(std::string* reason) {
                 else
                     SDL_StopTextInput();
             }
-            clock_.runFrame();
             browser.reap();
             if (hooks_.exited && hooks_.exited()) break;
             if (hooks_.stopRequested && hooks_.stopRequested()) break;
+            const auto frameStart = std::chrono::steady_clock::now();
+            if (frameStart < lastFrame + frameLength) continue;
+            if (auto due = schedule.msUntilFrame(); !due || *due > 0) continue;
+            lastFrame = frameStart;
+            const bool changed = schedule.runFrame();
+            if (hooks_.exited && hooks_.exited()) break;
+            const bool hidden = (SDL_GetWindowFlags(window) & (SDL_WINDOW_HIDDEN | SDL_WINDOW_MINIMIZED)) != 0;
+            if (!changed || suspended || hidden) continue;  // nothing new, or nothing to see it
             renderer.render();
+            schedule.drawn();
             if (hooks_.afterFrame && !hooks_.afterFrame(renderer, ++frames)) break;
-            nextFrame += frameLength;
-            auto now = std::chrono::steady_clock::now();
-            if (nextFrame > now)
-                std::this_thread::sleep_until(nextFrame);
-            else
-                nextFrame = now;  // fell behind: do not try to catch up
         }
     }
     native_.setUrlOpener(nullptr);

@@ -1,7 +1,8 @@
 #pragma once
 // The desktop's main loop: an SDL window letterboxed to the 480 x 800 content, the mouse (and
 // touch screens) as fingers, the keyboard, and the window's lifecycle as the app's events:
-// minimising suspends, restoring resumes, closing exits.
+// minimising suspends, restoring resumes, closing exits. Frames run only when the FrameSchedule
+// needs one and are drawn only when the screen changed; between them the loop sleeps.
 
 #include <functional>
 #include <string>
@@ -38,7 +39,8 @@ struct DesktopHooks {
     std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...
     std::function<bool()> exited;                              // the app has ended
     std::function<bool()> stopRequested;                       // e.g. a termination signal
-    // Called after each drawn frame (counted from 1); returning false closes the window.
+    // Called after each drawn frame (counted from 1; frames that change nothing are not drawn);
+    // returning false closes the window.
     std::function<bool(Renderer& renderer, int64_t frame)> afterFrame{};
     int width = 480, height = 800;                             // the window's first size
 };

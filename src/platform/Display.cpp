@@ -281,6 +281,7 @@ DisplayObject* Display::focus(int touchId) const {
 }
 
 void Display::touch(std::string_view phase, int touchId, float x, float y) {
+    requestFrame();
     const bool began = phase == "began";
     const bool ends = phase == "ended" || phase == "cancelled";
     if (began) {
@@ -341,6 +342,7 @@ void Display::cancelTouches() {
 // --- Keyboard -------------------------------------------------------------------------------------
 
 bool Display::key(std::string_view phase, std::string_view keyName) {
+    requestFrame();
     if (ObjectPtr focused = keyboardFocus_.lock()) {
         // The object takes the key; "back" hides the keyboard, and its "up" goes nowhere else.
         if (keyName == "back") swallowBackUp_ = true;
@@ -356,6 +358,7 @@ bool Display::key(std::string_view phase, std::string_view keyName) {
 }
 
 void Display::textInput(std::string_view utf8) {
+    requestFrame();
     if (ObjectPtr focused = keyboardFocus_.lock()) focused->keyboardText(utf8);
 }
 
@@ -410,6 +413,96 @@ std::vector<ShownText> Display::shownTexts() const {
     std::vector<ShownText> out;
     collectTexts(*stage_, Transform{}, 1.f, Bounds{0, 0, kContentWidth, kContentHeight}, true, out);
     return out;
+}
+
+}  // namespace quellon
+
+namespace quellon {
+
+// --- Drawing only on change -----------------------------------------------------------------------
+
+namespace {
+// FNV-1a over the bytes of each value fed in.
+class Digest {
+public:
+    template <typename T>
+    void add(const T& value) {
+        addBytes(&value, sizeof value);
+    }
+    void add(const std::string& text) {
+        add(text.size());
+        addBytes(text.data(), text.size());
+    }
+    void add(const std::optional<Bounds>& box) {
+        add(box.has_value());
+        if (box) {
+            add(box->xMin), add(box->yMin), add(box->xMax), add(box->yMax);
+        }
+    }
+    void add(Color c) { add(uint32_t(c.r) << 24 | uint32_t(c.g) << 16 | uint32_t(c.b) << 8 | c.a); }
+    uint64_t value() const { return hash_; }
+
+private:
+    void addBytes(const void* data, size_t size) {
+        const auto* bytes = static_cast<const unsigned char*>(data);
+        for (size_t i = 0; i < size; ++i) hash_ = (hash_ ^ bytes[i]) * 1099511628211ull;
+    }
+    uint64_t hash_ = 14695981039346656037ull;
+};
+
+void digestObject(const DisplayObject& o, Digest& d) {
+    d.add(&o);
+    d.add(o.isVisible && o.alpha > 0);
+    if (!o.isVisible || o.alpha <= 0) return;  // draws nothing, whatever else it holds
+    d.add(o.x), d.add(o.y), d.add(o.xScale), d.add(o.yScale), d.add(o.alpha), d.add(o.anchorX), d.add(o.anchorY);
+    switch (o.kind()) {
+        case DisplayObject::Kind::Group:
+        case DisplayObject::Kind::TextField: {
+            const auto& g = static_cast<const Group&>(o);
+            d.add(g.maskBounds());
+            d.add(g.numChildren());
+            for (const auto& child : g.children()) digestObject(*child, d);
+            return;
+        }
+        case DisplayObject::Kind::Rect: {
+            const auto& r = static_cast<const Rect&>(o);
+            d.add(r.width()), d.add(r.height()), d.add(r.fill), d.add(r.stroke), d.add(r.strokeWidth);
+            return;
+        }
+        case DisplayObject::Kind::Image:
+        case DisplayObject::Kind::Sprite: {
+            const auto& image = static_cast<const Image&>(o);
+            d.add(image.width()), d.add(image.height());
+            d.add(image.data().get());
+            d.add(image.data() ? image.data()->version : 0);
+            d.add(image.sourceBox()), d.add(image.placement());
+            return;
+        }
+        case DisplayObject::Kind::Text: {
+            const auto& text = static_cast<const Text&>(o);
+            d.add(text.text()), d.add(text.font()), d.add(text.size()), d.add(text.color);
+            return;
+        }
+    }
+}
+}  // namespace
+
+uint64_t Display::sceneSignature() const {
+    Digest d;
+    digestObject(*stage_, d);
+    return d.value();
+}
+
+void Display::frameDone() {
+    const uint64_t now = sceneSignature();
+    changedLastFrame_ = now != frameSignature_;
+    frameSignature_ = now;
+    frameRequested_ = false;
+}
+
+void Display::markDrawn() {
+    drawnSignature_ = frameSignature_;
+    redrawRequested_ = false;
 }
 
 }  // namespace quellon

@@ -354,6 +354,29 @@ public:
     // in front covers whole are left out.
     std::vector<ShownText> shownTexts() const;
 
+    // --- Drawing only on change -------------------------------------------------------------------
+    // A main loop that draws only when something changed runs a frame when the clock wants one
+    // or frameWanted() says so, calls frameDone() after it, and draws when needsDrawing() says
+    // so (then markDrawn()). A change is any difference in what is shown: every shown object's
+    // place, size, opacity, visibility, picture or sprite frame, text, font, colour and mask, and
+    // the order of the objects; hidden subtrees count only as hidden. Input (touches, keys,
+    // typed text) asks for a frame by itself, so that its effect is drawn at once; a frame that
+    // changed what is shown is followed by one more, so that listeners which follow others (a
+    // list's shown rows, its header) run on where the others ended. FrameSchedule
+    // (platform/FrameSchedule.h) puts this together with the clock's timers for a main loop.
+    //
+    // Something outside the scene changed (a lifecycle event): run a frame soon.
+    void requestFrame() { frameRequested_ = true; }
+    // The output must be drawn again although the scene did not change (resized, exposed).
+    void requestRedraw() { frameRequested_ = redrawRequested_ = true; }
+    bool frameWanted() const { return frameRequested_ || changedLastFrame_; }
+    // Notes what a frame that has just run left on the screen.
+    void frameDone();
+    bool needsDrawing() const { return redrawRequested_ || frameSignature_ != drawnSignature_; }
+    void markDrawn();
+    // A digest of everything that decides how the screen looks.
+    uint64_t sceneSignature() const;
+
     Clock& clock() { return clock_; }
     Images& images() { return images_; }
     Fonts& fonts() { return fonts_; }
@@ -386,6 +409,8 @@ private:
     std::weak_ptr<DisplayObject> keyboardFocus_;
     bool swallowBackUp_ = false;
     std::function<bool(const std::string&, const std::string&)> keyHandler_;
+    bool frameRequested_ = true, redrawRequested_ = true, changedLastFrame_ = false;
+    uint64_t frameSignature_ = 0, drawnSignature_ = 0;
 };
 
 }  // namespace quellon

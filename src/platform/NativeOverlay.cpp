@@ -144,11 +144,14 @@ NativeOverlay::NativeOverlay(Display& display, NativeServices& native) : display
     activity_->name = "activityIndicator";
     alert_->name = "alert";
     buildActivity();
-    hook_ = display_.addFrameHook([this](int64_t now) {
-        refresh();
-        spin(now);
-        rise(now);
-    });
+    // It asks for frames only while something of its own moves or the native state changed.
+    hook_ = display_.clock().addFrameListener(
+        [this](int64_t now) {
+            refresh();
+            spin(now);
+            rise(now);
+        },
+        [this] { return activity_->isVisible || riseStart_ >= 0 || native_.revision() != revision_; });
     refresh();
 }
 

@@ -38,7 +38,7 @@ const std::optional<float>& targetOf(const TweenParams& p, int i) {
 }  // namespace
 
 Transition::Transition(Clock& clock) : clock_(clock) {
-    listener_ = clock_.addFrameListener([this](int64_t now) { frame(now); });
+    listener_ = clock_.addFrameListener([this](int64_t now) { frame(now); }, [this] { return !tweens_.empty(); });
 }
 
 Transition::~Transition() { clock_.removeFrameListener(listener_); }

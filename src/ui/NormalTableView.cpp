@@ -169,9 +169,11 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     current_ = list;
     list->updateShownRows();
     if (!shownRowsListener_) {
-        shownRowsListener_ = app_.clock().addFrameListener([this](int64_t) {
-            if (auto current = current_.lock()) current->updateShownRows();
-        });
+        shownRowsListener_ = app_.clock().addFrameListener(
+            [this](int64_t) {
+                if (auto current = current_.lock()) current->updateShownRows();
+            },
+            Clock::never);
     }
     return list;
 }
@@ -438,9 +440,11 @@ void NormalTableView::placeHeaders(ListView& list) {
 
 void NormalTableView::startHeaderLoop() {
     if (headerListener_) return;
-    headerListener_ = app_.clock().addFrameListener([this](int64_t) {
-        if (auto list = current_.lock()) moveCat(*list);
-    });
+    headerListener_ = app_.clock().addFrameListener(
+        [this](int64_t) {
+            if (auto list = current_.lock()) moveCat(*list);
+        },
+        Clock::never);
 }
 
 void NormalTableView::stopHeaderLoop() {
