@@ -1,6 +1,7 @@
 // The maker's development server: what it serves and its support form.
 
 #include "FeedServer.h"
+#include "SupportForm.h"
 
 #include <gtest/gtest.h>
 #include <httplib.h>
@@ -105,6 +106,37 @@ TEST_F(FeedServerTest, SupportFormEscapesWhatItEchoesAndStoresSubmissions) {
     EXPECT_EQ(rows[0].text("name"), "O'Neil <b>");
     EXPECT_EQ(rows[0].text("description"), "Lens; DROP TABLE SupportRequest;--");
     EXPECT_EQ(rows[0].text("firmware"), "1.1.0.100");
+}
+
+// Every field at its limit in characters of four bytes is taken in and stored whole; a body
+// longer than any such submission is refused before it is read, and nothing of it is stored.
+TEST_F(FeedServerTest, TheBodyLimitMatchesTheFieldsAtTheirLimits) {
+    auto fill = [](size_t characters) {
+        std::string text;
+        for (size_t i = 0; i < characters; ++i) text += "\xF0\x9F\x93\xB7";
+        return text;
+    };
+    httplib::Params fields{{"model", fill(feed::kMaxAppFieldLength)},
+                           {"firmware", fill(feed::kMaxAppFieldLength)},
+                           {"name", fill(feed::kMaxNameLength)},
+                           {"email", "ana@example.com"},
+                           {"subject", fill(feed::kMaxSubjectLength)},
+                           {"description", fill(feed::kMaxDescriptionLength)}};
+    auto sent = client_->Post("/web/AppForm/TechnicalSupport.aspx", fields);
+    ASSERT_TRUE(sent);
+    EXPECT_EQ(sent->status, 200) << sent->body.substr(0, 300);
+
+    fields.emplace("padding", std::string(feed::supportBodyLimit(), 'x'));
+    auto tooLong = client_->Post("/web/AppForm/TechnicalSupport.aspx", fields);
+    ASSERT_TRUE(tooLong);
+    EXPECT_EQ(tooLong->status, 413);
+
+    server_.reset();
+    Database db;
+    ASSERT_EQ(db.open(supportDb_.string(), Database::OpenMode::ReadOnly), Database::kOk);
+    Rows rows = db.query("SELECT description FROM SupportRequest");
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].text("description"), fill(feed::kMaxDescriptionLength));
 }
 
 TEST_F(FeedServerTest, ARestartedServerBindsItsPortAgainButTwoNeverShareOne) {

@@ -41,12 +41,26 @@ TEST(SupportFormTest, ChecksNameEachFieldThatCannotBeAccepted) {
         {"email", "ana@@example.com", "Please enter an e-mail address such as name@example.com."},
         {"email", "ana ruiz@example.com", "Please enter an e-mail address such as name@example.com."},
         {"email", "@example.com", "Please enter an e-mail address such as name@example.com."},
+        {"email", "ana@example.com\nBcc: all@example.com", "Please enter an e-mail address such as name@example.com."},
+        {"subject", "Lens\nBcc: all@example.com", "Please keep the subject on one line."},
+        {"name", "Ana\nRuiz", "Please keep the name on one line."},
+        {"description", "two\nlines", ""},
+        // Chinese (three bytes a character in UTF-8), accented and four-byte characters count one each.
+        {"description", repeat("\xE9\x95\x9C", feed::kMaxDescriptionLength), ""},
+        {"description", repeat("\xC3\xA9", feed::kMaxDescriptionLength), ""},
+        {"description", repeat("\xF0\x9F\x93\xB7", feed::kMaxDescriptionLength), ""},
+        {"description", repeat("\xE9\x95\x9C", feed::kMaxDescriptionLength + 1),
+         "Description is too long: 4001 characters, at most 4000."},
+        {"subject", repeat("\xE9\x95\x9C", feed::kMaxSubjectLength), ""},
     };
     for (const Case& c : table) {
         SCOPED_TRACE(c.field + " = " + c.value.substr(0, 40));
         SupportRequest request = complete();
-        std::map<std::string, std::string*> fields = {{"model", &request.model}, {"name", &request.name},
-                                                      {"email", &request.email}, {"description", &request.description}};
+        std::map<std::string, std::string*> fields = {{"model", &request.model},
+                                                      {"name", &request.name},
+                                                      {"email", &request.email},
+                                                      {"subject", &request.subject},
+                                                      {"description", &request.description}};
         *fields.at(c.field) = c.value;
         auto problems = feed::checkSupportRequest(request);
         if (c.problem.empty()) {

@@ -18,7 +18,6 @@ namespace quellon::feed {
 
 namespace {
 
-constexpr size_t kMaxPayload = 64 * 1024;
 constexpr const char* kHtml = "text/html; charset=utf-8";
 
 std::string lastSegment(const std::string& path) {
@@ -190,7 +189,9 @@ bool Server::bind(std::string* error) {
     const std::filesystem::path root = options_.root;
     FileSystem files(Directories{root, root, root});
 
-    impl.http.set_payload_max_length(kMaxPayload);
+    // The only body the server takes is a support submission: anything longer than the form's
+    // fields at their limits is refused (413) before it is read.
+    impl.http.set_payload_max_length(supportBodyLimit());
     // Address reuse, as other servers allow it: a restarted server binds its port while the
     // connections it closed wait out TIME_WAIT. Not port sharing (the library's default), so a
     // second server on a port in use is refused instead of taking half the requests.
@@ -216,8 +217,28 @@ bool Server::bind(std::string* error) {
         res.set_content(supportFormPage(request), kHtml);
     });
 
-    impl.http.Post(kSupportFormPath, [&impl](const httplib::Request& req, httplib::Response& res) {
-        SupportRequest request = readSupportRequest([&req](const std::string& name) { return req.get_param_value(name); });
+    // The form's body is read here rather than by the library, whose own reading of a form stops
+    // at a fixed 8 KiB whatever the payload limit says (4000 Chinese characters are 36 KB encoded).
+    impl.http.Post(kSupportFormPath, [&impl](const httplib::Request&, httplib::Response& res,
+                                             const httplib::ContentReader& content) {
+        std::string body;
+        const bool read = content([&body](const char* data, size_t length) {
+            if (body.size() + length > supportBodyLimit()) return false;
+            body.append(data, length);
+            return true;
+        });
+        if (!read) {
+            res.status = 413;
+            res.set_content(supportFormPage({}, {}, "The request is longer than the form allows and was not sent."),
+                            kHtml);
+            return;
+        }
+        httplib::Params fields;
+        httplib::detail::parse_query_text(body, fields);
+        SupportRequest request = readSupportRequest([&fields](const std::string& name) {
+            auto field = fields.find(name);
+            return field == fields.end() ? std::string() : field->second;
+        });
         // A refused or failed submission shows the form again with everything that was typed.
         if (auto problems = checkSupportRequest(request); !problems.empty()) {
             res.status = 400;

@@ -1,5 +1,6 @@
 #include "SupportForm.h"
 
+#include <cctype>
 #include <ctime>
 
 #include "FeedServer.h"
@@ -135,6 +136,14 @@ std::string problemSummary(const std::vector<FieldProblem>& problems) {
 
 }  // namespace
 
+size_t supportBodyLimit() {
+    constexpr size_t kEncodedBytesPerCharacter = 4 * 3;
+    size_t limit = 0;
+    for (const FieldRule& rule : kFields)
+        limit += std::char_traits<char>::length(rule.name) + 2 + rule.maxLength * kEncodedBytesPerCharacter;
+    return limit;
+}
+
 SupportRequest readSupportRequest(const std::function<std::string(const std::string&)>& param) {
     SupportRequest request;
     for (const FieldRule& rule : kFields) request.*rule.value = trim(unixLineEnds(param(rule.name)));
@@ -151,6 +160,11 @@ std::vector<FieldProblem> checkSupportRequest(const SupportRequest& request) {
         } else if (length > rule.maxLength) {
             problems.push_back({rule.name, std::string(rule.label) + " is too long: " + std::to_string(length) +
                                                " characters, at most " + std::to_string(rule.maxLength) + "."});
+        } else if (rule.control != Control::TextArea && rule.control != Control::Email &&
+                   value.find('\n') != std::string::npos) {
+            std::string label = rule.label;
+            label[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(label[0])));
+            problems.push_back({rule.name, "Please keep the " + label + " on one line."});
         } else if (rule.control == Control::Email && !looksLikeEmail(value)) {
             problems.push_back({rule.name, "Please enter an e-mail address such as name@example.com."});
         }

@@ -36,11 +36,18 @@ inline constexpr size_t kMaxSubjectLength = 200;
 inline constexpr size_t kMaxDescriptionLength = 4000;
 inline constexpr size_t kMaxAppFieldLength = 100;  // model and firmware
 
+// The largest body a submission within these limits can have: every field at its limit in
+// characters of four UTF-8 bytes each, each byte percent-encoded ("%F0"), with its name, "=" and
+// "&". The server refuses a longer body before reading it.
+size_t supportBodyLimit();
+
 // Reads a submission through `param` (a form field's value by name, "" when absent): every
 // field trimmed, line ends of the description made "\n" as the page counted them.
 SupportRequest readSupportRequest(const std::function<std::string(const std::string&)>& param);
 
 // What keeps `request` from being stored, in the order of the form; empty when nothing does.
+// Every field but the description is one line: a line break in a subject or an e-mail address
+// is refused (it could start a header of a mail made from them).
 std::vector<FieldProblem> checkSupportRequest(const SupportRequest& request);
 
 // The form with the values of `request` filled in and each problem beside its field; `notice`
