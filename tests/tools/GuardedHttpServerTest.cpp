@@ -58,16 +58,24 @@ protected:
         options.connectionsPerClient = 8;
         server_ = std::make_unique<FeedServerFixture>(feed_, options);
     }
+    // The server as it starts without options (five seconds for headers, eight connections a
+    // client, 32 worker threads).
+    void restartWithDefaults() {
+        server_.reset();
+        server_ = std::make_unique<FeedServerFixture>(feed_, feed::Options{});
+    }
     void TearDown() override {
         stop_ = true;
         if (trickler_.joinable()) trickler_.join();
         for (int fd : attackers_) ::close(fd);
     }
-    // Opens `count` connections from 127.0.0.2 that send their headers a byte every 200 ms,
-    // fast enough for every single read and never ending.
-    bool attack(int count) {
+    // Opens `count` connections from 127.0.0.2 (or, with `addresses` > 1, from 127.0.0.2,
+    // 127.0.0.3, ... in turn) that send their headers a byte every 200 ms, fast enough for every
+    // single read and never ending.
+    bool attack(int count, int addresses = 1) {
         for (int i = 0; i < count; ++i) {
-            int fd = connectFrom("127.0.0.2", server_->server().port());
+            const std::string source = "127.0.0." + std::to_string(2 + i % addresses);
+            int fd = connectFrom(source.c_str(), server_->server().port());
             if (fd < 0) return false;
             attackers_.push_back(fd);
             // Paced, so that the server's short queue of connections not yet accepted never
@@ -108,6 +116,27 @@ TEST_F(SlowClientsTest, HeadersTricklingInFromManyConnectionsStarveNobody) {
     // Each attacking connection is closed: those past the share at once, the others when their
     // headers have taken longer than allowed, though a byte keeps coming.
     for (int fd : attackers_) EXPECT_TRUE(closedWithin(fd, 3s));
+}
+
+// Eight addresses with eight connections each stay within their shares and fill every worker
+// thread; headers trickling in on all of them are cut short while the threads are full, so an
+// ordinary client is still answered within a few seconds (not after two rounds of the full
+// five-second header timeout).
+TEST_F(SlowClientsTest, TricklingHeadersFromEightAddressesStarveNobody) {
+    restartWithDefaults();
+    if (!attack(64, 8)) GTEST_SKIP() << "no eight other loopback addresses to attack from";
+    std::this_thread::sleep_for(300ms);
+
+    const auto asked = std::chrono::steady_clock::now();
+    httplib::Client client("127.0.0.1", server_->server().port());
+    client.set_read_timeout(8, 0);
+    auto answer = client.Get("/web/product/xmlfiles/version.xml");
+    const auto waited = std::chrono::steady_clock::now() - asked;
+    ASSERT_TRUE(answer) << "the ordinary request starved";
+    EXPECT_EQ(answer->status, 200);
+    EXPECT_LT(waited, 4s);
+    // The last of them, once the threads are no longer all taken, within the usual timeout.
+    for (int fd : attackers_) EXPECT_TRUE(closedWithin(fd, 6s));
 }
 
 TEST_F(SlowClientsTest, AClientGetsNoMoreThanItsShareOfConnections) {

@@ -60,33 +60,41 @@ milliseconds toMilliseconds(time_t sec, time_t usec) { return milliseconds(sec *
 
 // A connection's socket as httplib reads and writes it. Reads are buffered; from the start of a
 // request until the empty line that ends its headers, every read also keeps to the request's
-// header deadline, so headers that trickle in byte by byte still end in time.
+// header deadline, so headers that trickle in byte by byte still end in time. While the server
+// is under load the deadline is the shorter one of `timeoutUnderLoad`; waits are polled in short
+// slices, so a load that begins during a wait cuts it too.
 class GuardedStream : public httplib::Stream {
 public:
-    GuardedStream(int fd, milliseconds readTimeout, milliseconds writeTimeout, milliseconds headerTimeout)
-        : fd_(fd), readTimeout_(readTimeout), writeTimeout_(writeTimeout), headerTimeout_(headerTimeout) {}
+    struct Timeouts {
+        milliseconds read, write, headers, underLoad;
+    };
 
-    // Waits up to `timeout` for the first byte of the next request; false when none comes or
-    // `stopping` turns true (checked every 50 ms).
+    GuardedStream(int fd, Timeouts timeouts, std::function<bool()> underLoad)
+        : fd_(fd), timeouts_(timeouts), underLoad_(std::move(underLoad)) {}
+
+    // Waits up to `timeout` for the first byte of the next request (under load, up to
+    // timeoutUnderLoad); false when none comes or `stopping` turns true.
     template <class Stopping>
     bool awaitRequest(milliseconds timeout, Stopping stopping) {
-        const auto end = Clock::now() + timeout;
+        const auto start = Clock::now();
         while (pos_ == len_) {
-            if (stopping() || Clock::now() >= end) return false;
-            if (waitFor(fd_, POLLIN, milliseconds(50))) break;
+            const auto now = Clock::now();
+            const auto limit = underLoad_() ? std::min(timeout, timeouts_.underLoad) : timeout;
+            if (stopping() || now - start >= limit) return false;
+            if (waitFor(fd_, POLLIN, kSlice)) break;
         }
-        deadline_ = Clock::now() + headerTimeout_;
+        headersStart_ = Clock::now();
         inHeaders_ = true;
         atLineStart_ = false;
         return true;
     }
 
-    bool is_readable() const override { return pos_ < len_ || waitFor(fd_, POLLIN, readBudget()); }
-    bool is_writable() const override { return waitFor(fd_, POLLOUT, writeTimeout_); }
+    bool is_readable() const override { return pos_ < len_ || awaitReadable(); }
+    bool is_writable() const override { return waitFor(fd_, POLLOUT, timeouts_.write); }
 
     ssize_t read(char* ptr, size_t size) override {
         if (pos_ == len_) {
-            if (!waitFor(fd_, POLLIN, readBudget())) return -1;
+            if (!awaitReadable()) return -1;
             ssize_t n;
             do {
                 n = ::recv(fd_, buffer_, sizeof buffer_, 0);
@@ -116,10 +124,21 @@ public:
     socket_t socket() const override { return fd_; }
 
 private:
-    milliseconds readBudget() const {
-        if (!inHeaders_) return readTimeout_;
-        const auto left = std::chrono::duration_cast<milliseconds>(deadline_ - Clock::now());
-        return std::clamp(left, milliseconds(0), readTimeout_);
+    static constexpr milliseconds kSlice{50};
+
+    // Waits for bytes to read within the read timeout and, in the headers, their deadline.
+    bool awaitReadable() const {
+        const auto start = Clock::now();
+        for (;;) {
+            const auto now = Clock::now();
+            auto left = timeouts_.read - std::chrono::duration_cast<milliseconds>(now - start);
+            if (inHeaders_) {
+                const auto allowed = underLoad_() ? std::min(timeouts_.headers, timeouts_.underLoad) : timeouts_.headers;
+                left = std::min(left, std::chrono::duration_cast<milliseconds>(headersStart_ + allowed - now));
+            }
+            if (left <= milliseconds(0)) return false;
+            if (waitFor(fd_, POLLIN, std::min(left, kSlice))) return true;
+        }
     }
 
     // The headers end at the first empty line ("\r\n" or "\n" alone).
@@ -135,8 +154,9 @@ private:
     }
 
     int fd_;
-    milliseconds readTimeout_, writeTimeout_, headerTimeout_;
-    Clock::time_point deadline_{};
+    Timeouts timeouts_;
+    std::function<bool()> underLoad_;
+    Clock::time_point headersStart_{};
     bool inHeaders_ = false;
     bool atLineStart_ = false;
     char buffer_[4096];
@@ -163,7 +183,10 @@ void GuardedHttpServer::release(const std::string& client) {
     if (--open_[client] <= 0) open_.erase(client);
 }
 
+bool GuardedHttpServer::underLoad() const { return busyWorkers_.load() >= limits_.workerThreads; }
+
 bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
+    ++busyWorkers_;
     const std::string client = peerAddress(sock);
     bool served = false;
     if (!admit(client)) {
@@ -171,8 +194,11 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
             "HTTP/1.1 503 Service Unavailable\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
         (void)::send(sock, kBusy, sizeof kBusy - 1, MSG_NOSIGNAL | MSG_DONTWAIT);
     } else {
-        GuardedStream stream(sock, toMilliseconds(read_timeout_sec_, read_timeout_usec_),
-                             toMilliseconds(write_timeout_sec_, write_timeout_usec_), limits_.headerTimeout);
+        GuardedStream stream(sock,
+                             {toMilliseconds(read_timeout_sec_, read_timeout_usec_),
+                              toMilliseconds(write_timeout_sec_, write_timeout_usec_), limits_.headerTimeout,
+                              limits_.timeoutUnderLoad},
+                             [this] { return underLoad(); });
         // Keep-alive as httplib's own loop has it: up to keep_alive_max_count_ requests, each
         // awaited for keep_alive_timeout_sec_, while the server runs.
         auto stopping = [this] { return svr_sock_ == INVALID_SOCKET; };
@@ -186,6 +212,7 @@ bool GuardedHttpServer::process_and_close_socket(socket_t sock) {
     }
     ::shutdown(sock, SHUT_RDWR);
     ::close(sock);
+    --busyWorkers_;
     return served;
 }
 
