@@ -239,6 +239,16 @@ bool FileSystem::isUnfinishedName(std::string_view name) {
            name.substr(name.size() - kCopySuffixLength - kCopyMark.size(), kCopyMark.size()) == kCopyMark;
 }
 
+std::unordered_set<std::string> FileSystem::listNames(std::string_view folder, BaseDir dir) const {
+    std::unordered_set<std::string> names;
+    auto path = folder.empty() ? std::optional<fs::path>(root(dir)) : resolve(folder, dir);
+    if (!path) return names;
+    std::error_code ec;
+    for (fs::directory_iterator it(*path, ec), end; !ec && it != end; it.increment(ec))
+        names.insert(it->path().filename().string());
+    return names;
+}
+
 std::vector<fs::path> FileSystem::removeUnfinishedFiles(BaseDir dir) const {
     std::vector<fs::path> removed;
     std::error_code ec;

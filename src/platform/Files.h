@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 namespace quellon {
@@ -58,6 +59,10 @@ public:
     // that another user made (or a symbolic link planted in its place) could swap the downloads.
     // On failure `reason` is one line naming the folder and the problem.
     bool ensureWritableDirs(std::string* reason = nullptr) const;
+
+    // The names of the entries directly in the folder `folder` of `dir` ("" for `dir` itself),
+    // read once; empty when the folder is missing or refused. A name not listed needs no look-up.
+    std::unordered_set<std::string> listNames(std::string_view folder, BaseDir dir) const;
 
     // Files on their way to their real name are hidden beside it: a download's part file
     // ".<name>.download" and a copy's ".<name>.copy-XXXXXX". Only whole files carry the name.

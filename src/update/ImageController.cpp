@@ -71,19 +71,24 @@ bool ImageController::isStorableDownload(const Row& row) {
     return false;
 }
 
-bool ImageController::ensureFromCacheOrShipped(const std::string& modelNo) {
+ImageController::PictureFolders ImageController::listPictureFolders() const {
+    return {app_.files.listNames("", BaseDir::Documents), app_.files.listNames(kShippedFolder, BaseDir::Resource)};
+}
+
+bool ImageController::ensureFromCacheOrShipped(const std::string& modelNo, const PictureFolders& folders) {
     const std::string cached = cachedName(modelNo);
-    if (fileIsUsable(cached, BaseDir::Documents)) return true;
-    if (!fileIsUsable(shippedName(modelNo), BaseDir::Resource)) return false;
+    if (folders.cached.count(cached) && fileIsUsable(cached, BaseDir::Documents)) return true;
+    if (!folders.shipped.count(cached) || !fileIsUsable(shippedName(modelNo), BaseDir::Resource)) return false;
     // A failed copy has printed its reason; the picture then stays missing until the next run.
     app_.DBController->copyFile(shippedName(modelNo), BaseDir::Resource, cached, BaseDir::Documents);
     return true;
 }
 
 void ImageController::initProductImage(const std::function<void()>& onComplete) {
+    const PictureFolders folders = listPictureFolders();
     for (const Row& row : app_.DBController->getImageURL()) {
         const std::string modelNo = row.text("ModelNO");
-        if (isStorableModel(modelNo)) ensureFromCacheOrShipped(modelNo);
+        if (isStorableModel(modelNo)) ensureFromCacheOrShipped(modelNo, folders);
     }
     if (onComplete) onComplete();
 }
@@ -92,10 +97,11 @@ void ImageController::updateProductImage(Completion onComplete) {
     onComplete_ = std::move(onComplete);
     queue_.clear();
     position_ = 0;
+    const PictureFolders folders = listPictureFolders();
     for (Row& row : app_.DBController->getImageURL()) {
         const std::string modelNo = row.text("ModelNO");
         if (!isStorableModel(modelNo)) continue;
-        if (!ensureFromCacheOrShipped(modelNo) && isStorableDownload(row)) queue_.push_back(std::move(row));
+        if (!ensureFromCacheOrShipped(modelNo, folders) && isStorableDownload(row)) queue_.push_back(std::move(row));
     }
     if (queue_.empty()) {
         report({0, {}});

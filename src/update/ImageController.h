@@ -7,6 +7,7 @@
 
 #include <functional>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/Files.h"
@@ -49,15 +50,22 @@ public:
     // case), so that no server can make a download replace one of the app's own files
     // (product.db, history.db, init.txt, ...).
     static bool hasPictureExtension(const std::string& name);
-    static std::string shippedName(const std::string& modelNo) { return "image/product/" + modelNo + ".png"; }
+    static constexpr const char* kShippedFolder = "image/product";
+    static std::string shippedName(const std::string& modelNo) { return std::string(kShippedFolder) + "/" + cachedName(modelNo); }
 
     // Rows still to download and the position of the running download (0 when none runs).
     size_t queueSize() const { return queue_.size(); }
     size_t queuePosition() const { return position_; }
 
 private:
+    // The names in the picture cache and in the shipped set, each folder listed once per run,
+    // so that a product without a picture costs no failed look-up.
+    struct PictureFolders {
+        std::unordered_set<std::string> cached, shipped;
+    };
+    PictureFolders listPictureFolders() const;
     // True when the cached picture is usable or was copied from the shipped set now.
-    bool ensureFromCacheOrShipped(const std::string& modelNo);
+    bool ensureFromCacheOrShipped(const std::string& modelNo, const PictureFolders& folders);
     // False (with a console line) for a model number that cannot name a file in the cache: one
     // that is empty, holds a "/" or makes a name the folder cannot hold.
     bool isStorableModel(const std::string& modelNo);
