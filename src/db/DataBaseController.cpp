@@ -86,6 +86,16 @@ CREATE UNIQUE INDEX "Label_1" ON "Label" ("LabelID"))"},
  PRIMARY KEY ("SystemID")))"},
 };
 
+// Indexes of the catalogue for the product lists and the filter's search: the attribute rows by
+// attribute and value, holding everything the searches read of them, and the products' names
+// and visibility by model number, so that a search reads only the rows it asks for and never a
+// whole table row. A first build creates them after the tables are filled (quicker than growing
+// them row by row); a catalogue built without them gets them when it is next opened for writing.
+const char* const kProductIndexes[] = {
+    R"(CREATE INDEX IF NOT EXISTS "ProductAttribute_Search" ON "ProductAttribute" ("AttributeID", "Value", "ModelNO", "XMLValue"))",
+    R"(CREATE INDEX IF NOT EXISTS "Product_Shown" ON "Product" ("ModelNO", "QuellonStatus", "ProductName"))",
+};
+
 // The history tables, in the order they are created. Foreign keys are declared but not
 // enforced on the connection; the history store deletes dependent rows itself.
 const TableDefinition kHistoryTables[] = {
@@ -156,7 +166,10 @@ void DataBaseController::closeDB() {
 bool DataBaseController::openProductDB() {
     const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
     if (app_.files.isReadable(kProductDB, BaseDir::Documents)) {
-        if (product_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && product_.isUsable()) return true;
+        if (product_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && product_.isUsable()) {
+            createProductIndexes();
+            return true;
+        }
         // The catalogue is only a cache of the table files, so a torn or foreign file is rebuilt.
         product_.close();
         app_.console.print(std::string(kProductDB) + " is not a readable database; building it again");
@@ -171,6 +184,7 @@ bool DataBaseController::openProductDB() {
     createProductTables();
     std::string failedFile, failure;
     bool loaded = loadShippedTables(&failedFile, &failure);
+    createProductIndexes();
     product_.exec("PRAGMA journal_mode = DELETE; PRAGMA synchronous = FULL");
     if (loaded) return createInitFile();
     // Without the marker the next start deletes this partial catalogue and builds it again; a
@@ -248,6 +262,11 @@ void DataBaseController::createProductTables() {
         int rc = execOnProductDB(table.sql);
         app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
     }
+}
+
+void DataBaseController::createProductIndexes() {
+    for (const char* index : kProductIndexes)
+        if (int rc = product_.exec(index); rc != Database::kOk) reportSqlError(rc, index);
 }
 
 void DataBaseController::createHistoryTables() {

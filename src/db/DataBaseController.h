@@ -84,6 +84,9 @@ public:
     bool openProductDB();
     bool openHistoryDB();
     void createProductTables();
+    // The catalogue's search indexes, where they are missing; a failure is printed, and the
+    // searches then read the tables without them.
+    void createProductIndexes();
     void createHistoryTables();
 
     Database& productDB() { return product_; }
@@ -114,11 +117,11 @@ public:
 
     // --- Product queries -------------------------------------------------------------------
     // Every visible attribute-4 (camera category) row: ModelNO, ProductName, Category (the
-    // category's value identifier).
+    // category's value identifier), in the order the rows were imported.
     static constexpr const char* SQLITE_ALL_PRODUCT =
         "SELECT pa.ModelNO AS ModelNO, p.ProductName AS ProductName, pa.Value AS Category "
         "FROM ProductAttribute pa LEFT JOIN Product p ON p.ModelNO = pa.ModelNO "
-        "WHERE pa.AttributeID = 4 AND p.QuellonStatus = 'true'";
+        "WHERE pa.AttributeID = 4 AND p.QuellonStatus = 'true' ORDER BY pa.rowid";
     // Visible network cameras created after the day three calendar months before today (UTC).
     static constexpr const char* SQLITE_NEW_PRODUCT =
         "SELECT ModelNO, ProductName, 'New Product' AS Category FROM Product "
@@ -137,6 +140,12 @@ public:
     // category value identifier unless it is 0), type 2 the visible video servers.
     Choices getAvailableModelWithTypeAndCategory(const Value& type, const Value& category);
 
+    // One attribute row a search step asks for: the attribute and the value it must hold.
+    struct SearchCondition {
+        SearchCondition(long long attribute, const Value& required) : attributeId(attribute), value(required) {}
+        long long attributeId;
+        Value value;
+    };
     // The filter's search steps, chained by the product filter.
     Rows selectNetworkCameraByCompression(const FilterRecord& filter);
     // `candidates` null: every visible camera (of the filter's category).
@@ -220,11 +229,13 @@ private:
     void openUsableCatalogue();
     // Runs one product.db statement kept prepared for reuse; every row, or none on failure.
     Rows queryPrepared(const std::string& sql, const std::vector<Value>& params);
-    // Runs the prepared statement once per candidate, its model number bound as the first
-    // parameter; the first row of each run, in candidate order, with the candidate's Category
-    // when `candidateCategory`.
-    Rows queryPerCandidate(const std::string& sql, std::vector<Value> params, const Rows& candidates,
-                           bool candidateCategory = false);
+    // The candidates, in their order, that are visible products with attribute rows and hold a
+    // row for every condition: rows {ModelNO, Category, ProductName}, the Category the
+    // candidate's own or `fixedCategory`.
+    Rows candidatesMeeting(const std::vector<SearchCondition>& conditions, const Rows& candidates,
+                           const Value* fixedCategory);
+    // Prints the failing statement's result code and message.
+    void reportSqlError(int rc, const std::string& sql);
 
     App& app_;
     Database product_;

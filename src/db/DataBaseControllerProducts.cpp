@@ -14,12 +14,7 @@ namespace quellon {
 
 namespace {
 
-// One attribute-row condition of a search step: the attribute and the value it must hold.
-struct Condition {
-    Condition(long long attribute, const Value& required) : attributeId(attribute), value(required) {}
-    long long attributeId;
-    Value value;
-};
+using Condition = DataBaseController::SearchCondition;
 
 // A value identifier of the filter as SQLite compares it with the TEXT column `Value`: an
 // integer (which the column's affinity turns into its decimal text), never a real such as 75.0.
@@ -206,76 +201,207 @@ Rows DataBaseController::selectNetworkCameraByCompression(const FilterRecord& fi
                          params);
 }
 
+namespace {
+
+// Runs the statements of a search step, which the catalogue's indexes answer; the first failing
+// statement stops the rest.
+class SearchReader {
+public:
+    explicit SearchReader(Database& db) : db_(db) {}
+
+    int failure() const { return rc_; }
+    const std::string& failedStatement() const { return failedSql_; }
+
+    // Calls `onRow` with the statement at each result row.
+    template <typename OnRow>
+    void run(const std::string& sql, const std::vector<Value>& params, OnRow&& onRow) {
+        if (rc_ != 0) return;
+        Statement* statement = db_.prepare(sql, &rc_);
+        if (statement && (rc_ = statement->bind(params)) == 0) {
+            while ((rc_ = statement->step()) == kRow) onRow(*statement);
+            if (rc_ == kDone) rc_ = 0;
+        }
+        if (statement) statement->reset();
+        if (rc_ != 0 && failedSql_.empty()) failedSql_ = sql;
+    }
+
+    // The models among `candidates` that hold a matching row for every condition. A model holds
+    // one row per attribute, so it meets `conditions.size()` of them only when they are all
+    // different and it meets each one; two equal conditions are met by no model.
+    std::unordered_set<std::string> modelsMeetingAll(std::vector<Condition> conditions,
+                                                     const std::unordered_set<std::string>& candidates) {
+        std::vector<std::pair<long long, std::string>> seen;
+        for (const Condition& c : conditions) {
+            // As the TEXT column compares them: 135 and "135" are the same value.
+            std::pair<long long, std::string> key{c.attributeId, c.value.text()};
+            if (std::find(seen.begin(), seen.end(), key) != seen.end()) return {};
+            seen.push_back(std::move(key));
+        }
+        // The rarest condition first: the models left to check shrink fastest.
+        std::vector<std::pair<long long, size_t>> order;
+        for (size_t i = 0; i < conditions.size(); ++i) order.emplace_back(countRows(conditions[i]), i);
+        std::sort(order.begin(), order.end());
+        std::unordered_set<std::string> models;
+        bool first = true;
+        for (const auto& [rows, index] : order) {
+            if (rc_ != 0) return {};
+            const Condition& condition = conditions[index];
+            if (first) {
+                forEachModel(condition, [&](std::string_view model) {
+                    if (candidates.count(std::string(model))) models.emplace(model);
+                });
+                first = false;
+            } else if (static_cast<size_t>(rows) <= kScanRowsPerModel * models.size()) {
+                std::unordered_set<std::string> both;
+                forEachModel(condition, [&](std::string_view model) {
+                    auto found = models.find(std::string(model));
+                    if (found != models.end()) both.insert(std::move(models.extract(found).value()));
+                });
+                models = std::move(both);
+            } else {
+                std::erase_if(models, [&](const std::string& model) { return !holds(model, condition); });
+            }
+            if (models.empty()) break;
+        }
+        return rc_ == 0 ? models : std::unordered_set<std::string>{};
+    }
+
+    // Model number -> {ModelNO, ProductName} of those of `models` that are visible and hold
+    // attribute rows.
+    std::unordered_map<std::string, std::pair<Value, Value>> visibleProducts(const std::vector<std::string>& models) {
+        static const std::string visible =
+            "SELECT p.ModelNO, p.ProductName FROM Product p WHERE p.QuellonStatus = 'true' "
+            "AND EXISTS (SELECT 1 FROM ProductAttribute pa WHERE pa.ModelNO = p.ModelNO)";
+        static const std::string visibleModel = visible + " AND p.ModelNO = ?";
+        std::unordered_map<std::string, std::pair<Value, Value>> found;
+        auto keep = [&](Statement& statement) {
+            Row row = statement.row();
+            found.emplace(row.text("ModelNO"), std::pair{row.get("ModelNO"), row.get("ProductName")});
+        };
+        // Few models are looked up one by one; many by one pass over the products.
+        if (models.size() <= kLookUpsBeforeOnePass) {
+            for (const std::string& model : models) run(visibleModel, {Value(model)}, keep);
+        } else {
+            std::unordered_set<std::string> wanted(models.begin(), models.end());
+            run(visible, {}, [&](Statement& statement) {
+                if (wanted.count(std::string(statement.textAt(0)))) keep(statement);
+            });
+        }
+        return found;
+    }
+
+private:
+    // A condition's rows are read through the index while they are at most this many per model
+    // still in the running; beyond that each model's own row is looked up.
+    static constexpr size_t kScanRowsPerModel = 8;
+    static constexpr size_t kLookUpsBeforeOnePass = 400;
+
+    long long countRows(const Condition& c) {
+        long long count = 0;
+        run("SELECT count(*) FROM ProductAttribute WHERE AttributeID = ? AND Value = ?", {c.attributeId, c.value},
+            [&](Statement& statement) { count = statement.integerAt(0); });
+        return count;
+    }
+
+    template <typename OnModel>
+    void forEachModel(const Condition& c, OnModel&& onModel) {
+        run("SELECT ModelNO FROM ProductAttribute WHERE AttributeID = ? AND Value = ?", {c.attributeId, c.value},
+            [&](Statement& statement) { onModel(statement.textAt(0)); });
+    }
+
+    bool holds(const std::string& model, const Condition& c) {
+        bool found = false;
+        run("SELECT 1 FROM ProductAttribute WHERE ModelNO = ? AND AttributeID = ? AND Value = ?",
+            {Value(model), c.attributeId, c.value}, [&](Statement&) { found = true; });
+        return found;
+    }
+
+    Database& db_;
+    int rc_ = 0;
+    std::string failedSql_;
+};
+
+}  // namespace
+
 Rows DataBaseController::selectNetworkCameraByTypeAndCategory(const FilterRecord& filter, const Rows* candidates) {
     std::string sql =
         "SELECT pa.ModelNO AS ModelNO, pa.XMLValue AS Category, p.ProductName AS ProductName "
         "FROM ProductAttribute pa LEFT JOIN Product p ON p.ModelNO = pa.ModelNO "
         "WHERE pa.AttributeID = 4 AND p.QuellonStatus = 'true'";
-    // With candidates, the model number is the first parameter.
     std::vector<Value> params;
-    if (candidates) {
-        sql += " AND pa.ModelNO = ?";
-        params.emplace_back();
-    }
     if (isFilterValueSet(filter.NC.Category.value)) {
         sql += " AND pa.Value = ?";
         params.push_back(identifier(filter.NC.Category.value));
     }
-    if (!candidates) return queryPrepared(sql, params);
-    return queryPerCandidate(sql, std::move(params), *candidates);
+    if (!candidates) return queryPrepared(sql + " ORDER BY pa.rowid", params);
+
+    // A model has one category row at most: each candidate keeps its camera's row, in the
+    // candidates' order, and only the candidates' rows are built.
+    std::unordered_map<std::string, Row> rowOf;
+    for (const Row& candidate : *candidates)
+        if (const Value& model = candidate.get("ModelNO"); !model.isNull()) rowOf.emplace(model.text(), Row{});
+    Rows list;
+    if (rowOf.empty()) return list;
+    SearchReader reader(product_);
+    reader.run(sql, params, [&](Statement& statement) {
+        auto found = rowOf.find(std::string(statement.textAt(0)));
+        if (found != rowOf.end()) found->second = statement.row();
+    });
+    if (reader.failure() != 0) {
+        reportSqlError(reader.failure(), reader.failedStatement());
+        return list;
+    }
+    for (const Row& candidate : *candidates) {
+        const Value& model = candidate.get("ModelNO");
+        if (model.isNull()) continue;
+        auto found = rowOf.find(model.text());
+        if (found != rowOf.end() && !found->second.empty()) list.push_back(found->second);
+    }
+    return list;
 }
 
-namespace {
-// One row per model that meets every condition; the model number is the first parameter.
-std::string otherConditionsStatement(const char* categoryColumn, size_t conditionCount) {
-    std::string sql = std::string("SELECT pa.ModelNO AS ModelNO, ") + categoryColumn +
-                      " AS Category, p.ProductName AS ProductName "
-                      "FROM ProductAttribute pa LEFT JOIN Product p ON p.ModelNO = pa.ModelNO "
-                      "WHERE p.QuellonStatus = 'true' AND pa.ModelNO = ?";
-    if (conditionCount) sql += " AND (" + alternatives(conditionCount) + ")";
-    return sql + " GROUP BY pa.ModelNO HAVING count(*) >= ?";
-}
-
-std::vector<Value> otherConditionsParams(const std::vector<Condition>& conditions) {
-    std::vector<Value> params(1);
-    appendConditions(params, conditions);
-    params.emplace_back(static_cast<long long>(conditions.size()));
-    return params;
-}
-}  // namespace
-
-Rows DataBaseController::queryPerCandidate(const std::string& sql, std::vector<Value> params, const Rows& candidates,
-                                           bool candidateCategory) {
+Rows DataBaseController::candidatesMeeting(const std::vector<Condition>& conditions, const Rows& candidates,
+                                           const Value* fixedCategory) {
     Rows list;
     if (candidates.empty()) return list;
-    // One read transaction for the whole run: the file is locked and checked once, not once per
-    // candidate. Inside a caller's transaction the statements simply join it.
+    // One read transaction for the whole step, so its statements see one catalogue. Inside a
+    // caller's transaction they simply join it.
     std::optional<Transaction> reading;
     if (!product_.inTransaction()) reading.emplace(product_);
-    int rc = 0;
-    Statement* statement = product_.prepare(sql, &rc);
-    list.reserve(candidates.size());
-    for (const Row& candidate : candidates) {
-        if (!statement) break;
-        params.front() = candidate.get("ModelNO");
-        size_t before = list.size();
-        rc = collectRows(*statement, params, list, true);
-        if (rc != 0) break;
-        if (candidateCategory && list.size() > before) list.back().set("Category", candidate.get("Category"));
-    }
-    if (rc != 0) {
-        app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
-        list.clear();
+    SearchReader search(product_);
+
+    std::unordered_set<std::string> candidateModels;
+    for (const Row& candidate : candidates)
+        if (const Value& model = candidate.get("ModelNO"); !model.isNull()) candidateModels.insert(model.text());
+    std::unordered_set<std::string> meeting =
+        conditions.empty() ? candidateModels : search.modelsMeetingAll(conditions, candidateModels);
+    auto products = search.visibleProducts(std::vector<std::string>(meeting.begin(), meeting.end()));
+
+    if (search.failure() == 0) {
+        list.reserve(products.size());
+        for (const Row& candidate : candidates) {
+            const Value& model = candidate.get("ModelNO");
+            if (model.isNull()) continue;
+            auto found = products.find(model.text());
+            if (found == products.end()) continue;
+            list.push_back(Row{{"ModelNO", found->second.first},
+                               {"Category", fixedCategory ? *fixedCategory : candidate.get("Category")},
+                               {"ProductName", found->second.second}});
+        }
+    } else {
+        reportSqlError(search.failure(), search.failedStatement());
     }
     if (reading) reading->commit();
     return list;
 }
 
+void DataBaseController::reportSqlError(int rc, const std::string& sql) {
+    app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
+}
+
 Rows DataBaseController::selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates) {
-    std::vector<Condition> conditions = cameraConditions(filter.NC);
     // A kept camera stays in the group its candidate was listed under.
-    return queryPerCandidate(otherConditionsStatement("pa.XMLValue", conditions.size()),
-                             otherConditionsParams(conditions), candidates, true);
+    return candidatesMeeting(cameraConditions(filter.NC), candidates, nullptr);
 }
 
 Rows DataBaseController::selectVideoServerByCompression(const FilterRecord& filter) {
@@ -296,9 +422,8 @@ Rows DataBaseController::selectVideoServerByCompression(const FilterRecord& filt
 }
 
 Rows DataBaseController::selectVideoServerByOtherConditions(const FilterRecord& filter, const Rows& candidates) {
-    std::vector<Condition> conditions = videoServerConditions(filter.VS);
-    return queryPerCandidate(otherConditionsStatement("'Video Server'", conditions.size()),
-                             otherConditionsParams(conditions), candidates);
+    static const Value videoServer("Video Server");
+    return candidatesMeeting(videoServerConditions(filter.VS), candidates, &videoServer);
 }
 
 Rows DataBaseController::getDetailInformationOfModel(const std::string& modelNO) {

@@ -76,6 +76,14 @@ Row Statement::row() const {
     return row;
 }
 
+std::string_view Statement::textAt(int column) const {
+    const unsigned char* text = sqlite3_column_text(stmt_, column);
+    if (!text) return {};
+    return {reinterpret_cast<const char*>(text), static_cast<size_t>(sqlite3_column_bytes(stmt_, column))};
+}
+
+long long Statement::integerAt(int column) const { return sqlite3_column_int64(stmt_, column); }
+
 int Statement::run() {
     int rc;
     while ((rc = step()) == SQLITE_ROW) {

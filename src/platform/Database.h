@@ -33,6 +33,10 @@ public:
     int step();
     // The current result row, keyed by column name in result order.
     Row row() const;
+    // One column of the current row (from 0), without building a row: its text (valid until
+    // the next step or reset) and its integer.
+    std::string_view textAt(int column) const;
+    long long integerAt(int column) const;
     // Runs to the end; the result code (0 for success).
     int run();
     void reset();

@@ -182,6 +182,57 @@ TEST_F(SearchStepsTest, OtherConditionStepKeepsCandidatesMeetingEverySetItem) {
     EXPECT_TRUE(db.selectNetworkCameraByOtherCondition(filter, {}).empty());
 }
 
+// Large enough that a search reads a rare condition's rows, then looks the common ones up model
+// by model, and finds the names of many models in one pass: the same cameras either way.
+TEST_F(SearchStepsTest, OtherConditionStepKeepsTheSameCamerasWhateverTheShareOfEachCondition) {
+    ASSERT_EQ(db.productDB().begin(), 0);
+    Strings wdr, whiteAndWdr, whiteWdrOutdoor;
+    for (int i = 0; i < 450; ++i) {
+        const std::string model = "MANY-" + std::to_string(1000 + i);
+        const bool hidden = i == 100, white = i % 50 == 0, outdoor = i % 100 == 0, wide = i % 200 != 50;
+        camera(model, 74, "-2 years", "+0 days", hidden ? "false" : "true");
+        attribute(model, 94, wide ? "True" : "False");
+        attribute(model, 81, white ? "True" : "False");
+        attribute(model, 6, outdoor ? "84" : "83");
+        if (hidden || !wide) continue;
+        wdr.push_back(model);
+        if (white) whiteAndWdr.push_back(model);
+        if (white && outdoor) whiteWdrOutdoor.push_back(model);
+    }
+    ASSERT_EQ(db.productDB().commit(), 0);
+    wdr.insert(wdr.begin(), "MJ-H264");
+    whiteAndWdr.insert(whiteAndWdr.begin(), "MJ-H264");
+
+    struct Case {
+        const char* what;
+        std::function<void(NetworkCameraFilter&)> set;
+        Strings expected;
+    } cases[] = {
+        {"WDR, held by nearly all", [](NetworkCameraFilter& nc) { nc.WDR.value = 1; }, wdr},
+        {"white light, rare, and WDR",
+         [](NetworkCameraFilter& nc) {
+             nc.WDR.value = 1;
+             nc.BUILD_IN_ILLUMINATOR = {"White light LED", 81};
+         },
+         whiteAndWdr},
+        {"white light, WDR and outdoor",
+         [](NetworkCameraFilter& nc) {
+             nc.WDR.value = 1;
+             nc.BUILD_IN_ILLUMINATOR = {"White light LED", 81};
+             nc.ENVIRONMENT = {"Outdoor", 84};
+         },
+         whiteWdrOutdoor},
+    };
+    const Rows cameras = db.selectNetworkCameraByTypeAndCategory(filter, nullptr);
+    for (const Case& c : cases) {
+        filter = FilterRecord::defaults();
+        c.set(filter.NC);
+        Rows kept = db.selectNetworkCameraByOtherCondition(filter, cameras);
+        EXPECT_EQ(models(kept), c.expected) << c.what;
+        for (const Row& row : kept) EXPECT_EQ(row.text("ProductName"), "Name of " + row.text("ModelNO")) << c.what;
+    }
+}
+
 TEST_F(SearchStepsTest, StepsInsideACallersTransactionLeaveItOpenAndUncommitted) {
     Database& handle = db.productDB();
     ASSERT_EQ(handle.begin(), 0);
