@@ -150,6 +150,7 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     std::pair<Statement*, std::string>* current = nullptr;
     size_t rowNumber = 0;
     for (XmlElement row : rows) {
+        app_.clock().keepResponsive();  // a large table takes long: the page must not freeze
         const std::string number = std::to_string(++rowNumber);
         auto fail = [&](const std::string& statement, int code) {
             app_.console.print("message[ " + number + " ] insertCommand: " + statement);

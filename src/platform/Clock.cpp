@@ -44,8 +44,12 @@ void Clock::fireDueTimers(int64_t now) {
 }
 
 void Clock::runFrame() {
-    int64_t now = nowMs();
-    fireDueTimers(now);
+    fireDueTimers(nowMs());
+    runListeners();
+}
+
+void Clock::runListeners() {
+    const int64_t now = nowMs();
     // Listeners added during this frame start on the next one; removed ones are skipped.
     std::vector<ListenerId> ids;
     ids.reserve(listeners_.size());

@@ -43,6 +43,18 @@ public:
 
     // Runs one frame at the current time: due timers in order of due time, then every listener.
     void runFrame();
+    // Runs the listeners only (animations go on; timers wait): the frame a main loop lets
+    // through while long work runs (see keepResponsive).
+    void runListeners();
+
+    // Long work on the main loop (a catalogue build, an update's import) calls keepResponsive()
+    // between its small steps. A main loop that must go on showing frames meanwhile (a browser
+    // page, which else would freeze) sets a hook that lets a frame through when one is due;
+    // without a hook it does nothing.
+    void keepResponsive() {
+        if (responsiveHook_) responsiveHook_();
+    }
+    void setResponsiveHook(std::function<void()> hook) { responsiveHook_ = std::move(hook); }
 
     // For a main loop that runs frames only when they are needed: whether a timer is due now or
     // a listener wants frames, and when the earliest timer falls due (nothing without timers).
@@ -68,6 +80,7 @@ private:
         WantsFrames wants;
     };
     std::vector<Listener> listeners_;
+    std::function<void()> responsiveHook_;
 };
 
 class VirtualClock : public Clock {

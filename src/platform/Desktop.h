@@ -6,34 +6,13 @@
 
 #include <functional>
 #include <string>
-#include <vector>
 
 #include "platform/Clock.h"
 #include "platform/Display.h"
 #include "platform/NativeServices.h"
+#include "platform/SdlEvents.h"
 
 namespace quellon {
-
-class Renderer;
-struct Letterbox;
-
-// Turns a pointer in output pixels into the display's touches: a press in a letterbox border
-// starts nothing (so its moves and release reach nothing either); a press in the content starts
-// a touch whose moves and release follow the pointer even into the borders.
-class PointerInput {
-public:
-    explicit PointerInput(Display& display) : display_(display) {}
-    void press(const Letterbox& box, int id, float px, float py);
-    void move(const Letterbox& box, int id, float px, float py);
-    void release(const Letterbox& box, int id, float px, float py);
-    // Ends every touch in progress (the window lost the pointer or was minimised).
-    void cancelAll();
-    bool down(int id) const;
-
-private:
-    Display& display_;
-    std::vector<int> down_;
-};
 
 struct DesktopHooks {
     std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...

@@ -266,12 +266,23 @@ namespace {
 
 // Gives the unfinished file the target's name unless that name is taken.
 bool renameWithoutReplacing(const fs::path& unfinished, const fs::path& target) {
+#ifdef __EMSCRIPTEN__
+    // In a browser the file system lives in this page's memory and runs on its one thread:
+    // nothing can take the name between the look and the rename.
+    struct stat existing;
+    if (::lstat(target.c_str(), &existing) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(unfinished.c_str(), target.c_str()) == 0;
+#else
     if (::renameat2(AT_FDCWD, unfinished.c_str(), AT_FDCWD, target.c_str(), RENAME_NOREPLACE) == 0) return true;
     if (errno != EINVAL && errno != ENOSYS) return false;
     // A file system without that rename: a hard link fails as well when the name is taken.
     if (::link(unfinished.c_str(), target.c_str()) != 0) return false;
     ::unlink(unfinished.c_str());
     return true;
+#endif
 }
 
 bool writeAll(int fd, std::string_view bytes) {

@@ -135,13 +135,26 @@ public:
     // real time as well.
     void setFrameWaitMs(int ms) { frameWaitMs_ = ms; }
 
-private:
-    struct Transfer;
+    struct Transfer;  // platform/HttpTransfer.h
 
+private:
+    // The transport (HttpClientCurl.cpp on the desktop, web/HttpClientFetch.cpp in a browser):
+    // starts waiting transfers while none runs, follows the running one, and ends it.
     void startNext();
     void pump();
-    void finish(Transfer& transfer, int curlCode);
+    void finish(Transfer& transfer, int code);
     void deliverLater(Listener listener, HttpResult result);
+    // Shared by the transports: the next waiting transfer that may start, with the time left
+    // to it (0: no limit), its folder made; those past the deadline fail on a later frame.
+    bool takeNext(std::unique_ptr<Transfer>& next, long& timeoutMs);
+    // Polls the running transfer once per frame while there is one.
+    void followActive();
+    // Whether a timed-out transfer ran into the update's deadline.
+    bool pastDeadline() const;
+    // The outcome of a transfer whose answer has ended: `failure` (empty when the transport
+    // succeeded), else the status; a whole 2xx answer's part file takes the target's name,
+    // any other is removed.
+    HttpResult conclude(Transfer& transfer, long status, std::string failure);
 
     Clock& clock_;
     const FileSystem& files_;

@@ -154,6 +154,51 @@ TEST_F(FeedServerTest, ARestartedServerBindsItsPortAgainButTwoNeverShareOne) {
     EXPECT_TRUE(again.bind(&error)) << error;
 }
 
+// The web version is served from the site folder at /, beside the feed; the feed's answers (its
+// errors too) tell a page of another origin that it may read them, unless switched off.
+TEST_F(FeedServerTest, ServesTheWebSiteBesideTheFeedAndLetsOtherOriginsReadTheFeed) {
+    const std::filesystem::path site = root_ / "site";
+    std::filesystem::create_directories(site);
+    writeFile(site / "index.html", "<!doctype html>app");
+    writeFile(site / "quellon.wasm", "\0asm");
+    writeFile(root_ / "private.txt", "beside the site");
+    feed::Options options;
+    options.site = site;
+    FeedServerFixture withSite(feed_, options, root_ / "site-support.db");
+    httplib::Client client("127.0.0.1", withSite.server().port());
+
+    struct Case {
+        const char* path;
+        int status;
+        const char* contentType;  // empty: not checked
+        const char* allowOrigin;  // the header's value; empty: none
+    } cases[] = {
+        {"/", 200, "text/html; charset=utf-8", ""},
+        {"/quellon.wasm", 200, "application/wasm", ""},
+        {"/web/product/xmlfiles/version.xml?t=1", 200, "application/xml; charset=utf-8", "*"},
+        {"/image/icon_products_app/QN-1.png", 200, "image/png", "*"},
+        {"/web/product/xmlfiles/Nothing.xml", 404, "", "*"},
+        {"/../private.txt", 404, "", "*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        auto res = client.Get(c.path);
+        ASSERT_TRUE(res);
+        EXPECT_EQ(res->status, c.status);
+        if (*c.contentType) EXPECT_EQ(res->get_header_value("Content-Type"), c.contentType);
+        EXPECT_EQ(res->get_header_value("Access-Control-Allow-Origin"), c.allowOrigin);
+        EXPECT_EQ(res->body.find("beside the site"), std::string::npos);
+    }
+
+    feed::Options closed;
+    closed.allowOrigin = "";
+    FeedServerFixture withoutCors(feed_, closed, root_ / "closed-support.db");
+    auto res = httplib::Client("127.0.0.1", withoutCors.server().port()).Get("/web/product/xmlfiles/version.xml");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, 200);
+    EXPECT_FALSE(res->has_header("Access-Control-Allow-Origin"));
+}
+
 // A request can hold any byte; printed raw, an escape sequence would rewrite the operator's
 // terminal.
 TEST(FeedServerLogTest, ControlBytesOfARequestArePrintedEscaped) {

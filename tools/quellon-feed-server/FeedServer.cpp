@@ -41,6 +41,10 @@ std::string contentType(const std::string& name) {
     if (endsWith(n, ".jpg") || endsWith(n, ".jpeg")) return "image/jpeg";
     if (endsWith(n, ".html") || endsWith(n, ".htm")) return "text/html; charset=utf-8";
     if (endsWith(n, ".txt")) return "text/plain; charset=utf-8";
+    if (endsWith(n, ".js")) return "text/javascript; charset=utf-8";
+    if (endsWith(n, ".json")) return "application/json";
+    if (endsWith(n, ".webmanifest")) return "application/manifest+json";
+    if (endsWith(n, ".wasm")) return "application/wasm";
     return "application/octet-stream";
 }
 
@@ -105,6 +109,23 @@ namespace {
 // True when `path` names `root` or a file below it (both real paths, links resolved).
 bool isWithin(const std::filesystem::path& path, const std::filesystem::path& root) {
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
+}
+
+// Answers a request for a file of the web site (the web version of the app, served beside the
+// feed): "/" is its index.html. False when the site has no such file, so the feed answers.
+bool serveSiteFile(const std::filesystem::path& realSite, const std::string& requestPath, httplib::Response& res) {
+    std::string name = requestPath.empty() || requestPath == "/" ? "index.html" : requestPath.substr(1);
+    FileSystem site(Directories{realSite, realSite, realSite});
+    auto path = site.resolve(name, BaseDir::Resource);
+    std::error_code ec;
+    if (path) path = std::filesystem::canonical(*path, ec);
+    if (!path || ec || !isWithin(*path, realSite) || !std::filesystem::is_regular_file(*path, ec)) return false;
+    auto bytes = readFile(*path);
+    if (!bytes) return false;
+    // The service worker keeps the site for offline use; the browser asks again for every visit.
+    res.set_header("Cache-Control", "no-cache");
+    res.set_content(std::move(*bytes), contentType(path->filename().string()));
+    return true;
 }
 
 }  // namespace
@@ -255,13 +276,23 @@ bool Server::bind(std::string* error) {
         res.set_content(supportThanksPage(request, number), kHtml);
     });
 
-    impl.http.Get(".*", [&impl, files, realRoot, this](const httplib::Request& req, httplib::Response& res) {
+    std::filesystem::path realSite;
+    if (!options_.site.empty()) {
+        realSite = std::filesystem::canonical(options_.site, ec);
+        if (ec || !std::filesystem::is_directory(realSite, ec))
+            return fail("site folder not usable: " + options_.site.string());
+    }
+
+    impl.http.Get(".*", [&impl, files, realRoot, realSite, this](const httplib::Request& req, httplib::Response& res) {
         Options faults;
         {
             std::lock_guard lock(impl.mutex);
             impl.requests.push_back(req.target);
             faults = impl.faults;
         }
+        if (!realSite.empty() && serveSiteFile(realSite, req.path, res)) return;
+        // A page of another origin (the web version of the app) may read the feed's answers.
+        if (!options_.allowOrigin.empty()) res.set_header("Access-Control-Allow-Origin", options_.allowOrigin);
         // The feed folder's files are served from the folder itself; every other path is a
         // file at that path below it. resolve() refuses names that would leave it.
         std::string name = req.path;

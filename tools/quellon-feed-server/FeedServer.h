@@ -5,7 +5,11 @@
 //   - every other file of the feed folder at its own path (the product pictures, for example
 //     /image/icon_products_app/<model>.png from <feed>/image/icon_products_app/<model>.png),
 //   - the technical-support form at /web/AppForm/TechnicalSupport.aspx?model=..&firmware=..
-//     (SupportForm.h), whose submissions are stored in the server's own SQLite file.
+//     (SupportForm.h), whose submissions are stored in the server's own SQLite file,
+//   - optionally a web site (the web version of the app, build-web/site/) at /, its files
+//     before the feed's.
+// The feed's answers carry Access-Control-Allow-Origin (Options::allowOrigin), so that the web
+// version of the app may read them from a page of another origin.
 // In every served text file (.xml, .html, .htm, .txt) the placeholder {{FEED_HOST}} becomes the
 // server's own host:port, so a feed can name picture addresses on the server that serves it.
 // Faults can be injected per file name (the last part of the path) for tests.
@@ -37,6 +41,10 @@ struct Options {
     std::filesystem::path supportDb;   // where form submissions go (empty: the default)
     int headerTimeoutMs = 5000;        // the most time a request's headers may take to arrive
     int connectionsPerClient = 8;      // the most connections one client address holds at once
+    // The value of Access-Control-Allow-Origin on the feed's answers, so that a page of another
+    // origin (the web version of the app) may read them; empty sends none.
+    std::string allowOrigin = "*";
+    std::filesystem::path site;        // a web site served at / before the feed (empty: none)
 
     // Faults, each keyed by file name ("Product.xml", "QN-100.png"):
     std::set<std::string> drop;        // send the headers, then close without a body

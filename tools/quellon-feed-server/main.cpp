@@ -1,10 +1,13 @@
 // quellon-feed-server: the maker's web server for development, tests and demos.
 //
-//   quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]
-//                       [--drop NAME] [--error-page NAME] [--error-status CODE]
+//   quellon-feed-server --root FEED [--port N] [--host ADDR] [--site DIR] [--allow-origin ORIGIN|none]
+//                       [--support-db FILE] [--exit-on-stdin-eof] [--drop NAME] [--error-page NAME] [--error-status CODE]
 //                       [--cut-short NAME] [--endless NAME] [--delay NAME:MS | --delay MS]
 //
-// Listens on 127.0.0.1 only. --port 0 takes a free port; the first line printed names the
+// Listens on 127.0.0.1 unless --host names another address (0.0.0.0: every one, so that a phone
+// on the same network reaches it). --site serves that folder (the web version) at / beside the
+// feed; --allow-origin sets the feed's Access-Control-Allow-Origin (default *, none: no header).
+// --port 0 takes a free port; the first line printed names the
 // address. Every request is printed as it is answered. SIGINT or SIGTERM stop the server, and
 // with --exit-on-stdin-eof so does the end of its standard input (a parent that goes away).
 
@@ -22,8 +25,8 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: quellon-feed-server --root FEED [--port N] [--support-db FILE] [--exit-on-stdin-eof]\n"
-    "                           [--drop NAME] [--error-page NAME] [--error-status CODE]\n"
+    "usage: quellon-feed-server --root FEED [--port N] [--host ADDR] [--site DIR] [--allow-origin ORIGIN|none]\n"
+    "                           [--support-db FILE] [--exit-on-stdin-eof] [--drop NAME] [--error-page NAME] [--error-status CODE]\n"
     "                           [--cut-short NAME] [--endless NAME] [--delay NAME:MS | --delay MS]\n";
 
 // The fault flags, which the server's options read themselves.
@@ -43,6 +46,12 @@ int main(int argc, char** argv) {
         if (*flag == "--exit-on-stdin-eof") exitOnStdinEof = true;
         else if (*flag == "--root") {
             if (auto value = flags.value()) options.root = *value;
+        } else if (*flag == "--host") {
+            if (auto value = flags.value()) options.host = *value;
+        } else if (*flag == "--site") {
+            if (auto value = flags.value()) options.site = *value;
+        } else if (*flag == "--allow-origin") {
+            if (auto value = flags.value()) options.allowOrigin = *value == "none" ? "" : *value;
         } else if (*flag == "--support-db") {
             if (auto value = flags.value()) options.supportDb = *value;
         } else if (*flag == "--port") {

@@ -1,0 +1,157 @@
+#!/usr/bin/env bash
+# Builds the web version (WebAssembly, for a phone's browser) into build-web/site/.
+#
+# Everything comes from Debian: the emscripten package, and the libraries (SDL2, SDL2_ttf with
+# FreeType, SDL2_image with its built-in PNG/JPEG reader, SQLite, pugixml) built from Debian's
+# source packages at the versions of the -dev packages the desktop build links. The libraries are
+# built once into build-web/libs/ (a stamp per library and version); a second run only recompiles
+# the app (build-web/app/) and writes the site again.
+#
+#   scripts/build-web.sh [--libs-only]
+#
+# QUELLON_WEB_BUILD sets another build folder; JOBS the parallel jobs (default: the cores).
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+out=${QUELLON_WEB_BUILD:-$root/build-web}
+jobs=${JOBS:-$(nproc)}
+libs_only=0
+[ "${1:-}" = "--libs-only" ] && libs_only=1
+
+"$root/scripts/bootstrap.sh"
+# Debian's emscripten finds its JavaScript tools (acorn, terser, ...) in Debian's node modules;
+# a node from elsewhere does not look there unless told.
+export NODE_PATH=/usr/share/nodejs
+mkdir -p "$out"
+out=$(cd "$out" && pwd)
+src="$out/src"
+prefix="$out/libs"
+mkdir -p "$src" "$prefix"
+
+# --- Debian's source packages ---------------------------------------------------------------
+# A source list of our own, so the machine's apt setup is left alone. The archive is the one the
+# machine's binary packages come from.
+fetch_sources() {
+  local apt="$src/apt"
+  mkdir -p "$apt/lists/partial" "$apt/parts"
+  local uri
+  uri=$(grep -h -m1 -E '^URIs:' /etc/apt/sources.list.d/debian.sources 2>/dev/null | awk '{print $2}' || true)
+  [ -n "$uri" ] || uri=$(grep -h -m1 -E '^deb ' /etc/apt/sources.list 2>/dev/null | awk '{print $2}' || true)
+  [ -n "$uri" ] || uri=http://deb.debian.org/debian
+  cat > "$apt/parts/src.sources" <<EOF
+Types: deb-src
+URIs: $uri
+Suites: bookworm bookworm-updates
+Components: main
+Signed-By: /usr/share/keyrings/debian-archive-keyring.gpg
+EOF
+  local opts=(-o Dir::Etc::SourceList=/dev/null -o "Dir::Etc::SourceParts=$apt/parts"
+              -o "Dir::State::Lists=$apt/lists" -o Debug::NoLocking=1)
+  apt-get "${opts[@]}" update >/dev/null
+  local want=()
+  for dev in "$@"; do
+    want+=("$(dpkg-query -W -f='${source:Package}=${source:Version}' "$dev")")
+  done
+  (cd "$src" && apt-get "${opts[@]}" source --download-only "${want[@]}")
+}
+
+# The unpacked source folder of one source package (the upstream tarball only: Debian's patches
+# change packaging, not the code we build).
+unpack() {  # unpack NAME VERSION -> prints the folder
+  local name=$1 version=$2 dir="$src/$1-$2"
+  if [ ! -d "$dir" ]; then
+    local tarball
+    tarball=$(ls "$src/${name}_${version}"*.orig.tar.* 2>/dev/null | grep -v '\.asc$' | head -1)
+    mkdir -p "$dir.part"
+    tar -xf "$tarball" -C "$dir.part" --strip-components=1
+    mv "$dir.part" "$dir"
+  fi
+  echo "$dir"
+}
+
+upstream_version() {  # upstream_version DEV-PACKAGE -> 2.26.5 (Debian's suffixes dropped)
+  dpkg-query -W -f='${source:Version}' "$1" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/\+dfsg.*$//; s/~dfsg.*$//'
+}
+
+built() { [ -f "$prefix/.built-$1" ]; }
+mark() { touch "$prefix/.built-$1"; }
+
+cmake_lib() {  # cmake_lib STAMP SOURCE-DIR ARGS...
+  local stamp=$1 dir=$2; shift 2
+  built "$stamp" && return 0
+  echo "== building $stamp"
+  emcmake cmake -S "$dir" -B "$out/lib-build/$stamp" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
+  cmake --build "$out/lib-build/$stamp" -j "$jobs" >/dev/null
+  cmake --install "$out/lib-build/$stamp" >/dev/null
+  mark "$stamp"
+}
+
+build_libraries() {
+  local sdl ttf img ft sq pg
+  sdl=$(upstream_version libsdl2-dev); ttf=$(upstream_version libsdl2-ttf-dev)
+  img=$(upstream_version libsdl2-image-dev); ft=$(upstream_version libfreetype-dev)
+  sq=$(upstream_version libsqlite3-dev); pg=$(upstream_version libpugixml-dev)
+  local all=("sdl2-$sdl" "freetype-$ft" "sdl2-ttf-$ttf" "sdl2-image-$img" "sqlite-$sq" "pugixml-$pg")
+  local missing=0
+  for s in "${all[@]}"; do built "$s" || missing=1; done
+  [ $missing -eq 0 ] && return 0
+  local started=$SECONDS
+  if ! ls "$src"/libsdl2_*.dsc >/dev/null 2>&1 || ! ls "$src"/pugixml_*.dsc >/dev/null 2>&1 ||
+     ! ls "$src"/sqlite3_*.dsc >/dev/null 2>&1; then
+    fetch_sources libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libsqlite3-dev libpugixml-dev
+  fi
+  cmake_lib "sdl2-$sdl" "$(unpack libsdl2 "$sdl")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  cmake_lib "freetype-$ft" "$(unpack freetype "$ft")" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+    -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
+  cmake_lib "sdl2-ttf-$ttf" "$(unpack libsdl2-ttf "$ttf")" -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  cmake_lib "sdl2-image-$img" "$(unpack libsdl2-image "$img")" -DSDL2IMAGE_VENDORED=OFF \
+    -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF \
+    -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_SAMPLES=OFF
+  cmake_lib "pugixml-$pg" "$(unpack pugixml "$pg")" -DPUGIXML_BUILD_TESTS=OFF
+  if ! built "sqlite-$sq"; then
+    # The amalgamation (one sqlite3.c) is made by the host's compiler and tclsh, then compiled
+    # like any other source by the app's build.
+    echo "== building sqlite-$sq"
+    local dir
+    dir=$(unpack sqlite3 "$sq")
+    (cd "$dir" && { [ -f Makefile ] || ./configure >/dev/null; } && make -j "$jobs" sqlite3.c >/dev/null)
+    mkdir -p "$prefix/sqlite" "$prefix/include"
+    cp "$dir/sqlite3.c" "$dir/sqlite3.h" "$prefix/sqlite/"
+    cp "$dir/sqlite3.h" "$prefix/include/"
+    mark "sqlite-$sq"
+  fi
+  echo "libraries built in $((SECONDS - started)) s"
+}
+
+build_libraries
+[ $libs_only -eq 1 ] && exit 0
+
+# --- The app ------------------------------------------------------------------------------------
+app="$out/app"
+if [ ! -f "$app/build.ninja" ]; then
+  emcmake cmake -S "$root/web" -B "$app" -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUELLON_WEB_LIBS="$prefix" >/dev/null
+fi
+cmake --build "$app" -j "$jobs"
+
+# --- The site -----------------------------------------------------------------------------------
+site="$out/site"
+rm -rf "$site.part"
+mkdir -p "$site.part"
+cp "$app/quellon.js" "$app/quellon.wasm" "$app/quellon.data" "$site.part/"
+cp "$root/web/index.html" "$root/web/boot.js" "$root/web/manifest.webmanifest" "$site.part/"
+# The site's settings: kept from an earlier site when someone edited them there.
+if [ -f "$site/config.json" ]; then cp "$site/config.json" "$site.part/"; else cp "$root/web/config.json" "$site.part/"; fi
+for size in 192 512; do
+  logo=$((size * 3 / 4))
+  convert -size "${size}x${size}" xc:black \( "$root/resources/image/common/logo.png" -resize "${logo}x${logo}" \) \
+    -gravity center -composite "$site.part/icon-$size.png"
+done
+files=(index.html boot.js quellon.js quellon.wasm quellon.data manifest.webmanifest config.json icon-192.png icon-512.png)
+version=$(cd "$site.part" && cat "${files[@]}" | sha256sum | cut -c1-16)
+list=$(printf '"%s",' "${files[@]}")
+sed -e "s/@VERSION@/$version/" -e "s/@FILES@/[${list%,}]/" "$root/web/sw.js" > "$site.part/sw.js"
+rm -rf "$site"
+mv "$site.part" "$site"
+echo "web version built in $site ($(du -sh "$site" | cut -f1); version $version)"

@@ -1,0 +1,303 @@
+// The page's side of the app's platform layer, compiled in front of the app's loader
+// (--pre-js). It mounts the folders before the app starts (the documents on the browser's
+// persistent storage, IndexedDB; the downloads in memory), and gives the C++ side
+// (src/platform/web/) what only a page can do: wait for the next animation frame, write the
+// documents through to the storage, fetch, open a tab, and the back gesture.
+//
+// boot.js sets Module.quellonPage (the page's messages) and Module.arguments (config.json)
+// before this runs.
+
+Module.quellon = (function () {
+  const DOCUMENTS = '/documents';
+  const TEMP = '/temp';
+  let persistent = false;   // the documents folder is on the browser's storage
+  let dirty = false;        // a file under DOCUMENTS changed since the last write-through
+  let storageFailed = false;
+  let wake = null;          // ends the current wait (input arrived)
+  let backPresses = 0;
+
+  function page() { return Module.quellonPage || { show: function () {}, note: function () {} }; }
+
+  // --- Folders ------------------------------------------------------------------------------
+  function underDocuments(path) {
+    return typeof path === 'string' && (path === DOCUMENTS || path.indexOf(DOCUMENTS + '/') === 0);
+  }
+
+  // Every change of a file in the documents folder marks it for the next write-through.
+  function trackChanges() {
+    const wrap = function (name, pathOf) {
+      const original = FS[name];
+      FS[name] = function () {
+        if (underDocuments(pathOf.apply(null, arguments))) dirty = true;
+        return original.apply(FS, arguments);
+      };
+    };
+    const streamPath = function (stream) { return stream && stream.path; };
+    wrap('write', streamPath);
+    wrap('ftruncate', function (fd) { const s = FS.getStream(fd); return s && s.path; });
+    wrap('truncate', function (path) { return typeof path === 'string' ? path : ''; });
+    wrap('unlink', function (path) { return path; });
+    wrap('rmdir', function (path) { return path; });
+    wrap('rename', function (from, to) { return underDocuments(from) ? from : to; });
+    wrap('mkdir', function (path) { return path; });
+  }
+
+  function mountFolders() {
+    FS.mkdir(DOCUMENTS);
+    FS.mkdir(TEMP);  // stays in memory: downloads are imported before they matter
+    let mounted = false;
+    try {
+      if (typeof indexedDB !== 'undefined' && indexedDB) {
+        FS.mount(IDBFS, {}, DOCUMENTS);
+        mounted = true;
+      }
+    } catch (e) {
+      mounted = false;
+    }
+    if (!mounted) {
+      noStorage('this browser gives the page no storage');
+      return;
+    }
+    addRunDependency('quellon-documents');
+    FS.syncfs(true, function (error) {
+      if (error) {
+        // A private window, or storage the user switched off: run from memory.
+        try { FS.unmount(DOCUMENTS); } catch (e) { /* not mounted */ }
+        noStorage('the browser refused the page its storage');
+      } else {
+        persistent = true;
+      }
+      removeRunDependency('quellon-documents');
+    });
+  }
+
+  function noStorage(why) {
+    persistent = false;
+    page().note('Saved results will not be kept: ' + why +
+                ' (a private window?). The app runs, but starts afresh on every visit.');
+  }
+
+  // Writes the documents folder to the storage when something in it changed. The app's own
+  // syncs (SQLite's at every commit, the build marker's) already wait for this through fsync.
+  function persist() {
+    if (!persistent || !dirty) return Promise.resolve();
+    dirty = false;
+    return new Promise(function (resolve) {
+      FS.syncfs(false, function (error) {
+        if (error) {
+          dirty = true;
+          if (!storageFailed) {
+            storageFailed = true;
+            console.warn('quellon: cannot write to the browser\'s storage: ' + error);
+          }
+        } else {
+          storageFailed = false;
+        }
+        resolve();
+      });
+    });
+  }
+
+  // --- Frames and input ---------------------------------------------------------------------
+  function waitForFrame(ms) {
+    return new Promise(function (resolve) {
+      let timer = 0;
+      const go = function () {
+        if (wake !== go) return;
+        wake = null;
+        if (timer) clearTimeout(timer);
+        // A hidden page gets no animation frames: go on at once (the app suspends itself).
+        if (document.hidden) setTimeout(resolve, 0);
+        else requestAnimationFrame(function () { resolve(); });
+      };
+      wake = go;
+      if (ms >= 0) timer = setTimeout(go, ms);
+    });
+  }
+
+  function wakeUp() { if (wake) wake(); }
+
+  function listenForInput() {
+    const events = ['pointerdown', 'pointermove', 'pointerup', 'pointercancel', 'touchstart', 'touchmove',
+                    'touchend', 'touchcancel', 'mousedown', 'mousemove', 'mouseup', 'keydown', 'keyup',
+                    'resize', 'focus', 'blur'];
+    events.forEach(function (type) { window.addEventListener(type, wakeUp, { capture: true, passive: true }); });
+    document.addEventListener('visibilitychange', wakeUp);
+    // The browser's back (the gesture on a phone) is the app's back key: the page keeps one
+    // entry of its own in the history to catch it.
+    history.pushState({ quellon: true }, '');
+    window.addEventListener('popstate', function () {
+      backPresses += 1;
+      history.pushState({ quellon: true }, '');
+      wakeUp();
+    });
+  }
+
+  function takeBackPresses() {
+    const n = backPresses;
+    backPresses = 0;
+    return n;
+  }
+
+  function openUrl(url) {
+    if (!/^https?:\/\//i.test(url)) return;
+    window.open(url, '_blank', 'noopener');
+  }
+
+  // --- Fetch ----------------------------------------------------------------------------------
+  // A transfer as libcurl does it on the desktop: http(s) only, an https:// address never
+  // redirected to http://, at most maxBytes (announced or counted), at least minimumRate bytes a
+  // second over slowSeconds, headers within connectMs, all within timeoutMs (0: no limit). A
+  // whole answer is written into the part file; the C++ side moves it into place.
+  const fetches = new Map();
+  let nextFetch = 1;
+
+  function fetchStart(url, part, maxBytes, timeoutMs, connectMs, minimumRate, slowSeconds) {
+    const id = nextFetch++;
+    const transfer = { state: 0, status: 0, reason: '', controller: new AbortController() };
+    fetches.set(id, transfer);
+    run(transfer, url, part, maxBytes, timeoutMs, connectMs, minimumRate, slowSeconds);
+    return id;
+  }
+
+  function protocolOf(url) {
+    try { return new URL(url, location.href).protocol; } catch (e) { return ''; }
+  }
+
+  async function run(transfer, url, part, maxBytes, timeoutMs, connectMs, minimumRate, slowSeconds) {
+    const end = function (state, reason, status) {
+      if (transfer.state !== 0) return;
+      transfer.state = state;
+      transfer.reason = reason || '';
+      if (status !== undefined) transfer.status = status;
+      clearTimeout(transfer.total);
+      clearTimeout(transfer.connect);
+      clearInterval(transfer.rate);
+      transfer.controller.abort();
+      wakeUp();
+    };
+    const protocol = protocolOf(url);
+    if (protocol !== 'http:' && protocol !== 'https:') {
+      end(2, 'Unsupported protocol: only http:// and https:// addresses are fetched');
+      return;
+    }
+    if (timeoutMs > 0) {
+      transfer.total = setTimeout(function () {
+        end(4, 'Timeout was reached: the transfer took longer than ' + timeoutMs + ' ms');
+      }, timeoutMs);
+    }
+    transfer.connect = setTimeout(function () {
+      end(2, 'Connection timed out after ' + connectMs + ' milliseconds');
+    }, connectMs);
+    let response;
+    try {
+      response = await fetch(url, { signal: transfer.controller.signal, cache: 'no-store', redirect: 'follow',
+                                    credentials: 'omit' });
+    } catch (e) {
+      end(2, 'The browser could not fetch ' + url + ' (' + (e && e.message ? e.message : e) +
+             '): the server cannot be reached, or it does not allow this page to read it (CORS)');
+      return;
+    }
+    if (transfer.state !== 0) return;
+    clearTimeout(transfer.connect);
+    transfer.status = response.status;
+    if (protocol === 'https:' && protocolOf(response.url) !== 'https:') {
+      end(2, 'Redirected from https:// to ' + protocolOf(response.url) + '//, which is refused');
+      return;
+    }
+    if (!response.ok) {  // the status decides; the body is not kept
+      end(1, '', response.status);
+      return;
+    }
+    const announced = Number(response.headers.get('Content-Length'));
+    if (announced > maxBytes) {
+      end(3, '');
+      return;
+    }
+    const chunks = [];
+    let received = 0, lastTick = Date.now(), sinceTick = 0, slowSince = 0;
+    transfer.rate = setInterval(function () {
+      const now = Date.now();
+      const rate = sinceTick * 1000 / Math.max(1, now - lastTick);
+      lastTick = now;
+      sinceTick = 0;
+      if (rate >= minimumRate) { slowSince = 0; return; }
+      if (!slowSince) slowSince = now;
+      if (now - slowSince >= slowSeconds * 1000)
+        end(2, 'Operation too slow. Less than ' + minimumRate + ' bytes/sec transferred the last ' +
+               slowSeconds + ' seconds');
+    }, 1000);
+    try {
+      const reader = response.body.getReader();
+      for (;;) {
+        const { done, value } = await reader.read();
+        if (transfer.state !== 0) return;
+        if (done) break;
+        received += value.length;
+        sinceTick += value.length;
+        if (received > maxBytes) { end(3, ''); return; }
+        chunks.push(value);
+      }
+    } catch (e) {
+      end(2, 'The answer from ' + url + ' broke off (' + (e && e.message ? e.message : e) + ')');
+      return;
+    }
+    const body = new Uint8Array(received);
+    let at = 0;
+    for (const chunk of chunks) { body.set(chunk, at); at += chunk.length; }
+    try {
+      FS.writeFile(part, body);
+    } catch (e) {
+      end(2, 'cannot write ' + part + ': ' + (e && e.code ? e.code : e));
+      return;
+    }
+    end(1, '', response.status);
+  }
+
+  function fetchPoll(id) {
+    const transfer = fetches.get(id);
+    if (!transfer) return { state: 2, status: 0, reason: 'no such transfer' };
+    if (transfer.state === 0) return null;
+    fetches.delete(id);
+    return transfer;
+  }
+
+  function fetchCancel(id) {
+    const transfer = fetches.get(id);
+    if (transfer) {
+      transfer.state = 2;
+      transfer.controller.abort();
+      fetches.delete(id);
+    }
+  }
+
+  // Whether the address answers at all. The page may not read another origin's answer, but an
+  // opaque one shows the network is there.
+  async function probe(url, timeoutMs) {
+    const protocol = protocolOf(url);
+    if (protocol !== 'http:' && protocol !== 'https:') return 0;
+    const controller = new AbortController();
+    const timer = setTimeout(function () { controller.abort(); }, timeoutMs);
+    try {
+      const response = await fetch(url, { mode: 'no-cors', cache: 'no-store', signal: controller.signal,
+                                          credentials: 'omit' });
+      return response.type === 'opaque' || response.status < 400 ? 1 : 0;
+    } catch (e) {
+      return 0;
+    } finally {
+      clearTimeout(timer);
+    }
+  }
+
+  Module.preRun = (Module.preRun || []).concat([function () {
+    mountFolders();
+    trackChanges();
+    listenForInput();
+  }]);
+
+  return {
+    waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl,
+    fetchStart: fetchStart, fetchPoll: fetchPoll, fetchCancel: fetchCancel, probe: probe,
+    persistent: function () { return persistent; }
+  };
+})();
