@@ -40,8 +40,11 @@ std::optional<Point> Letterbox::toContent(float px, float py) const {
 // --- Renderer --------------------------------------------------------------------------------------
 
 size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
-    return std::hash<std::string>()(k.text) ^ (static_cast<size_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u) ^
-           (static_cast<size_t>(k.rgba) << 7) ^ (static_cast<size_t>(k.width) << 40) ^ (static_cast<size_t>(k.height) << 52);
+    // Mixed in 64 bits, also where size_t has 32 (WebAssembly): a shift past its width is undefined.
+    const uint64_t mixed = (static_cast<uint64_t>(k.pixelSize) << 1) ^ (k.bold ? 0x9e3779b9u : 0u) ^
+                           (static_cast<uint64_t>(k.rgba) << 7) ^ (static_cast<uint64_t>(k.width) << 40) ^
+                           (static_cast<uint64_t>(k.height) << 52);
+    return std::hash<std::string>()(k.text) ^ static_cast<size_t>(mixed ^ (mixed >> 32));
 }
 
 Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), renderer_(target) {
