@@ -21,9 +21,11 @@ namespace fs = std::filesystem;
 TEST(SystemBrowser, TheOpenedBrowserStartsWithACleanSignalMask) {
     test::TempDir root;
     const fs::path report = root / "status.txt";
-    // A stand-in xdg-open that writes down its own signal state and the address it was given.
+    // A stand-in xdg-open that writes down its signal state and the address it was given. The
+    // state is read by grep of its own (/proc/self): the shell's own status, read while it waits
+    // for grep, shows every signal blocked for that wait.
     writeFile(root / "xdg-open",
-              "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/$$/status > '" + report.string() + ".part'\n"
+              "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/self/status > '" + report.string() + ".part'\n"
               "echo \"$1\" >> '" + report.string() + ".part'\nmv '" + report.string() + ".part' '" +
                   report.string() + "'\n");
     fs::permissions(root / "xdg-open", fs::perms::owner_all);
