@@ -215,6 +215,22 @@ std::shared_ptr<Group> Display::newGroup() { return std::make_shared<Group>(*thi
 
 std::shared_ptr<Rect> Display::newRect(float w, float h) { return std::make_shared<Rect>(*this, w, h); }
 
+std::shared_ptr<Polygon> Display::newPolygon(std::vector<Point> points) {
+    return std::make_shared<Polygon>(*this, std::move(points));
+}
+
+Bounds Polygon::localBounds() const {
+    if (points_.empty()) return {};
+    Bounds box{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
+    for (const Point& p : points_) {
+        box.xMin = std::min(box.xMin, p.x);
+        box.yMin = std::min(box.yMin, p.y);
+        box.xMax = std::max(box.xMax, p.x);
+        box.yMax = std::max(box.yMax, p.y);
+    }
+    return box;
+}
+
 std::shared_ptr<Image> Display::newImage(std::string_view name, BaseDir dir) {
     auto data = images_.load(name, dir);
     float w = data ? static_cast<float>(data->width) : 0.f;
@@ -481,6 +497,12 @@ void digestObject(const DisplayObject& o, Digest& d) {
         case DisplayObject::Kind::Text: {
             const auto& text = static_cast<const Text&>(o);
             d.add(text.text()), d.add(text.font()), d.add(text.size()), d.add(text.color);
+            return;
+        }
+        case DisplayObject::Kind::Polygon: {
+            const auto& polygon = static_cast<const Polygon&>(o);
+            d.add(polygon.fill);
+            for (const Point& p : polygon.points()) d.add(p.x), d.add(p.y);
             return;
         }
     }

@@ -56,6 +56,7 @@ class Console;
 class DisplayObject;
 class Group;
 class Rect;
+class Polygon;
 class Image;
 class Text;
 class Display;
@@ -110,7 +111,7 @@ enum class ReferencePoint {
 
 class DisplayObject : public std::enable_shared_from_this<DisplayObject> {
 public:
-    enum class Kind { Group, Rect, Image, Text, Sprite, TextField };
+    enum class Kind { Group, Rect, Image, Text, Sprite, TextField, Polygon };
 
     virtual ~DisplayObject() = default;
     DisplayObject(const DisplayObject&) = delete;
@@ -243,6 +244,23 @@ private:
     float w_, h_;
 };
 
+// A convex polygon filled with one colour, through points in its own coordinates (no anchor:
+// the points are where they are drawn, relative to x, y).
+class Polygon : public DisplayObject {
+public:
+    Polygon(Display& display, std::vector<Point> points)
+        : DisplayObject(Kind::Polygon, display), points_(std::move(points)) {}
+    const std::vector<Point>& points() const { return points_; }
+    float width() const override { return localBounds().width(); }
+    float height() const override { return localBounds().height(); }
+    Bounds localBounds() const override;
+    void setFillColor(Color c) { fill = c; }
+    Color fill{255, 255, 255, 255};
+
+private:
+    std::vector<Point> points_;
+};
+
 class Image : public DisplayObject {
 public:
     Image(Display& display, std::shared_ptr<ImageData> data, float w, float h)
@@ -316,6 +334,8 @@ public:
     std::shared_ptr<Group> newGroup();
     // A rectangle of w x h, its centre at 0, 0.
     std::shared_ptr<Rect> newRect(float w, float h);
+    // A convex polygon through the points (see Polygon).
+    std::shared_ptr<Polygon> newPolygon(std::vector<Point> points);
     // A picture at its own size; a missing file gives an image of size 0 that draws nothing.
     std::shared_ptr<Image> newImage(std::string_view name, BaseDir dir = BaseDir::Resource);
     // A picture scaled to w x h.

@@ -134,6 +134,7 @@ void Renderer::drawObject(const DisplayObject& object, const Transform& parent, 
         case DisplayObject::Kind::Image:
         case DisplayObject::Kind::Sprite: drawImage(static_cast<const Image&>(object), t, box, alpha); break;
         case DisplayObject::Kind::Text: drawText(static_cast<const Text&>(object), box, alpha); break;
+        case DisplayObject::Kind::Polygon: drawPolygon(static_cast<const Polygon&>(object), t, alpha); break;
         default: break;  // other kinds draw through their own children
     }
 }
@@ -173,6 +174,22 @@ void Renderer::drawRect(const Rect& rect, const Bounds& box, float alpha) {
             SDL_RenderFillRectF(renderer_, &r);
         }
     }
+}
+
+// A fan of triangles from the first point: enough for the convex polygons the class allows.
+void Renderer::drawPolygon(const Polygon& polygon, const Transform& t, float alpha) {
+    const std::vector<Point>& points = polygon.points();
+    if (points.size() < 3 || polygon.fill.a == 0) return;
+    const SDL_Color color{polygon.fill.r, polygon.fill.g, polygon.fill.b, channel(alpha, polygon.fill.a)};
+    std::vector<SDL_Vertex> vertices;
+    for (const Point& p : points) {
+        const Point out = box_.toOutput(t.apply(p));
+        vertices.push_back(SDL_Vertex{{out.x, out.y}, color, {0, 0}});
+    }
+    std::vector<int> indices;
+    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
 }
 
 SDL_Texture* Renderer::imageTexture(ImageData& data, int pw, int ph) {

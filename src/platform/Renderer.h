@@ -91,6 +91,7 @@ private:
     void drawObject(const DisplayObject& object, const Transform& parent, float parentAlpha, const Bounds& clip);
     void setDrawColor(Color color, float alpha);
     void drawRect(const Rect& rect, const Bounds& box, float alpha);
+    void drawPolygon(const Polygon& polygon, const Transform& t, float alpha);
     void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
     void drawText(const Text& text, const Bounds& box, float alpha);
     void setClip(const Bounds& clip);

@@ -83,6 +83,27 @@ TEST(Renderer, MasksClipAndHalfTransparencyBlends) {
     EXPECT_NEAR(half.r, 128, 2);
 }
 
+// A triangle fills between its edges, moves with its group and is clipped by the group's mask.
+TEST(Renderer, PolygonsFillBetweenTheirEdgesInsideTheMask) {
+    DisplayStack s;
+    auto r = Renderer::offscreen(s.display);
+    auto group = s.display.newGroup();
+    s.display.root().insert(group);
+    group->x = 100;
+    group->setMaskBox({0, 0, 300, 150});
+    auto triangle = s.display.newPolygon({{0, 0}, {200, 0}, {0, 200}});
+    triangle->setFillColor({0, 0, 255});
+    group->insert(triangle);
+    r->render();
+    EXPECT_EQ(*r->pixel(120, 20), (Color{0, 0, 255, 255}));
+    EXPECT_EQ(*r->pixel(260, 120), (Color{0, 0, 0, 255}));  // beyond the long edge
+    EXPECT_EQ(*r->pixel(110, 180), (Color{0, 0, 0, 255}));  // inside the triangle, outside the mask
+    EXPECT_EQ(*r->pixel(50, 20), (Color{0, 0, 0, 255}));    // left of the moved group
+    const uint64_t before = s.display.sceneSignature();
+    triangle->setFillColor({255, 0, 0});
+    EXPECT_NE(s.display.sceneSignature(), before);  // a new colour is a change to draw
+}
+
 TEST(Renderer, UnchangedFramesRasteriseAndUploadNothing) {
     DisplayStack s;
     auto r = Renderer::offscreen(s.display);
