@@ -4,6 +4,7 @@
 #include "platform/Button.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "update/UpdateDataController.h"
@@ -24,6 +25,7 @@ constexpr AboutRow kRows[] = {
     {"Database Release Date", APP_RELEASE_DATE},
     {"Contact", ABOUT_CONTACT},
     {"Update", ABOUT_UPDATE},
+    {"Units", ABOUT_UNITS},
 };
 
 bool isVersionRow(int itemType) {
@@ -61,12 +63,17 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
     if (itemType == ABOUT_CONTACT) return forwardRow(app_, record.text("name"), kRowTextSize);
     Display& display = app_.display;
     auto row = darkRowWithText(app_, record.text("name"), kRowTextSize);
-    if (isVersionRow(itemType)) {
-        const std::optional<Choice> information = app_.DataController->getAppInformation(itemType);
-        auto value = display.newText(information ? information->name : "No data", app_.APPFont, kValueTextSize);
+    if (isVersionRow(itemType) || itemType == ABOUT_UNITS) {
+        std::string shown = unitsName(app_.settings->units());
+        if (itemType != ABOUT_UNITS) {
+            const std::optional<Choice> information = app_.DataController->getAppInformation(itemType);
+            shown = information ? information->name : "No data";
+        }
+        auto value = display.newText(shown, app_.APPFont, kValueTextSize);
         value->setFillColor(kValueTextColor);
         placeAtRowEnd(app_, *value);
         row->insert(value);
+        if (itemType == ABOUT_UNITS) unitsText_ = value;
     } else if (itemType == ABOUT_UPDATE) {
         updateButton_ =
             Button::create(display, {.id = "update",
@@ -82,9 +89,21 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
 
 bool AboutViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
-    if (!row || row->data.get("itemType").toInteger() != ABOUT_CONTACT) return true;
-    app_.SeceneController->changeScene({"ContactViewController", "Contact"});
+    if (!row) return true;
+    const long long itemType = row->data.get("itemType").toInteger();
+    if (itemType == ABOUT_CONTACT) app_.SeceneController->changeScene({"ContactViewController", "Contact"});
+    if (itemType == ABOUT_UNITS) toggleUnits();
     return true;
+}
+
+// A tap switches between metric and imperial; the row shows the setting now in force.
+void AboutViewController::toggleUnits() {
+    AppSettings& settings = *app_.settings;
+    settings.setUnits(settings.units() == Units::Metric ? Units::Imperial : Units::Metric);
+    if (auto text = unitsText_.lock()) {
+        text->setText(unitsName(settings.units()));
+        placeAtRowEnd(app_, *text);
+    }
 }
 
 // The check shows every outcome. While a check or its question is pending the update service

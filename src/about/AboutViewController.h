@@ -1,7 +1,8 @@
 #pragma once
 // The About screen: the app version, the version and release date of the installed catalogue,
 // a row that opens the technical-support form, and a button that checks the maker's server for
-// a newer catalogue on demand, with every outcome shown.
+// a newer catalogue on demand, with every outcome shown, and the units lengths are shown in
+// (metric or imperial; a tap switches).
 
 #include <memory>
 #include <string>
@@ -36,10 +37,12 @@ private:
     ObjectPtr buildRow(const Row& record);
     bool onRowReleased(const TouchEvent& event);
     bool onUpdateReleased();
+    void toggleUnits();
 
     App& app_;
     std::shared_ptr<ListView> list_;
     std::shared_ptr<Button> updateButton_;
+    std::weak_ptr<Text> unitsText_;
 };
 
 }  // namespace quellon

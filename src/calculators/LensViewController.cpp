@@ -1,7 +1,12 @@
 #include "calculators/LensViewController.h"
 
+#include <cmath>
+
 #include "calculators/CalculatorDataController.h"
+#include "platform/Value.h"
+#include "shell/App.h"
 #include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
 
 namespace quellon {
 
@@ -12,6 +17,43 @@ NumberBound lensBound(CalculatorDataController& calculators, int itemType) {
     const Row lens = calculators.getLensInformationWithModel().front();
     return {lens.get("FocalLengthMin").toReal(), lens.get("FocalLengthMax").toReal()};
 }
+bool isLengthItem(int itemType) {
+    return itemType == LENS_DISTANCE || itemType == LENS_HEIGHT || itemType == LENS_WIDTH;
+}
+
+// A length in the record's metres as the units show it, and a shown length back in metres; the
+// rounding keeps a typed number exact both ways (40 ft is 12.192 m and shows as 40 again).
+Value lengthShown(const Value& metres, Units units) {
+    const std::optional<double> number = metres.number();
+    if (!number) return metres;
+    return Value(roundHalfUp(toShownLength(*number, units), 6));
+}
+double lengthStored(double shown, Units units) { return roundHalfUp(fromShownLength(shown, units), 9); }
+
+// The design with the lengths in feet: the rows say so, the boxes show feet and a typed number
+// is taken as feet; the record keeps metres.
+CalculatorScreenDesign imperialDesign(CalculatorScreenDesign design) {
+    const char* const kFeetLabels[][2] = {
+        {"Distance (M)", "Distance (ft)"}, {"Height (M)", "Height (ft)"}, {"Width (M)", "Width (ft)"}};
+    for (SettingsRow& row : design.rows)
+        for (const auto& labels : kFeetLabels)
+            if (std::string(row.label) == labels[0]) row.label = labels[1];
+    auto get = design.get;
+    design.get = [get](const CalculatorDataController& c, int item) -> std::optional<Choice> {
+        std::optional<Choice> choice = get(c, item);
+        if (!choice || !isLengthItem(item)) return choice;
+        const Value feet = lengthShown(choice->value, Units::Imperial);
+        return Choice{feet.isNumber() ? numberText(feet.toReal()) : choice->name, feet};
+    };
+    auto set = design.set;
+    design.set = [set](CalculatorDataController& c, const SettingData& setting) {
+        if (!isLengthItem(setting.itemType) || !setting.value.isNumber()) return set(c, setting);
+        const double metres = lengthStored(setting.value.toReal(), Units::Imperial);
+        set(c, SettingData{setting.itemType, numberText(metres), Value(metres)});
+    };
+    return design;
+}
+
 }  // namespace
 
 const CalculatorScreenDesign& LensViewController::design() {
@@ -42,6 +84,7 @@ const CalculatorScreenDesign& LensViewController::design() {
 }
 
 std::shared_ptr<Group> LensViewController::create(App& app, const SceneParams& params) {
+    if (app.settings->units() == Units::Imperial) return CalculatorViewController::create(app, imperialDesign(design()), params);
     return CalculatorViewController::create(app, design(), params);
 }
 

@@ -5,6 +5,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
+#include "shell/AppSettings.h"
 #include "shell/SceneNavigation.h"
 #include "shell/ScreenTable.h"
 #include "shell/SeceneController.h"
@@ -67,6 +68,7 @@ App::App(AppOptions options)
         return onKey(phase, keyName);
     });
 
+    settings = std::make_unique<AppSettings>(files, console);
     checkBox = std::make_unique<quellon::CheckBox>(display);
     normalTableView = std::make_unique<NormalTableView>(*this, TableVariant::Main);
     normalTableViewForMenu = std::make_unique<NormalTableView>(*this, TableVariant::Menu);

@@ -35,6 +35,7 @@ class Toast;
 class NormalTableView;
 class TextFieldViewController;
 class SeceneController;
+class AppSettings;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -93,6 +94,8 @@ public:
     std::string Device;
 
     // --- Modules, in start-up order -----------------------------------------------------------
+    // The user's settings (units), read from the documents folder.
+    std::unique_ptr<AppSettings> settings;
     std::unique_ptr<quellon::CheckBox> checkBox;
     // The list view's variants: every screen's, the slide menu's and the product selector's.
     std::unique_ptr<NormalTableView> normalTableView;

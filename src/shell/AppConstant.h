@@ -105,6 +105,7 @@ inline constexpr int APP_DATABASE_VERSION = 101;
 inline constexpr int APP_RELEASE_DATE = 102;
 inline constexpr int ABOUT_CONTACT = 103;
 inline constexpr int ABOUT_UPDATE = 104;
+inline constexpr int ABOUT_UNITS = 120;  // metric or imperial lengths
 
 // Results of the update service.
 inline constexpr int APP_UPDATE_LATEST = 105;
