@@ -1,8 +1,13 @@
 #include "calculators/SubmitViewController.h"
 
 #include "calculators/CalculatorDataController.h"
+#include "calculators/FieldOfViewView.h"
+#include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
+#include "db/DataBaseController.h"
 #include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 #include "ui/Toast.h"
@@ -80,8 +85,14 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     buildBackground(true);
     ListParams params;
     for (const ResultRow& row : result.listed()) params.data.push_back(listRow(row));
+    // A lens result is followed by the picture of its field of view, as one more row.
+    std::optional<FieldOfViewInput> fieldOfView;
+    if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result);
+    if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
     params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();
-    params.callback = [this](const Row& record) {
+    params.callback = [this, fieldOfView](const Row& record) -> ObjectPtr {
+        if (!record.get("fieldOfView").isNull())
+            return buildFieldOfViewBlock(app_, *fieldOfView, app_.settings->units());
         const std::string label = record.text("name");
         return buildResultRow(app_, label, record.text("value"), plainStyleFor(label));
     };

@@ -11,6 +11,7 @@
 #include "history/HistoryViewController.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
 
 namespace quellon {
 
@@ -83,7 +84,9 @@ void addRecordSections(const HistoryKind& calculator, const HistoryData& data, s
     for (size_t i = 0; i < data.records.size(); ++i) {
         ExportGroup group{"", displayLines(data.records[i])};
         if (calculator.kind == HISTORY_LENS) addObjectDensity(data.records[i], group.lines);
-        sections.push_back(ExportSection{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}});
+        ExportSection section{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}, std::nullopt};
+        if (i < data.fieldsOfView.size()) section.fieldOfView = data.fieldsOfView[i];
+        sections.push_back(std::move(section));
     }
 }
 
@@ -94,7 +97,7 @@ void addSystemSelectorSections(CalculatorDataController& calculators, const Hist
     for (const Choice& row : data.rows) names.push_back(shownValue(row.value));
     std::vector<std::string> headings = numberedHeadings(names);
     for (size_t i = 0; i < data.rows.size(); ++i) {
-        ExportSection section{"System Selector: " + headings[i], {}, {}};
+        ExportSection section{"System Selector: " + headings[i], {}, {}, std::nullopt};
         section.groups.push_back(ExportGroup{"", {textLine("Model", {shownValue(data.rows[i].value)})}});
         for (const HistoryKind& part : kSystemSelectorParts) {
             auto rows = calculators.getHistoryData(part.kind, data.resultIds[i]);
@@ -170,7 +173,7 @@ ExportGroup identityGroup(const std::vector<Product>& products) {
 
 // A section of one or more products' sheets side by side.
 ExportSection sheetSection(App& app, std::string heading, const std::vector<Product>& products) {
-    ExportSection section{std::move(heading), {}, {identityGroup(products)}};
+    ExportSection section{std::move(heading), {}, {identityGroup(products)}, std::nullopt};
     std::vector<std::vector<SpecRow>> sheets;
     for (const Product& product : products) {
         section.products.push_back(ExportProduct{product.modelNo, product.name});
@@ -203,7 +206,7 @@ std::string exportTimeNow() {
 }
 
 ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const ExportStamp& stamp) {
-    ExportDocument document{"Saved results", stamp, {"Item", "Value"}, {}, false};
+    ExportDocument document{"Saved results", stamp, {"Item", "Value"}, {}, false, app.settings->units()};
     CalculatorDataController& store = *app.CalculatorDataController;
     for (const HistoryKind& calculator : kHistoryKinds) {
         if (std::find(calculators.begin(), calculators.end(), calculator.kind) == calculators.end()) continue;
@@ -225,7 +228,7 @@ ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const
 ExportBuild sheetDocument(App& app, const std::vector<std::string>& modelNos, const ExportStamp& stamp) {
     std::vector<Product> products;
     if (auto error = findProducts(app, modelNos, products)) return ExportBuild{std::nullopt, *error};
-    ExportDocument document{"Specification sheet", stamp, {"Item", "Value"}, {}, true};
+    ExportDocument document{"Specification sheet", stamp, {"Item", "Value"}, {}, true, Units::Metric};
     for (const Product& product : products)
         document.sections.push_back(sheetSection(app, product.name + " (" + product.modelNo + ")", {product}));
     return ExportBuild{std::move(document), ""};
@@ -242,7 +245,7 @@ ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::st
         return ExportBuild{std::nullopt, "\"" + server.modelNo + "\" is a video server and \"" + camera.modelNo +
                                              "\" a network camera: compare two products of the same kind"};
     }
-    ExportDocument document{"Comparison", stamp, {"Item", products[0].name, products[1].name}, {}, false};
+    ExportDocument document{"Comparison", stamp, {"Item", products[0].name, products[1].name}, {}, false, Units::Metric};
     document.sections.push_back(sheetSection(app, "Compare", products));
     return ExportBuild{std::move(document), ""};
 }

@@ -4,6 +4,8 @@
 // the catalogue and the history through the App's modules and changes neither.
 
 #include <optional>
+
+#include "calculators/FieldOfView.h"
 #include <string>
 #include <vector>
 
@@ -48,6 +50,8 @@ struct ExportSection {
     std::string heading;  // above the table; also the CSV `section` of its rows
     std::vector<ExportProduct> products;
     std::vector<ExportGroup> groups;
+    // A saved lens result: the picture of its field of view, drawn under the table (PDF only).
+    std::optional<FieldOfViewInput> fieldOfView;
 };
 
 struct ExportDocument {
@@ -56,6 +60,7 @@ struct ExportDocument {
     std::vector<std::string> columns;  // heads of the label column and of each value column
     std::vector<ExportSection> sections;
     bool sectionPerPage = false;  // sheets: each product begins a page
+    Units units = Units::Metric;  // the lengths of the pictures: the app's setting
 };
 
 // A document, or the message that says why there is none.

@@ -8,6 +8,7 @@
 
 #include "catalogue/SpecRowView.h"
 #include "export/ExportDocument.h"
+#include "export/FieldOfViewPdf.h"
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
 #include "platform/Value.h"
@@ -39,6 +40,8 @@ constexpr double kSectionPitch = 15;
 constexpr double kSectionGap = 14;  // above a section that does not open the page
 constexpr double kPictureSize = 64;
 constexpr double kMarkSize = 10;
+constexpr double kFieldOfViewWidth = 440;
+constexpr double kFieldOfViewGap = 12;  // between the table and the picture
 
 constexpr PdfColor kInk{0.1, 0.1, 0.12};
 constexpr PdfColor kLabelInk{0.25, 0.27, 0.3};
@@ -349,6 +352,7 @@ private:
             first = false;
             for (const ExportLine& line : group.lines) extent.whole += rowHeight(tableRow(line).lineCount);
         }
+        if (section.fieldOfView) extent.whole += fieldOfViewHeight();
         return extent;
     }
 
@@ -372,6 +376,23 @@ private:
             }
             for (const ExportLine& line : group.lines) placeRow(tableRow(line), section, group);
         }
+        if (section.fieldOfView) placeFieldOfView(*section.fieldOfView);
+    }
+
+    // --- The field of view of a lens result ---------------------------------------------------
+
+    double fieldOfViewHeight() { return kFieldOfViewGap + fieldOfViewPdfHeight(canvas_, kFieldOfViewWidth); }
+
+    // Under the table, centred, on the next page when the rest of this one is too short.
+    void placeFieldOfView(const FieldOfViewInput& input) {
+        if (fieldOfViewHeight() > room()) newPage();
+        const double top = y_ + kFieldOfViewGap;
+        const Units units = document_.units;
+        add([this, input, units, top] {
+            drawFieldOfViewPdf(canvas_, input, units, kMarginX + (kBodyWidth - kFieldOfViewWidth) / 2, top,
+                               kFieldOfViewWidth);
+        });
+        y_ += fieldOfViewHeight();
     }
 
     App& app_;

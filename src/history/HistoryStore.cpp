@@ -1,5 +1,6 @@
 #include "history/HistoryStore.h"
 
+#include "calculators/LensCalculation.h"
 #include "db/DataBaseController.h"
 #include "shell/AppConstant.h"
 
@@ -60,6 +61,15 @@ HistoryData part(const Rows& stored, const Column (&columns)[N]) {
     return data;
 }
 
+HistoryData lensRecords(DataBaseController& db) {
+    const Rows stored = db.getHistoryDataOfLens();
+    HistoryData data = records(stored, kLensColumns);
+    for (const Row& row : stored)
+        data.fieldsOfView.push_back(fieldOfViewOfLens(db, row.get("Model"), row.get("ViewAngleH"),
+                                                      row.get("ObjectRealDistance"), row.get("ObjectRealWidth")));
+    return data;
+}
+
 }  // namespace
 
 std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const CalculatedResult& result) {
@@ -82,7 +92,7 @@ std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, 
     switch (kind) {
         case HISTORY_BANDWIDTH_AND_STORAGE: return records(db.getHistoryDataOfBandwidthAndStorage(), kBandwidthColumns);
         case HISTORY_POWER: return records(db.getHistoryDataOfPower(), kPowerColumns);
-        case HISTORY_LENS: return records(db.getHistoryDataOfLens(), kLensColumns);
+        case HISTORY_LENS: return lensRecords(db);
         case HISTORY_SYSTEM_SELECTOR: {
             HistoryData data;
             for (const Row& row : db.getHistoryDataOfSystemSelector()) {

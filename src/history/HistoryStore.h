@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "calculators/CalculatorRecords.h"
+#include "calculators/FieldOfView.h"
 
 namespace quellon {
 
@@ -16,6 +17,9 @@ struct HistoryData {
     // Bandwidth, power and lens: one list of labelled rows per saved record, newest first; the
     // first row of each is "Model" with the product name.
     std::vector<Choices> records;
+    // Lens: the field of view of each record at the same index (nothing when its camera is no
+    // longer in the catalogue or a value is missing).
+    std::vector<std::optional<FieldOfViewInput>> fieldsOfView;
     // System selector: one Choice per saved result ("ProductName" / product name), newest
     // first, with its result_id at the same index of `resultIds`; or the rows of one part of a
     // saved result.

@@ -1,11 +1,13 @@
 #include "history/HistoryViewController.h"
 
 #include "calculators/CalculatorDataController.h"
+#include "calculators/FieldOfViewView.h"
 #include "calculators/ResultList.h"
 #include "history/HistoryStore.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
@@ -93,7 +95,10 @@ void HistoryViewController::build() {
         params.categoryBackground = kResultSectionImage;
         params.bottom = kBottomMargin;
         params.onRelease = [](const TouchEvent&) { return true; };  // the values do not react
-        params.callback = [this](const Row& record) {
+        params.callback = [this](const Row& record) -> ObjectPtr {
+            if (const Value& index = record.get("fieldOfView"); !index.isNull())
+                return buildFieldOfViewBlock(app_, fieldsOfView_.at(static_cast<size_t>(index.toInteger())),
+                                             app_.settings->units());
             const std::string label = record.text("name");
             ResultRowStyle style{isLongLabel(label) ? kLongResultLabelSize : kLabelSize, kValueSize, kValueWidth};
             return buildResultRow(app_, label, shownValue(record.get("value")), style);
@@ -114,14 +119,20 @@ Rows HistoryViewController::plainRows() {
     if (!data) return rows;
     std::vector<std::string> made;
     std::string heading;
-    for (const Choices& record : data->records) {
-        for (const Choice& row : record) {
+    for (size_t i = 0; i < data->records.size(); ++i) {
+        for (const Choice& row : data->records[i]) {
             if (row.name == "Model") {
                 heading = historyHeading(shownValue(row.value), made);
                 made.push_back(heading);
                 continue;
             }
             rows.push_back(Row{{"name", row.name}, {"value", row.value}, {"category", heading}});
+        }
+        // A lens record ends with the picture of its field of view.
+        if (i < data->fieldsOfView.size() && data->fieldsOfView[i]) {
+            rows.push_back(Row{{"name", ""}, {"fieldOfView", static_cast<long long>(fieldsOfView_.size())},
+                               {"category", heading}});
+            fieldsOfView_.push_back(*data->fieldsOfView[i]);
         }
     }
     return rows;

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/FieldOfView.h"
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 
@@ -49,6 +50,7 @@ private:
     App& app_;
     int historyType_ = 0;
     std::vector<std::string> headings_;
+    std::vector<FieldOfViewInput> fieldsOfView_;  // the pictures of the lens records listed
     std::shared_ptr<ListView> list_;
 };
 

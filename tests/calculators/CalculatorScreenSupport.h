@@ -271,7 +271,13 @@ protected:
         return first.empty() ? second.substr(start) : first + " " + second.substr(start);
     }
     // The result screen's rows, read off the screen.
-    std::vector<ShownRow> resultRows() { return readList(55); }
+    // The picture of a lens result's field of view, under the rows, is not one of them.
+    std::vector<ShownRow> resultRows() {
+        std::vector<ShownRow> rows = readList(55);
+        auto picture = std::find_if(rows.begin(), rows.end(), [](const ShownRow& row) { return row.first == "Field of view"; });
+        rows.erase(picture, rows.end());
+        return rows;
+    }
     // What the result screen must list for a calculator's current result.
     std::vector<ShownRow> expectedRows(const ResultRecord& result) {
         std::vector<ShownRow> rows;

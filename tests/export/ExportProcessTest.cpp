@@ -295,8 +295,9 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
     const std::string text = pdfText(file);
     const std::vector<std::string> pages = split(text, '\f');
     const int count = pdfPages(file);
-    // Forty records of nine to twenty-four lines, each kept whole on a page, fill this many.
-    EXPECT_EQ(count, 21);
+    // Forty records of nine to twenty-four lines, the ten lens records with the picture of their
+    // field of view, each kept whole on a page, fill this many.
+    EXPECT_EQ(count, 26);
     EXPECT_NE(run.out.find(std::to_string(count) + " pages"), std::string::npos) << run.out;
     Saved saved = savedRows();
     const std::string stamp = "App Version 1.1.0.100 \u00B7 Database Version " + saved.stamp.databaseVersion +
@@ -318,6 +319,42 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
     }
     for (const char* label : {"Pixels per metre (px/m)", "IEC 62676-4 level"})
         EXPECT_NE(all.find(label), std::string::npos) << label;
+    // Each lens record's picture names the density at its target: "Observe at 3 m: 75 px/m".
+    const std::regex densityLine(R"((Identify|Recognise|Observe|Detect|Below Detect) at [0-9.]+ m: [0-9.]+ px/m)");
+    EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), densityLine), std::sregex_iterator()), 10);
+}
+
+// A lens record's page carries the picture of its field of view drawn in vectors (no raster
+// picture in the file), its density line in the app's units: metres by default, feet once the
+// folder's settings say imperial.
+TEST_F(ExportProcessTest, LensPagesDrawTheFieldOfViewInTheAppsUnits) {
+    const fs::path metric = scratch / "lens.pdf";
+    ASSERT_EQ(quellonExport({"history", "--calculator", "lens", "--format", "pdf", "--out", metric.string()}).status, 0);
+    EXPECT_EQ(runProgram({"pdfimages", "-list", metric.string()}, scratch.path()).out.find(" image "), std::string::npos);
+    const std::string text = folded(pdfText(metric));
+    EXPECT_NE(text.find("Below Detect at 30 m: 20 px/m"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("Identify to "), std::string::npos);
+    EXPECT_EQ(text.find(" ft"), std::string::npos);
+
+    const fs::path shot = test::binaryDir() / "screenshots" / "export" / "export-lens-pdf";
+    fs::create_directories(shot.parent_path());
+    EXPECT_EQ(runProgram({"pdftoppm", "-png", "-r", "80", "-f", "1", "-l", "1", "-singlefile", metric.string(),
+                          shot.string()},
+                         scratch.path())
+                  .status,
+              0);
+
+    const fs::path imperialDocuments = scratch / "imperial";
+    fs::copy(documents(), imperialDocuments, fs::copy_options::recursive);
+    ASSERT_TRUE(writeFile(imperialDocuments / "settings.txt", "units=imperial\n"));
+    const fs::path imperial = scratch / "lens-imperial.pdf";
+    ASSERT_EQ(quellonExport({"history", "--calculator", "lens", "--format", "pdf", "--out", imperial.string()},
+                            imperialDocuments)
+                  .status,
+              0);
+    const std::string feet = folded(pdfText(imperial));
+    EXPECT_NE(feet.find("Below Detect at 98.4 ft: 6.1 px/ft"), std::string::npos) << feet.substr(0, 600);
+    EXPECT_EQ(feet.find(" px/m"), std::string::npos);
 }
 
 // The sizes of the pictures a PDF holds, one per picture however often it is drawn ("120x120"),

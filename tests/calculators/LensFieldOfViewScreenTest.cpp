@@ -1,0 +1,146 @@
+// The lens result's picture of the field of view as an installer meets it: under the result's
+// rows, under a saved record in the viewing history, and in feet once About is switched to
+// imperial, the setting lasting across a restart.
+
+#include <gtest/gtest.h>
+
+#include "CalculatorScreenSupport.h"
+#include "calculators/FieldOfViewView.h"
+#include "calculators/LensCalculation.h"
+#include "shell/AppConstant.h"
+#include "shell/AppSettings.h"
+
+namespace quellon {
+namespace {
+
+class LensFieldOfViewScreens : public test::CalculatorScreenTest {
+protected:
+    // Drags the list up until its end shows (the picture is its last row).
+    void scrollToEnd() {
+        for (int page = 0; page < 12; ++page) {
+            const double before = listY();
+            slowDrag(650, 250);
+            if (listY() == before) return;
+        }
+    }
+    // The picture block on screen, or null.
+    const DisplayObject* shownPicture() {
+        for (const ShownText& shown : driver().textsInReadingOrder())
+            for (const DisplayObject* o = shown.object; o; o = o->parent())
+                if (o->name == "fieldOfView") return o;
+        return nullptr;
+    }
+    // The result screen has a back button where the menu button stands: back first.
+    bool goTo(const std::string& entry) {
+        if (tapBarButton("back")) test::settle(*app);
+        return chooseFromMenu(entry);
+    }
+    bool switchUnits() {
+        if (!goTo("About") || !driver().tapText("Units")) return false;
+        driver().advance(100);
+        return true;
+    }
+    // Sets the lens screen's distance and submits: the result screen's rows.
+    std::vector<test::ShownRow> resultAt(const std::string& distanceLabel, const std::string& typed) {
+        EXPECT_TRUE(chooseFromMenu("Lens"));
+        EXPECT_TRUE(enterNumber(distanceLabel, typed));
+        EXPECT_TRUE(submit());
+        return resultRows();
+    }
+    std::string expectedDensityLine(Units units) {
+        const auto& result = std::get<ResultRecord>(*app->CalculatorDataController->getCalculatedResult(HISTORY_LENS));
+        const std::optional<FieldOfViewInput> input = fieldOfViewOfResult(*app->DBController, result);
+        return input ? densityLineText(*input, units) : "no picture";
+    }
+};
+
+TEST_F(LensFieldOfViewScreens, TheResultAndTheSavedRecordShowThePictureWithTheDensityAtTheTarget) {
+    const std::vector<test::ShownRow> rows = resultAt("Distance (M)", "12.5");
+    EXPECT_EQ(rows.size(), 11u);
+    scrollToEnd();
+    ASSERT_TRUE(shownPicture()) << driver().dump();
+    const std::string line = expectedDensityLine(Units::Metric);
+    EXPECT_NE(line.find(" at 12.5 m: "), std::string::npos) << line;
+    EXPECT_TRUE(screenHas(line)) << screenText();
+    EXPECT_TRUE(screenHas("Identify to ")) << screenText();
+    saveScreenshot("calculators/lens-result-picture.png");
+
+    ASSERT_TRUE(tapBarButton("save"));
+    driver().advance(100);
+    waitOutToast();
+    ASSERT_TRUE(goTo("Viewing History"));
+    ASSERT_TRUE(driver().tapText("Lens"));
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "HistoryViewController");
+    scrollToEnd();
+    ASSERT_TRUE(shownPicture()) << driver().dump();
+    EXPECT_TRUE(screenHas(line)) << screenText();
+    saveScreenshot("history/history-lens-picture.png");
+}
+
+// Switch to imperial, type 40 ft: the result is the metric calculation of 12.192 m (which the
+// pop-up's two decimals cannot take in metres), the picture reads in feet; after a restart the
+// setting is still imperial.
+TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
+    ASSERT_TRUE(switchUnits());
+    EXPECT_TRUE(screenHas("Units Imperial")) << screenText();
+    saveScreenshot("about/about-units-imperial.png");
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Device", "Lens", "Distance (ft)",
+                                                     "Height (ft)", "Width (ft)", "Focal Length"}));
+    EXPECT_EQ(rowValue("Width (ft)"), "3.28084");  // the default 1 m
+    ASSERT_TRUE(enterNumber("Distance (ft)", "40"));
+    EXPECT_EQ(rowValue("Distance (ft)"), "40");
+    EXPECT_EQ(app->CalculatorDataController->LensData.Distance.value.toReal(), 12.192);
+    saveScreenshot("calculators/lens-imperial.png");
+    LensData metric = app->CalculatorDataController->LensData;
+    metric.Distance = Choice{"12.192", 12.192};
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> rows = resultRows();
+    EXPECT_EQ(rows, expectedRows(calculateLens(*app->DBController, metric)));  // the result keeps metres
+    ASSERT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows[2], (test::ShownRow{"Object real distance (M)", "12.192"}));
+    scrollToEnd();
+    const std::string line = expectedDensityLine(Units::Imperial);
+    EXPECT_NE(line.find(" at 40 ft: "), std::string::npos) << line;
+    EXPECT_NE(line.find(" px/ft"), std::string::npos) << line;
+    EXPECT_TRUE(screenHas(line)) << screenText();
+    saveScreenshot("calculators/lens-result-picture-imperial.png");
+
+    app.reset();
+    app = std::make_unique<App>(test::offlineOptions(root));
+    ASSERT_TRUE(test::startToSelector(*app));
+    EXPECT_EQ(app->settings->units(), Units::Imperial);
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_TRUE(rowShown("Distance (ft)"));
+    ASSERT_TRUE(switchUnits());
+    EXPECT_TRUE(screenHas("Units Metric")) << screenText();
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_TRUE(rowShown("Distance (M)"));
+}
+
+// The settings file: what it says is what applies; a line it does not know is left out.
+TEST(AppSettingsFile, UnitsComeFromTheFileAndUnknownLinesAreIgnored) {
+    struct Case {
+        const char* text;
+        Units units;
+        bool complains;
+    } cases[] = {
+        {"units=imperial\n", Units::Imperial, false},
+        {"units=metric\r\n", Units::Metric, false},
+        {"", Units::Metric, false},
+        {"units=furlongs\nunits=imperial\n", Units::Imperial, true},
+        {"\x01garbage", Units::Metric, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Console console(false);
+        EXPECT_EQ(AppSettings::unitsFromText(c.text, &console), c.units);
+        EXPECT_EQ(!console.lines().empty(), c.complains);
+    }
+    for (Units units : {Units::Metric, Units::Imperial})
+        EXPECT_EQ(AppSettings::unitsFromText(AppSettings::fileText(units), nullptr), units);
+}
+
+}  // namespace
+}  // namespace quellon
