@@ -207,8 +207,15 @@ bool DataBaseController::openHistoryDB() {
     int rc = history_.open(path);
     if (rc != Database::kOk) return failInit(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
     history_.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as above
-    createHistoryTables();
+    const int created = createHistoryTables();
     history_.exec("PRAGMA synchronous = FULL");
+    if (created != Database::kOk) {
+        // A new file with only some of its tables (the disk filled up) would open at the next
+        // start as a history that cannot save; it holds nothing yet, so it goes.
+        history_.close();
+        removeWithLine(kHistoryDB);
+        return failInit(std::string("cannot create the tables of ") + kHistoryDB + ": " + Database::describe(created));
+    }
     // The marker also vouches for the catalogue: not while its build failed.
     return !initFailure_.empty() || createInitFile();
 }
@@ -269,11 +276,14 @@ void DataBaseController::createProductIndexes() {
         if (int rc = product_.exec(index); rc != Database::kOk) reportSqlError(rc, index);
 }
 
-void DataBaseController::createHistoryTables() {
+int DataBaseController::createHistoryTables() {
+    int first = Database::kOk;
     for (const auto& table : kHistoryTables) {
         int rc = execOnHistoryDB(table.sql);
         app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
+        if (first == Database::kOk) first = rc;
     }
+    return first;
 }
 
 bool DataBaseController::createInitFile() {

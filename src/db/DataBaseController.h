@@ -87,14 +87,20 @@ public:
     // The catalogue's search indexes, where they are missing; a failure is printed, and the
     // searches then read the tables without them.
     void createProductIndexes();
-    void createHistoryTables();
+    // The first failing result code, or kOk.
+    int createHistoryTables();
 
     Database& productDB() { return product_; }
     Database& historyDB() { return history_; }
     bool isOpen() const { return product_.isOpen() && history_.isOpen(); }
 
     // --- Table import and app information --------------------------------------------------------
+    // Replaces the table's rows with `rows` in one transaction; the result code. A field whose
+    // number a numeric column cannot take (not finite, out of range, negative where the column
+    // cannot be) is refused like a failing row; lastImportProblem() then says which file, row
+    // and field, or that the disk is full.
     int insertDataFromXML(const XmlElements& rows, const std::string& tableName);
+    const std::string& lastImportProblem() const { return importProblem_; }
     int insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName);
     // Why the rows of a version file cannot be taken (empty when they can): the first element
     // needs three fields (application version, database version, release date) and a database
@@ -243,6 +249,7 @@ private:
     LoadingHook loadingHook_;
     int indicatorTimer_ = 0;
     std::string initFailure_;
+    std::string importProblem_;
 };
 
 }  // namespace quellon

@@ -2,6 +2,8 @@
 // replaces the AppInformation record.
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <map>
 #include <unordered_map>
 
@@ -24,6 +26,7 @@ constexpr const char* kTableFiles[] = {
 
 constexpr int kOk = Database::kOk;
 constexpr int kError = 1;  // SQLite's generic error code, for failures found before SQLite runs
+constexpr int kDiskFull = 13;  // SQLITE_FULL
 
 // An identifier in double quotes, for names that were checked against the schema.
 std::string quotedName(std::string_view name) {
@@ -67,6 +70,69 @@ int bindField(Statement& statement, int index, const std::optional<std::string_v
         }
     }
     return statement.bindTextView(index, *text);
+}
+
+// What a numeric column of the catalogue may hold: SQLite stores whatever it is given, so the
+// import refuses a number the app could not compute with.
+struct ColumnCheck {
+    enum class Kind { Text, Integer, Real } kind = Kind::Text;
+    const char* nonNegative = nullptr;  // what the column holds ("a wattage"), when it cannot be below 0
+};
+
+struct NonNegativeColumn {
+    const char* table;
+    const char* column;
+    const char* what;
+};
+constexpr NonNegativeColumn kNonNegativeColumns[] = {
+    {"ProductPower", "DC", "a wattage"},           {"ProductPower", "AC", "a wattage"},
+    {"ProductPower", "MaxW", "a wattage"},         {"ProductLens", "FocalLengthMin", "a size"},
+    {"ProductLens", "FocalLengthMax", "a size"},   {"ProductLens", "SensorSize", "a size"},
+    {"Attribute", "ResolutionWidth", "a size"},    {"Attribute", "ResolutionHeight", "a size"},
+    {"SystemSelector", "ResolutionW", "a size"},   {"SystemSelector", "ResolutionH", "a size"},
+    {"SystemSelector", "FrameRate", "a quantity"}, {"SystemSelector", "BitRate", "a quantity"},
+    {"SystemSelector", "Channel", "a quantity"},   {"SystemSelector", "Quantity", "a quantity"},
+    {"RecordingMode", "MaxBitRate", "a quantity"}, {"ProductFPS", "FPS", "a quantity"},
+};
+
+ColumnCheck columnCheck(const std::string& table, const std::string& column, const std::string& declaredType) {
+    ColumnCheck check;
+    const std::string type = lowerAscii(declaredType);
+    if (type.find("int") != std::string::npos) check.kind = ColumnCheck::Kind::Integer;
+    else if (type.find("real") != std::string::npos) check.kind = ColumnCheck::Kind::Real;
+    for (const NonNegativeColumn& entry : kNonNegativeColumns)
+        if (table == entry.table && column == entry.column) check.nonNegative = entry.what;
+    return check;
+}
+
+// Why a field's text cannot go into its numeric column; empty when it can. A word stays text as
+// the table file wrote it (a PoE column holds "true"); a number must be finite, a whole number
+// within 64 bits, and not below zero where the column cannot be.
+std::string numberProblem(std::string_view text, const ColumnCheck& check) {
+    size_t first = 0, end = text.size();
+    while (first < end && isBlank(text[first])) ++first;
+    while (end > first && isBlank(text[end - 1])) --end;
+    const std::string_view body = text.substr(first, end - first);
+    if (body.empty()) return {};
+    const char lead = body[0];
+    const bool plainDigits = body.size() <= 18 && body.find_first_not_of("0123456789") == std::string_view::npos;
+    if (plainDigits) return {};  // the usual case
+    auto number = parseDecimal(body);
+    if (!number) {
+        // Not a decimal number, or one too large for a double (1e309); "inf" and "nan" read as numbers too.
+        const std::string copy(body);
+        char* stop = nullptr;
+        const double value = std::strtod(copy.c_str(), &stop);
+        if (stop && *stop == '\0' && !copy.empty() && !std::isfinite(value)) return "is not a finite number";
+        return {};
+    }
+    const bool whole = body.find_first_of(".eE") == std::string_view::npos;
+    if (check.kind == ColumnCheck::Kind::Integer &&
+        ((whole && !number->isInteger) || std::fabs(number->real) >= 9.2233720368547758e18))
+        return "is out of range for a whole number";
+    if (check.nonNegative && number->real < 0 && lead == '-')
+        return std::string("cannot be negative: it is ") + check.nonNegative;
+    return {};
 }
 
 std::string insertStatement(const std::string& table, const std::vector<std::string>& columns) {
@@ -114,18 +180,25 @@ int deleteOldRows(Database& db, Transaction& transaction, const std::string& tab
 
 int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::string& tableName) {
     Database& db = product_;
-    auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
+    importProblem_.clear();
+    auto finish = [&](int rc) {
+        if ((rc & 0xFF) == kDiskFull && importProblem_.empty())
+            importProblem_ = "the disk holding the documents folder is full";
+        return reportImport(app_.console, tableName, rc);
+    };
 
     // The table's columns, read once: every tag is checked against them and only these names
     // ever reach the statement text. Keyed case-insensitively, as SQLite matches column names.
     int rc = kOk;
-    Rows info = db.query("SELECT name FROM pragma_table_info(?)", {Value(tableName)}, &rc);
+    Rows info = db.query("SELECT name, type FROM pragma_table_info(?)", {Value(tableName)}, &rc);
     std::unordered_map<std::string, int> exactIndex, foldedIndex;
     std::vector<std::string> columnNames;
+    std::vector<ColumnCheck> checks;
     for (const Row& row : info) {
         exactIndex.emplace(row.text("name"), static_cast<int>(columnNames.size()));
         foldedIndex.emplace(lowerAscii(row.text("name")), static_cast<int>(columnNames.size()));
         columnNames.push_back(row.text("name"));
+        checks.push_back(columnCheck(tableName, row.text("name"), row.text("type")));
     }
     auto columnOf = [&](const std::string& tag) {
         auto exact = exactIndex.find(tag);
@@ -201,7 +274,15 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
         statement.reset();
         int index = 0;
         for (XmlElement field : row.child()) {
-            rc = bindField(statement, ++index, field.value());
+            const auto text = field.value();
+            const auto column = static_cast<size_t>(columns[static_cast<size_t>(index)]);
+            if (text && checks[column].kind != ColumnCheck::Kind::Text)
+                if (std::string problem = numberProblem(*text, checks[column]); !problem.empty()) {
+                    importProblem_ = tableName + ".xml row " + number + ": <" + columnNames[column] + "> " +
+                                     std::string(*text).substr(0, 40) + " " + problem;
+                    return fail(importProblem_, kError);
+                }
+            rc = bindField(statement, ++index, text);
             if (rc != kOk) return fail(current->second, rc);
         }
         rc = statement.run();
@@ -277,7 +358,7 @@ Rows DataBaseController::selectAppReleaseDate() {
 bool DataBaseController::loadShippedTables(std::string* failedFile, std::string* failure) {
     callLoadingHook("pause");
     std::string firstFile, firstFailure;
-    auto failed = [&](const std::string& name, const char* what) {
+    auto failed = [&](const std::string& name, const std::string& what) {
         if (!firstFile.empty()) return;
         firstFile = name;
         firstFailure = what;
@@ -289,7 +370,8 @@ bool DataBaseController::loadShippedTables(std::string* failedFile, std::string*
                                               : xmlParser(app_.files, app_.console, path, BaseDir::Resource);
         // A file that cannot be read leaves its table empty; the other tables still load.
         if (!table) failed(name, "could not be read");
-        else if (insertDataFromXML(table->root().child(), removeExtension(name)) != kOk) failed(name, "could not be imported");
+        else if (insertDataFromXML(table->root().child(), removeExtension(name)) != kOk)
+            failed(name, "could not be imported" + (importProblem_.empty() ? "" : ": " + importProblem_));
     }
     auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
     if (!version) failed("version.xml", "could not be read");

@@ -2,7 +2,10 @@
 
 #include <pugixml.hpp>
 
+#include <algorithm>
+#include <cctype>
 #include <functional>
+#include <initializer_list>
 
 #include "platform/Files.h"
 
@@ -61,6 +64,53 @@ pugi::xml_node_struct* nextElement(pugi::xml_node node, const pugi::xml_node& ro
 // Visits every element without recursion, so that no depth of nesting can exhaust the stack.
 void joinAllTexts(const pugi::xml_node& root) {
     for (pugi::xml_node node = root; node; node = pugi::xml_node(nextElement(node, root))) joinTexts(node);
+}
+
+// The encoding an XML declaration at the start of `text` names, in lower case; empty without
+// one (a text that begins with a byte-order mark or in UTF-16 has none that reads as ASCII).
+std::string declaredEncoding(std::string_view text) {
+    if (text.substr(0, 5) != "<?xml") return {};
+    const std::string_view declaration = text.substr(0, text.find("?>"));
+    size_t at = declaration.find("encoding");
+    if (at == std::string_view::npos) return {};
+    at = declaration.find_first_of("\"'", at);
+    if (at == std::string_view::npos) return {};
+    const size_t end = declaration.find(declaration[at], at + 1);
+    if (end == std::string_view::npos) return {};
+    std::string name(declaration.substr(at + 1, end - at - 1));
+    for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return name;
+}
+
+bool namedIn(const std::string& name, std::initializer_list<std::string_view> names) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The characters Windows-1252 gives the bytes 0x80..0x9F; the five bytes it leaves undefined
+// keep the code point of the byte, as ISO-8859-1 has them.
+constexpr char16_t kWindows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+
+// A text in a single-byte encoding (ISO-8859-1, or Windows-1252) as UTF-8.
+std::string singleByteToUtf8(std::string_view text, bool windows1252) {
+    std::string out;
+    out.reserve(text.size() + text.size() / 8);
+    for (unsigned char byte : text) {
+        const unsigned code = windows1252 && byte >= 0x80 && byte < 0xA0 ? kWindows1252High[byte - 0x80] : byte;
+        if (code < 0x80) {
+            out += static_cast<char>(code);
+        } else if (code < 0x800) {
+            out += static_cast<char>(0xC0 | (code >> 6));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        } else {
+            out += static_cast<char>(0xE0 | (code >> 12));
+            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (code & 0x3F));
+        }
+    }
+    return out;
 }
 
 }  // namespace
@@ -149,10 +199,25 @@ XmlDocument XmlDocument::create(std::string_view rootName) {
 }
 
 void XmlDocument::load(std::string&& text) {
+    // A table file declared in a single-byte encoding is turned into UTF-8 first, as every text
+    // the app stores is UTF-8; an encoding the app cannot read is refused by name rather than
+    // read as UTF-8 and stored garbled.
+    pugi::xml_encoding encoding = pugi::encoding_auto;
+    const std::string declared = declaredEncoding(text);
+    const bool latin1 = namedIn(declared, {"iso-8859-1", "iso8859-1", "iso_8859-1", "latin1", "latin-1", "l1"});
+    const bool windows1252 = namedIn(declared, {"windows-1252", "cp1252", "x-cp1252"});
+    if (latin1 || windows1252) {
+        text = singleByteToUtf8(text, windows1252);
+        encoding = pugi::encoding_utf8;
+    } else if (!declared.empty() && !namedIn(declared, {"utf-8", "utf8", "us-ascii", "ascii"})) {
+        error_ = "the file declares the encoding \"" + declared +
+                 "\", which cannot be read (UTF-8, UTF-16, ISO-8859-1 or Windows-1252)";
+        return;
+    }
     tree_ = std::make_unique<Tree>();
     tree_->text = std::move(text);
     pugi::xml_parse_result result =
-        tree_->doc.load_buffer_inplace(tree_->text.data(), tree_->text.size(), kParseOptions, pugi::encoding_auto);
+        tree_->doc.load_buffer_inplace(tree_->text.data(), tree_->text.size(), kParseOptions, encoding);
     if (!result) {
         error_ = std::string(result.description()) + " at offset " + std::to_string(result.offset);
     } else if (!tree_->doc.document_element()) {

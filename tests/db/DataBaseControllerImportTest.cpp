@@ -145,6 +145,113 @@ TEST_F(ImportTest, FailingRowRollsTheWholeTableBackToItsOldRows) {
     EXPECT_EQ(models(), (std::vector<std::string>{"OLD-1", "OLD-2"}));
 }
 
+// A number the app cannot compute with is refused with its file, row and field named, and the
+// table keeps its rows; words in numeric columns stay text as before.
+TEST_F(ImportTest, NumbersThatAreNotFiniteOutOfRangeOrNegativeAreRefused) {
+    auto power = [](const std::string& model, const std::string& field, const std::string& value) {
+        Fields row = {{"ModelNO", model}, {"DC", "4.5"}, {"AC", "6"}, {"PoE", "true"}, {"MaxW", "7.5"}};
+        for (auto& [name, text] : row)
+            if (name == field) text = value;
+        return row;
+    };
+    auto lens = [](const std::string& model, const std::string& value) {
+        return Fields{{"ModelNO", model}, {"FocalLengthMin", "2.8"}, {"FocalLengthMax", "12"}, {"SensorSize", value}};
+    };
+    auto recording = [](const std::string& id, const std::string& value) {
+        return Fields{{"RecordingID", id}, {"MaxBitRate", value}};
+    };
+    ASSERT_EQ(db->insertDataFromXML(Table{power("OLD", "DC", "4.5")}.rows(), "ProductPower"), 0);
+    ASSERT_EQ(db->insertDataFromXML(Table{lens("OLD", "0.33")}.rows(), "ProductLens"), 0);
+    ASSERT_EQ(db->insertDataFromXML(Table{recording("1", "4096")}.rows(), "RecordingMode"), 0);
+
+    struct Case {
+        const char* table;
+        Fields bad;
+        std::string problem;  // empty: accepted
+    } cases[] = {
+        {"ProductPower", power("N", "MaxW", "1e309"), "ProductPower.xml row 2: <MaxW> 1e309 is not a finite number"},
+        {"ProductPower", power("N", "DC", "-1e309"), "<DC> -1e309 is not a finite number"},
+        {"ProductPower", power("N", "AC", "inf"), "<AC> inf is not a finite number"},
+        {"ProductPower", power("N", "AC", "NaN"), "<AC> NaN is not a finite number"},
+        {"ProductPower", power("N", "MaxW", "-5"), "ProductPower.xml row 2: <MaxW> -5 cannot be negative: it is a wattage"},
+        {"ProductPower", power("N", "DC", " -0.5 "), "<DC>  -0.5  cannot be negative: it is a wattage"},
+        {"ProductLens", lens("N", "-0.25"), "ProductLens.xml row 2: <SensorSize> -0.25 cannot be negative: it is a size"},
+        {"RecordingMode", recording("2", "-1"), "<MaxBitRate> -1 cannot be negative: it is a quantity"},
+        {"RecordingMode", recording("99999999999999999999", "1"),
+         "RecordingMode.xml row 2: <RecordingID> 99999999999999999999 is out of range for a whole number"},
+        {"RecordingMode", recording("2", "1e19"), "<MaxBitRate> 1e19 is out of range for a whole number"},
+        {"ProductPower", power("N", "PoE", "false"), ""},      // a word stays text
+        {"ProductPower", power("N", "MaxW", "-0"), ""},        // zero, however written
+        {"ProductPower", power("N", "MaxW", "1e308"), ""},     // large but finite
+        {"RecordingMode", recording("2", "Infinity-Plus"), ""},  // not a number at all
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.problem.empty() ? std::string(c.table) + " accepted" : c.problem);
+        const std::string table = c.table;
+        const Fields good = table == "ProductPower" ? power("A", "DC", "4.5")
+                            : table == "ProductLens" ? lens("A", "0.33")
+                                                     : recording("3", "8");
+        const std::string key = table == "RecordingMode" ? "RecordingID" : "ModelNO";
+        const std::string oldKey = table == "RecordingMode" ? "1" : "OLD";
+        app->console.clear();
+        const int rc = db->insertDataFromXML(Table{good, c.bad}.rows(), table);
+        if (c.problem.empty()) {
+            EXPECT_EQ(rc, 0);
+            EXPECT_TRUE(db->lastImportProblem().empty()) << db->lastImportProblem();
+            // Put the old row back for the cases after this one.
+            const Fields old = table == "ProductPower" ? power("OLD", "DC", "4.5")
+                               : table == "ProductLens" ? lens("OLD", "0.33")
+                                                        : recording("1", "4096");
+            ASSERT_EQ(db->insertDataFromXML(Table{old}.rows(), table), 0);
+            continue;
+        }
+        EXPECT_EQ(rc, 1);
+        EXPECT_NE(db->lastImportProblem().find(c.problem), std::string::npos) << db->lastImportProblem();
+        EXPECT_TRUE(console("message[ 2 ] insertCommand: " + db->lastImportProblem()));
+        EXPECT_TRUE(console("insert table:" + table + " failed!!!"));
+        Rows kept = query("SELECT " + key + " AS k FROM " + table);
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(kept[0].text("k"), oldKey);
+        EXPECT_FALSE(db->productDB().inTransaction());
+    }
+}
+
+// A table file declared in a single-byte encoding is stored as UTF-8; one declared in an
+// encoding the import cannot read is refused by name and its table keeps its rows.
+TEST_F(ImportTest, TableFilesInOtherEncodingsAreStoredAsUtf8) {
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"";
+    auto productFile = [&](const std::string& encoding, const std::string& name) {
+        return declaration + encoding + "\"?>\n<Products><Product><ModelNO>E-1</ModelNO><CreateDate>2026-11-02</CreateDate>"
+               "<ModifyDate>2026-11-02</ModifyDate><ProductClassID>7</ProductClassID><ProductName>" + name +
+               "</ProductName><Status>1</Status><Sort>1</Sort><SpecType>1</SpecType><RowNumber>1</RowNumber>"
+               "<QuellonStatus>true</QuellonStatus></Product></Products>";
+    };
+    struct Case {
+        std::string encoding;
+        std::string bytes;   // the name as the file holds it
+        std::string stored;  // UTF-8
+    } cases[] = {
+        {"ISO-8859-1", "Cam\xE9ra Fa\xE7" "ade S\xFC" "d \xB0", "Cam\xC3\xA9ra Fa\xC3\xA7" "ade S\xC3\xBC" "d \xC2\xB0"},
+        {"latin1", "\xC5ngstr\xF6m", "\xC3\x85ngstr\xC3\xB6m"},
+        {"Windows-1252", "\x80 12 \x96 \x93HD\x94", "\xE2\x82\xAC 12 \xE2\x80\x93 \xE2\x80\x9CHD\xE2\x80\x9D"},
+        {"cp1252", "Caf\xE9", "Caf\xC3\xA9"},
+        {"UTF-8", "Cam\xC3\xA9ra", "Cam\xC3\xA9ra"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.encoding);
+        XmlDocument file = parseXml(productFile(c.encoding, c.bytes));
+        ASSERT_TRUE(file.ok()) << file.error();
+        ASSERT_EQ(db->insertDataFromXML(file.root().child(), "Product"), 0);
+        EXPECT_EQ(query("SELECT ProductName FROM Product")[0].text("ProductName"), c.stored);
+    }
+    XmlDocument unknown = parseXml(productFile("Shift_JIS", "\x83J\x83\x81\x83\x89"));
+    EXPECT_FALSE(unknown.ok());
+    EXPECT_EQ(unknown.error(),
+              "the file declares the encoding \"shift_jis\", which cannot be read (UTF-8, UTF-16, ISO-8859-1 or "
+              "Windows-1252)");
+    EXPECT_EQ(models(), (std::vector<std::string>{"E-1"}));
+}
+
 TEST_F(ImportTest, EmptyFileEmptiesTheTableAndUnknownTableFails) {
     ASSERT_EQ(db->insertDataFromXML(Table{productRow("OLD-1")}.rows(), "Product"), 0);
     EXPECT_EQ(db->insertDataFromXML(Table{}.rows(), "Product"), 0);
