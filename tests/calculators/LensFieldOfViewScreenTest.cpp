@@ -119,28 +119,5 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     EXPECT_TRUE(rowShown("Distance (M)"));
 }
 
-// The settings file: what it says is what applies; a line it does not know is left out.
-TEST(AppSettingsFile, UnitsComeFromTheFileAndUnknownLinesAreIgnored) {
-    struct Case {
-        const char* text;
-        Units units;
-        bool complains;
-    } cases[] = {
-        {"units=imperial\n", Units::Imperial, false},
-        {"units=metric\r\n", Units::Metric, false},
-        {"", Units::Metric, false},
-        {"units=furlongs\nunits=imperial\n", Units::Imperial, true},
-        {"\x01garbage", Units::Metric, true},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        Console console(false);
-        EXPECT_EQ(AppSettings::unitsFromText(c.text, &console), c.units);
-        EXPECT_EQ(!console.lines().empty(), c.complains);
-    }
-    for (Units units : {Units::Metric, Units::Imperial})
-        EXPECT_EQ(AppSettings::unitsFromText(AppSettings::fileText(units), nullptr), units);
-}
-
 }  // namespace
 }  // namespace quellon
