@@ -113,6 +113,22 @@ inline std::filesystem::path emptyCatalogueResources(const std::filesystem::path
 }
 
 // A headless, quiet App over fresh folders.
+// A full-screen rectangle that counts the touches and taps reaching it: put it beneath what
+// must take them all (a pop-up, an alert) and expect both counts to stay 0.
+struct TouchProbe {
+    int touches = 0, taps = 0;
+    std::shared_ptr<Rect> rect;
+};
+inline std::shared_ptr<TouchProbe> touchProbe(Display& display) {
+    auto probe = std::make_shared<TouchProbe>();
+    probe->rect = display.newRect(Display::kContentWidth, Display::kContentHeight);
+    probe->rect->setReferencePoint(ReferencePoint::TopLeft);
+    TouchProbe* raw = probe.get();
+    probe->rect->setTouchHandler([raw](const TouchEvent&) { return ++raw->touches, true; });
+    probe->rect->setTapHandler([raw](const TouchEvent&) { return ++raw->taps, true; });
+    return probe;
+}
+
 inline std::unique_ptr<App> makeApp(const TempDir& root,
                                     const std::filesystem::path& resources = sourceResources()) {
     return std::make_unique<App>(AppOptions::forTest(testDirectories(root.path(), resources)));

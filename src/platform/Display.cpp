@@ -88,6 +88,12 @@ bool DisplayObject::dispatchTouch(TouchEvent event) {
     return handler(event);
 }
 
+bool DisplayObject::dispatchWheel(float notches) {
+    if (!wheel_) return false;
+    auto handler = wheel_;  // the handler may replace itself
+    return handler(notches);
+}
+
 bool DisplayObject::dispatchTap(TouchEvent event) {
     if (!tap_) return false;
     event.target = this;
@@ -330,23 +336,43 @@ void Display::touch(std::string_view phase, int touchId, float x, float y) {
         focused.reset();
         t->focus.reset();
     }
+    // The object that took this phase of the touch: the tap goes no deeper than it, so that a
+    // button that closes its pop-up does not leave the tap to what lies beneath.
+    const DisplayObject* taker = nullptr;
     if (focused) {
         focused->dispatchTouch(event);
+        taker = focused.get();
     } else {
         std::vector<ObjectPtr> hits;  // kept alive while handlers run (they may remove objects)
         for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
         for (auto& o : hits) {
-            if (o->dispatchTouch(event) || o->swallowTouches) break;
+            if (o->dispatchTouch(event) || o->swallowTouches) {
+                taker = o.get();
+                break;
+            }
             // A focus taken by a handler that did not consume still stops the search.
-            if (ActiveTouch* now = active(touchId); now && now->focus.lock()) break;
+            if (ActiveTouch* now = active(touchId); now && now->focus.lock()) {
+                taker = o.get();
+                break;
+            }
         }
     }
     for (auto& o : tapHits) {
         if (o->swallowTouches && !o->inStage()) break;  // closed by the touch: still covers what lay beneath
-        if (!o->inStage()) continue;
-        if (o->dispatchTap(event) || o->swallowTouches) break;
+        if (o->inStage() && (o->dispatchTap(event) || o->swallowTouches)) break;
+        if (o.get() == taker) break;
     }
     if (ends) std::erase_if(touches_, [touchId](const ActiveTouch& a) { return a.id == touchId; });
+}
+
+void Display::wheel(float x, float y, float notches) {
+    requestFrame();
+    std::vector<ObjectPtr> hits;
+    for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
+    for (auto& o : hits) {
+        if (o->hasWheelHandler() && o->dispatchWheel(notches)) break;
+        if (o->swallowTouches || o->hasTouchHandler()) break;
+    }
 }
 
 void Display::cancelTouches() {
@@ -360,14 +386,21 @@ void Display::cancelTouches() {
 bool Display::key(std::string_view phase, std::string_view keyName) {
     requestFrame();
     if (ObjectPtr focused = keyboardFocus_.lock()) {
-        // The object takes the key; "back" hides the keyboard, and its "up" goes nowhere else.
-        if (keyName == "back") swallowBackUp_ = true;
-        if (phase == "down") focused->keyboardKey(keyName);
+        // The object takes the key ("back" hides the keyboard), and its "up" goes nowhere else.
+        if (phase == "down") {
+            if (std::find(swallowUp_.begin(), swallowUp_.end(), keyName) == swallowUp_.end())
+                swallowUp_.emplace_back(keyName);
+            focused->keyboardKey(keyName);
+        } else {
+            std::erase(swallowUp_, keyName);
+        }
         return true;
     }
-    if (keyName == "back" && phase == "up" && swallowBackUp_) {
-        swallowBackUp_ = false;
-        return true;
+    if (phase == "up") {
+        if (auto it = std::find(swallowUp_.begin(), swallowUp_.end(), keyName); it != swallowUp_.end()) {
+            swallowUp_.erase(it);
+            return true;
+        }
     }
     if (!keyHandler_) return false;
     return keyHandler_(std::string(phase), std::string(keyName));

@@ -35,7 +35,10 @@
 // until one returns true. swallowTouches makes an object consume every touch and tap that lands
 // on it, handler or not. setFocus(object, touchId) sends the later phases of that touch to the
 // object alone, wherever the finger goes; focus ends with the touch. A tap is reported (after
-// "ended") to tap handlers when the finger lifts within kTapSlop points of where it went down.
+// "ended") to tap handlers when the finger lifts within kTapSlop points of where it went down,
+// front to back until one returns true, and no deeper than the object that took the "ended" (the
+// one that consumed it, or held the focus): a tap on a pop-up's button never reaches what lies
+// beneath the pop-up, even when the button closes it.
 
 #include <cstdint>
 #include <functional>
@@ -162,6 +165,12 @@ public:
     void toBack();
 
     void setTouchHandler(TouchHandler handler) { touch_ = std::move(handler); }
+    // A turn of the mouse wheel (or a touchpad's two-finger scroll) over the object: `notches`
+    // of the wheel, positive away from the user (the content moves down, towards its start).
+    using WheelHandler = std::function<bool(float notches)>;
+    void setWheelHandler(WheelHandler handler) { wheel_ = std::move(handler); }
+    bool hasWheelHandler() const { return static_cast<bool>(wheel_); }
+    bool dispatchWheel(float notches);
     void setTapHandler(TouchHandler handler) { tap_ = std::move(handler); }
     bool hasTouchHandler() const { return static_cast<bool>(touch_); }
     bool hasTapHandler() const { return static_cast<bool>(tap_); }
@@ -184,6 +193,7 @@ private:
     Group* parent_ = nullptr;
     TouchHandler touch_;
     TouchHandler tap_;
+    WheelHandler wheel_;
 };
 
 using ObjectPtr = std::shared_ptr<DisplayObject>;
@@ -353,13 +363,19 @@ public:
     // Sends the later phases of `touchId` to `object` alone; null releases the touch.
     void setFocus(DisplayObject* object, int touchId = 0);
     DisplayObject* focus(int touchId = 0) const;
+    // The mouse wheel over x, y goes front to back to what a touch there would reach: the first
+    // hit object with a wheel handler that returns true takes it, and an object that takes
+    // touches without a wheel handler (a pop-up's backdrop, a button) ends the search.
+    void wheel(float x, float y, float notches);
     // What a touch at x, y would reach, front to back (groups after their hit children).
     std::vector<DisplayObject*> hitTest(float x, float y) const;
 
     // --- Keyboard -------------------------------------------------------------------------------
     // Key events ("down"/"up", a key name such as "back", "enter", "deleteBack") go to the object
     // holding the keyboard focus when there is one (for "back": it hides the keyboard, and the
-    // key goes no further), otherwise to the key handler (the app's). True when consumed.
+    // key goes no further), otherwise to the key handler (the app's). The "up" of a key whose
+    // "down" went to the focused object goes nowhere else, even when the focus has gone since
+    // (Return that closed a pop-up does not press anything beneath). True when consumed.
     bool key(std::string_view phase, std::string_view keyName);
     void setKeyHandler(std::function<bool(const std::string& phase, const std::string& keyName)> handler) {
         keyHandler_ = std::move(handler);
@@ -427,7 +443,7 @@ private:
     std::shared_ptr<Group> overlay_;
     std::vector<ActiveTouch> touches_;
     std::weak_ptr<DisplayObject> keyboardFocus_;
-    bool swallowBackUp_ = false;
+    std::vector<std::string> swallowUp_;  // keys whose "down" the keyboard focus took
     std::function<bool(const std::string&, const std::string&)> keyHandler_;
     bool frameRequested_ = true, redrawRequested_ = true, changedLastFrame_ = false;
     uint64_t frameSignature_ = 0, drawnSignature_ = 0;

@@ -97,6 +97,15 @@ bool SdlEvents::handle(const SDL_Event& ev) {
                 else pointer_.release(box, 0, px.x, px.y);
             }
             break;
+        case SDL_MOUSEWHEEL: {
+            // preciseY carries a touchpad's fractions of a notch; the system has applied the
+            // user's choice of scroll direction already.
+            int wx = 0, wy = 0;
+            SDL_GetMouseState(&wx, &wy);
+            Point px = toPixels(float(wx), float(wy));
+            if (auto p = box.toContent(px.x, px.y)) display_.wheel(p->x, p->y, ev.wheel.preciseY);
+            break;
+        }
         case SDL_MOUSEMOTION: {
             Point px = toPixels(float(ev.motion.x), float(ev.motion.y));
             pointer_.move(box, 0, px.x, px.y);

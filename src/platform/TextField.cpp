@@ -104,7 +104,9 @@ void TextField::keyboardKey(std::string_view key) {
     } else if (key == "enter") {
         emit("submitted");
     } else if (key == "back") {
-        dismissKeyboard(display());  // the back key first hides the keyboard
+        auto self = shared_from_this();  // the listener may take the field off the screen
+        emit("back");
+        dismissKeyboard(display());  // the back key hides the keyboard
     }
 }
 

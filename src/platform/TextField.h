@@ -9,7 +9,8 @@
 //
 // Tapping the field starts editing (phase "began"): it takes the keyboard focus and typed text
 // goes to it ("editing", with the new characters). Return gives "submitted" (editing goes on);
-// dismissing the keyboard (dismissKeyboard(), or another field taking the focus) gives "ended".
+// dismissing the keyboard (dismissKeyboard(), or another field taking the focus) gives "ended";
+// the back key (Escape) gives "back", then the keyboard goes ("ended").
 // The keyboard type picks the on-screen keyboard the NativeOverlay shows while the field edits
 // (a number pad or letters); a desktop keyboard types any character, and the app checks what
 // was typed.
@@ -25,7 +26,7 @@ namespace quellon {
 class TextField;
 
 struct TextFieldEvent {
-    std::string phase;           // "began", "editing", "submitted", "ended"
+    std::string phase;           // "began", "editing", "submitted", "back", "ended"
     std::string text;            // the field's text now
     std::string newCharacters;   // "editing": what was typed ("" for a deletion)
     TextField* target = nullptr;

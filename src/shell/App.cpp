@@ -178,7 +178,9 @@ void App::onSystemEvent(const std::string& type) {
 }
 
 bool App::onKey(const std::string& phase, const std::string& keyName) {
-    if (phase != "up" || keyName != "back") return false;
+    if (phase != "up") return false;
+    if (inputScene && inputScene->key(keyName)) return true;  // the number pop-up's OK or Cancel
+    if (keyName != "back") return false;
     if (!sceneNavigation_ || sceneNavigation_->sceneStackDepth() == 0) return false;
     SceneParams params = sceneNavigation_->takeBackParams().value_or(SceneParams{});
     sceneNavigation_->toUpperScene(params);

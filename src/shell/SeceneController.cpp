@@ -2,10 +2,12 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "platform/Button.h"
+#include "platform/TextField.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
 #include "shell/LoadingBar.h"
 #include "shell/SlideMenuViewController.h"
+#include "ui/TextFieldViewController.h"
 #include "ui/Toast.h"
 
 namespace quellon {
@@ -533,6 +535,7 @@ void SeceneController::popInputScene(const InputRequest& request) {
     auto popUp = app_.inputScene->create(*this, std::move(params));
     Group& root = app_.display.root();
     root.insert(root.numChildren() ? root.numChildren() - 1 : 0, popUp);
+    popUp->field->beginEditing();  // typing works at once
 }
 
 // --- Loading bar --------------------------------------------------------------------------------

@@ -5,6 +5,10 @@
 
 namespace quellon::listmotion {
 
+double wheelVelocity(double velocity, double notches) {
+    return std::clamp(velocity + notches * kWheelNotchSpeed, -kWheelTopSpeed, kWheelTopSpeed);
+}
+
 bool beyondTapSlop(double pressY, double touchY, double visibleHeight) {
     return std::fabs(touchY - pressY) > kTapSlopShare * visibleHeight;
 }

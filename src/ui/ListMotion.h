@@ -24,6 +24,15 @@ inline constexpr int64_t kBounceMs = 400;
 // scrollTo moves down at this speed (points per millisecond).
 inline constexpr double kScrollToSpeed = 2.0;
 
+// A notch of the mouse wheel adds this much speed (points per millisecond) to the glide: about
+// 200 points of travel, three rows; notches in quick succession add up to kWheelTopSpeed.
+inline constexpr double kWheelNotchSpeed = 0.6;
+inline constexpr double kWheelTopSpeed = 6.0;
+
+// The glide's velocity after `notches` of the wheel (positive: away from the user, so the list
+// moves down towards its start). A turn against the glide first brakes it.
+double wheelVelocity(double velocity, double notches);
+
 // True when the touch at `touchY` lies more than the tap slop away from `pressY`.
 bool beyondTapSlop(double pressY, double touchY, double visibleHeight);
 

@@ -34,7 +34,8 @@ void ListView::scrollTo(double y) { owner_.scrollTo(std::static_pointer_cast<Lis
 void ListView::cleanUp() {
     owner_.app_.console.print("tableView cleanUp");
     owner_.stopLoops();
-    for (auto& row : rows_) row->setTouchHandler(nullptr);
+    for (auto& row : rows_) row->setTouchHandler(nullptr), row->setWheelHandler(nullptr);
+    setWheelHandler(nullptr);
     removeAll();
     rows_.clear();
     c.clear();
@@ -51,7 +52,8 @@ void ListView::clearRuntime() {
     owner_.stopLoops();
     if (tween) owner_.app_.transition.cancel(tween);
     tween = 0;
-    for (auto& row : rows_) row->setTouchHandler(nullptr);
+    for (auto& row : rows_) row->setTouchHandler(nullptr), row->setWheelHandler(nullptr);
+    setWheelHandler(nullptr);
 }
 
 void ListView::updateShownRows() {
@@ -168,6 +170,7 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     list->viewPortHeight = list->numChildren() ? list->localBounds().height() : 0;
     current_ = list;
     list->updateShownRows();
+    list->setWheelHandler([this](float notches) { return wheelList(notches); });  // between the rows
     if (!shownRowsListener_) {
         shownRowsListener_ = app_.clock().addFrameListener(
             [this](int64_t) {
@@ -203,6 +206,7 @@ std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const List
         if (ObjectPtr shown = params.callback(record)) row->insert(shown);
     }
     row->setTouchHandler([this](const TouchEvent& event) { return newListItemHandler(event); });
+    row->setWheelHandler([this](float notches) { return wheelList(notches); });
     return row;
 }
 
@@ -389,6 +393,19 @@ void NormalTableView::scrollList(int64_t now) {
     moveCat(*list);
     if (frame.ended) stopMomentum();
     if (frame.bounce) bounceTo(list, frame.bounceTarget);
+}
+
+bool NormalTableView::wheelList(float notches) {
+    auto list = current_.lock();
+    if (!list || pressedRow_.lock()) return true;  // a finger holds the list
+    if (list->tween) app_.transition.cancel(list->tween);
+    list->tween = 0;
+    velocity_ = listmotion::wheelVelocity(velocity_, notches);
+    if (!momentumListener_) {
+        momentumClock_ = app_.clock().nowMs();
+        momentumListener_ = app_.clock().addFrameListener([this](int64_t now) { scrollList(now); });
+    }
+    return true;
 }
 
 void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double target) {

@@ -172,6 +172,9 @@ private:
     float fittingHeaderSize(const std::string& category, float size);
     std::shared_ptr<ListHeader> newHeader(const ListParams& params, const std::string& category);
     bool newListItemHandler(const TouchEvent& event);
+    // The mouse wheel flicks the list: it glides, slows down and bounces at its ends as after
+    // a finger's flick.
+    bool wheelList(float notches);
     // The headers follow the list, and the rows and headers far from the screen are hidden.
     void moveCat(ListView& list);
     void placeHeaders(ListView& list);

@@ -84,6 +84,7 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
         column->y = static_cast<float>(columnYForRow(params.Position[k], rowHeight_));
         WheelColumn* raw = column.get();
         column->setTouchHandler([this, raw](const TouchEvent& event) { return Drag(*raw, event); });
+        column->setWheelHandler([this, raw](float notches) { return Wheel(*raw, notches); });
         wheel->insert(column);
         columns_.push_back(column);
         columnLeft += width;
@@ -168,6 +169,30 @@ bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
         startGlide();
         display.setFocus(nullptr, event.id);
     }
+    return true;
+}
+
+bool PickerWheel::Wheel(WheelColumn& column, float notches) {
+    if (sampleListener_) return true;  // a finger holds a column
+    if (wheelColumn_ != &column) wheelNotches_ = 0;
+    wheelNotches_ += notches;
+    const int steps = static_cast<int>(wheelNotches_);  // whole notches, towards zero
+    if (steps == 0) return true;
+    wheelNotches_ -= static_cast<float>(steps);
+    auto previous = moved_.lock();
+    if (previous && previous.get() != &column && velocity_ != 0) LocateTarget(*previous, SetRowPosition(*previous));
+    // Turns in quick succession go on from where the last one is heading.
+    const int from = column.tween && wheelColumn_ == &column ? wheelTarget_ : GetRowPosition(column);
+    std::vector<bool> disabled;
+    for (const WheelItem& item : column.items) disabled.push_back(item.Disable);
+    const int target = wheelRow(from, steps, disabled);
+    wheelColumn_ = &column;
+    wheelTarget_ = target;
+    if (target == from) return true;
+    moved_ = std::static_pointer_cast<WheelColumn>(column.shared_from_this());
+    gate_.reset(GetRowPosition(column));
+    column.prevPosition = target;
+    LocateTarget(column, target);
     return true;
 }
 

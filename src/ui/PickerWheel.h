@@ -79,6 +79,9 @@ public:
 
 private:
     bool Drag(WheelColumn& column, const TouchEvent& event);
+    // The mouse wheel turns the column a row a notch, with the resting animation and its click;
+    // a touchpad's fractions of a notch add up.
+    bool Wheel(WheelColumn& column, float notches);
     void trackVelocity(int64_t now);
     void scrollTarget(int64_t now);
     void PlayAudio();
@@ -104,6 +107,9 @@ private:
     wheelmotion::ClickGate gate_;
     int sampleListener_ = 0;
     int glideListener_ = 0;
+    float wheelNotches_ = 0;             // turned but not yet a whole row
+    const WheelColumn* wheelColumn_ = nullptr;
+    int wheelTarget_ = 0;                // the row the wheel's last turn sent wheelColumn_ to
 };
 
 }  // namespace quellon

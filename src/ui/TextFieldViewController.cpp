@@ -1,5 +1,7 @@
 #include "ui/TextFieldViewController.h"
 
+#include <algorithm>
+
 #include "platform/Button.h"
 #include "platform/TextField.h"
 #include "platform/Value.h"
@@ -27,7 +29,11 @@ std::string boundsMessage(const NumberBound& bound) {
 
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound) {
     NumberEntry entry;
-    auto parsed = parseDecimal(text);
+    std::string typed(text);
+    // Where the decimal separator is a comma, people type one: "2,5" is 2.5.
+    if (std::count(typed.begin(), typed.end(), ',') == 1 && typed.find('.') == std::string::npos)
+        typed[typed.find(',')] = '.';
+    auto parsed = parseDecimal(typed);
     if (parsed && parsed->real >= bound.lower && parsed->real <= bound.upper) {
         entry.value = roundHalfUp(parsed->real, 2);
         return entry;
@@ -76,8 +82,9 @@ void InputPopUp::textFieldHandler(const TextFieldEvent& event) {
     if (event.phase == "began") {
         moveInputBoxUp();
     } else if (event.phase == "submitted") {
-        moveInputBoxBack();
-        TextField::dismissKeyboard(app_.display);
+        pressOK();
+    } else if (event.phase == "back") {
+        pressCancel();
     } else if (event.phase == "ended") {
         // The keyboard went away by other means (the back key): the box need not stay up.
         moveInputBoxBack();
@@ -86,23 +93,36 @@ void InputPopUp::textFieldHandler(const TextFieldEvent& event) {
 
 bool InputPopUp::onButtonPress(const TouchEvent& event) {
     if (event.phase != "ended") return true;
-    // The listener usually removes the pop-up: keep it alive until this handler is done.
+    auto* button = dynamic_cast<Button*>(event.target);
+    if (button && button->id() == "yes") {
+        pressOK();
+    } else if (button && button->id() == "no") {
+        pressCancel();
+    } else {
+        TextField::dismissKeyboard(app_.display);
+        moveInputBoxBack();
+    }
+    return true;
+}
+
+void InputPopUp::pressOK() {
+    // The listener usually removes the pop-up: keep it alive until this call is done.
     auto self = shared_from_this();
     TextField::dismissKeyboard(app_.display);
     moveInputBoxBack();
-    auto* button = dynamic_cast<Button*>(event.target);
-    if (!button) return true;
-    if (button->id() == "yes") {
-        NumberEntry entry = checkNumberEntry(field->text(), params_.bound);
-        if (entry.value) {
-            deliver(entry.value);
-        } else if (app_.Toast) {
-            app_.Toast->makeToast(Value(entry.message), "mid");
-        }
-    } else if (button->id() == "no") {
-        deliver(std::nullopt);
+    NumberEntry entry = checkNumberEntry(field->text(), params_.bound);
+    if (entry.value) {
+        deliver(entry.value);
+    } else if (app_.Toast) {
+        app_.Toast->makeToast(Value(entry.message), "mid");
     }
-    return true;
+}
+
+void InputPopUp::pressCancel() {
+    auto self = shared_from_this();
+    TextField::dismissKeyboard(app_.display);
+    moveInputBoxBack();
+    deliver(std::nullopt);
 }
 
 void InputPopUp::deliver(std::optional<double> value) {
@@ -175,7 +195,17 @@ std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene
     scene.setPopUpUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->cleanUp();
     });
+    open_ = popUp;
     return popUp;
+}
+
+bool TextFieldViewController::key(const std::string& keyName) {
+    auto popUp = open_.lock();
+    if (!popUp || !popUp->inStage()) return false;
+    if (keyName == "enter") popUp->pressOK();
+    else if (keyName == "back") popUp->pressCancel();
+    else return false;
+    return true;
 }
 
 }  // namespace quellon

@@ -2,8 +2,9 @@
 // The number pop-up: a modal box over the current screen with a title, a native text field
 // and the buttons OK and Cancel. OK hands the typed number, checked against its range and
 // rounded to two decimals, to the listener; an entry that is not a number in the range keeps
-// the pop-up open and shows a toast. While the field is edited the box stands 150 points
-// higher, clear of the keyboard.
+// the pop-up open and shows a toast. The field edits from the moment the pop-up shows, so typing
+// works at once; while it edits the box stands 150 points higher, clear of the keyboard. Return
+// presses OK and the back key (Escape) presses Cancel, whether the field edits or not.
 //
 // The module is the App's `inputScene`; screens reach it through the scene controller's
 // popInputScene, which puts the pop-up above everything and removes it through the clean-up
@@ -37,7 +38,8 @@ struct NumberEntry {
     std::string message;          // empty when accepted
 };
 // Reads `text` as a decimal number (optional sign, fraction and exponent, surrounding spaces
-// allowed), checks it against `bound` as typed and only then rounds it half-up to two decimals.
+// allowed; a single decimal comma counts as the point: "2,5" is 2.5), checks it against
+// `bound` as typed and only then rounds it half-up to two decimals.
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound);
 // "Value should be between 1 and 24": the bounds as plain numbers.
 std::string boundsMessage(const NumberBound& bound);
@@ -72,6 +74,10 @@ public:
     void moveInputBoxBack();
     // Removes every piece of the pop-up and the pop-up itself.
     void cleanUp();
+    // What OK and Cancel do: the keyboard goes, the box comes back to the centre, and OK passes
+    // an accepted number on (or shows why not) while Cancel passes nothing.
+    void pressOK();
+    void pressCancel();
 
 private:
     friend class TextFieldViewController;
@@ -93,9 +99,13 @@ public:
     // The pop-up's `new`: builds it (the caller puts it on screen) and registers its clean-up
     // with the scene controller.
     std::shared_ptr<InputPopUp> create(SceneControls& scene, InputSceneParams params);
+    // A key that no field took ("up" of "enter" or "back") while a pop-up shows: presses OK or
+    // Cancel. False when no pop-up shows.
+    bool key(const std::string& keyName);
 
 private:
     App& app_;
+    std::weak_ptr<InputPopUp> open_;
 };
 
 }  // namespace quellon

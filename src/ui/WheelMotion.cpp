@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "platform/Value.h"
 
@@ -42,6 +43,19 @@ int restingRow(int rowOnLine, int prevPosition, const std::vector<bool>& disable
     }
     if (p < 1 || p > count) return prevPosition;  // an empty column
     return p;
+}
+
+int wheelRow(int from, int steps, const std::vector<bool>& disabled) {
+    const int count = static_cast<int>(disabled.size());
+    const int direction = steps > 0 ? -1 : 1;
+    int row = from;
+    for (int left = std::abs(steps), next = from + direction; left > 0 && next >= 1 && next <= count;
+         next += direction) {
+        if (disabled[static_cast<size_t>(next - 1)]) continue;
+        row = next;
+        --left;
+    }
+    return row;
 }
 
 double limitedDragStep(double step, double rowPitch) { return std::clamp(step, -rowPitch, rowPitch); }

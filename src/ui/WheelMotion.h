@@ -35,6 +35,11 @@ int clampPosition(int position, int count);
 // previous resting row is kept.
 int restingRow(int rowOnLine, int prevPosition, const std::vector<bool>& disabled);
 
+// The row the mouse wheel turns a column to: `steps` enabled rows on from `from` (positive:
+// towards the first row, as the content moves down), passing over disabled rows and stopping at
+// the last enabled row on the way to either end.
+int wheelRow(int from, int steps, const std::vector<bool>& disabled);
+
 // A finger step is limited to one row pitch per event.
 double limitedDragStep(double step, double rowPitch);
 

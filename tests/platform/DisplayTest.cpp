@@ -157,6 +157,31 @@ TEST(DisplayTouch, TapsOnlyWhenTheFingerStaysNearItsStart) {
     }
 }
 
+// A button over a box that opens on a tap: the tap goes no deeper than what took the touch,
+// whether the button stays, closes itself or held the touch's focus.
+TEST(DisplayTouch, ATapGoesNoDeeperThanWhatTookTheTouch) {
+    struct Case {
+        const char* name;
+        bool consumes, closes, focuses;
+        int boxTaps;
+    };
+    for (Case c : {Case{"consumes", true, false, false, 0}, Case{"consumes and closes", true, true, false, 0},
+                   Case{"holds the focus", false, false, true, 0}, Case{"lets it through", false, false, false, 1}}) {
+        DisplayStack s;
+        auto box = s.box(0, 0, 200, 200);
+        int boxTaps = 0;
+        box->setTapHandler([&](const TouchEvent&) { return ++boxTaps, true; });
+        auto button = s.box(50, 50, 50, 50);
+        button->setTouchHandler([&](const TouchEvent& e) {
+            if (e.phase == "began" && c.focuses) s.display.setFocus(e.target, e.id);
+            if (e.phase == "ended" && c.closes) e.target->removeSelf();
+            return c.consumes;
+        });
+        s.tap(60, 60);
+        EXPECT_EQ(boxTaps, c.boxTaps) << c.name;
+    }
+}
+
 TEST(DisplayTouch, HandlersMayRemoveObjectsWhileTouchesAreDelivered) {
     DisplayStack s;
     auto a = s.box(0, 0, 100, 100);

@@ -155,5 +155,21 @@ TEST(AlertScenario, AnsweringAnAlertReachesNothingBeneath) {
     EXPECT_EQ(taps, 1);
 }
 
+// The web pop-up's page and its Close take the touches and taps that land on them.
+TEST(WebPopupScenario, ThePageAndCloseReachNothingBeneath) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    auto beneath = test::touchProbe(app->display);
+    app->display.root().insert(beneath->rect);
+    app->native.showWebPopup("https://example.invalid/form", {.x = 0, .y = 72, .width = 480, .height = 728});
+    app->driver.advance(100);
+    app->driver.tap(240, 400);
+    app->driver.tap(20, 790);
+    ASSERT_TRUE(app->driver.tapText("Close"));
+    EXPECT_TRUE(app->native.webPopup().empty());
+    EXPECT_EQ(beneath->taps, 0);
+    EXPECT_EQ(beneath->touches, 0);
+}
+
 }  // namespace
 }  // namespace quellon

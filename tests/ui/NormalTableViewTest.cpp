@@ -490,5 +490,42 @@ TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
     EXPECT_FLOAT_EQ(again->y, left);
 }
 
+
+// The mouse wheel flicks the list: away from the user it moves towards the start, towards the
+// user towards the end; it glides, comes to rest, and bounces back from either end.
+TEST_F(ListScenario, TheMouseWheelGlidesTheListAndBouncesAtItsEnds) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(60));
+    const float top = list->y;
+    app->display.wheel(240, 400, -1);
+    EXPECT_TRUE(table.gliding());
+    advance(3000);
+    EXPECT_FALSE(table.gliding());
+    const float oneNotch = top - list->y;
+    EXPECT_GT(oneNotch, 100) << "a notch moves a few rows";
+    EXPECT_LT(oneNotch, 400);
+    app->display.wheel(240, 400, -1);
+    app->display.wheel(240, 400, -1);
+    advance(3000);
+    EXPECT_GT(top - list->y, 2.5f * oneNotch) << "notches add up";
+    app->display.wheel(240, 400, 20);  // far past the start
+    advance(3000);
+    EXPECT_FLOAT_EQ(list->y, top) << "back on its start";
+    EXPECT_TRUE(tapped.empty());
+}
+
+TEST_F(ListScenario, TheMouseWheelDoesNotReachAListUnderAPopUp) {
+    NormalTableView table(*app, TableVariant::Main);
+    auto list = build(table, rows(60));
+    const float top = list->y;
+    auto backdrop = app->display.newRect(480, 800);
+    backdrop->setReferencePoint(ReferencePoint::TopLeft);
+    backdrop->setTouchHandler([](const TouchEvent&) { return true; });
+    app->display.root().insert(backdrop);
+    app->display.wheel(240, 400, -3);
+    advance(3000);
+    EXPECT_FLOAT_EQ(list->y, top);
+}
+
 }  // namespace
 }  // namespace quellon

@@ -31,6 +31,11 @@ TEST(NumberEntry, ChecksTheRangeAsTypedThenRoundsToTwoDecimals) {
         {"20.004", 1, 20, std::nullopt},  // rounding would give 20, the typed number is out
         {"12abc", 1, 24, std::nullopt},
         {"0x10", 1, 24, std::nullopt},
+        {"2,5", 1, 24, 2.5},  // a decimal comma
+        {" 12,345 ", 1, 24, 12.35},
+        {"1,2,3", 1, 24, std::nullopt},
+        {"1,2.5", 1, 24, std::nullopt},
+        {",", 1, 24, std::nullopt},
     };
     for (const Case& c : cases) {
         NumberEntry entry = checkNumberEntry(c.text, {c.lower, c.upper});

@@ -275,5 +275,30 @@ TEST_F(BareWheel, WithoutOuterDragAFingerLeavingTheAreaEndsTheDrag) {
     display.touch("ended", 0, 240, 150);
 }
 
+
+// The mouse wheel turns the column a row a notch (fractions of a touchpad add up), passes over
+// disabled rows, stops at the ends, and rests exactly on the row.
+TEST_F(BareWheel, TheMouseWheelTurnsTheColumnARowANotch) {
+    WheelColumn& column = build({{"a"}, {"b"}, {"c", true}, {"d"}, {"e"}}, false);
+    struct Step {
+        float notches;
+        int row;  // on the line once it rests
+    };
+    const Step steps[] = {{-1, 2}, {-1, 4}, {-0.5f, 4}, {-0.5f, 5}, {-3, 5}, {2, 2}, {5, 1}};
+    for (const Step& step : steps) {
+        app->display.wheel(240, 400, step.notches);
+        app->virtualClock()->advance(wheelmotion::kSettleMs + 34);
+        EXPECT_EQ(wheel.GetRowPosition(column), step.row) << step.notches;
+        EXPECT_FLOAT_EQ(column.y, -60.f * (step.row - 1));
+    }
+    // Turns in quick succession go on from where the last one was heading.
+    app->display.wheel(240, 400, -1);
+    app->virtualClock()->advance(34);
+    app->display.wheel(240, 400, -1);
+    app->virtualClock()->advance(wheelmotion::kSettleMs + 34);
+    EXPECT_EQ(wheel.GetRowPosition(column), 4);
+    EXPECT_EQ(wheel.GetValue()[0].Value, "d");
+}
+
 }  // namespace
 }  // namespace quellon

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -155,6 +156,47 @@ TEST_F(PopUpScenario, TheBackdropTakesEveryTouch) {
     app->display.touch("moved", 0, 240, 300);
     app->display.touch("ended", 0, 240, 300);
     EXPECT_EQ(behind, 0);
+}
+
+// A tap anywhere on the pop-up, centred or raised, ends there: on its buttons (also when OK or
+// Cancel closes it), its card, its title, its field and its backdrop.
+TEST_F(PopUpScenario, EveryTapOnThePopUpReachesNothingBeneath) {
+    auto beneath = test::touchProbe(app->display);
+    app->display.root().insert(0, beneath->rect);
+    struct Case {
+        const char* where;
+        std::function<Point(InputPopUp&)> point;
+    };
+    auto centreOf = [](const DisplayObject& o) {
+        const Bounds b = o.contentBounds();
+        return Point{(b.xMin + b.xMax) / 2, (b.yMin + b.yMax) / 2};
+    };
+    const Case cases[] = {
+        {"OK", [&](InputPopUp& p) { return centreOf(*p.okButton); }},
+        {"Cancel", [&](InputPopUp& p) { return centreOf(*p.cancelButton); }},
+        {"card", [&](InputPopUp& p) { return Point{p.box->contentBounds().xMin + 8, centreOf(*p.box).y}; }},
+        {"title", [&](InputPopUp& p) { return centreOf(*p.title); }},
+        {"field", [&](InputPopUp& p) { return centreOf(*p.field); }},
+        {"backdrop above", [&](InputPopUp&) { return Point{240, 40}; }},
+        {"backdrop below", [&](InputPopUp&) { return Point{20, 790}; }},
+    };
+    for (bool raised : {false, true}) {
+        for (const char* typed : {"5", "99"}) {
+            for (const Case& c : cases) {
+                SCOPED_TRACE(std::string(c.where) + (raised ? " raised " : " centred ") + typed);
+                open({1, 24});
+                popUp->field->setText(typed);
+                if (raised) popUp->moveInputBoxUp();
+                const Point p = c.point(*popUp);
+                tap(p.x, p.y);
+                EXPECT_EQ(beneath->touches, 0);
+                EXPECT_EQ(beneath->taps, 0);
+                if (popUp->inStage()) popUp->cleanUp();
+                app->Toast->clearToast();
+                beneath->touches = beneath->taps = 0;
+            }
+        }
+    }
 }
 
 }  // namespace
