@@ -32,10 +32,11 @@ struct CommandLine {
 };
 
 constexpr const char* kUsage =
-    "usage: quellon [--headless] [--resources DIR] [--documents DIR] [--temp DIR]\n"
+    "usage: quellon [--headless] [--verbose | --quiet] [--resources DIR] [--documents DIR] [--temp DIR]\n"
     "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
     "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]]\n"
-    "       quellon export history|sheet|compare ... (quellon export --help)\n";
+    "       quellon export history|sheet|compare ... (quellon export --help)\n"
+    "       quellon --help | --version\n";
 
 CommandLine parse(int argc, char** argv) {
     CommandLine cl;
@@ -43,8 +44,11 @@ CommandLine parse(int argc, char** argv) {
     auto text = [&](auto& out) {
         if (auto value = flags.value()) out = *value;
     };
+    bool verbose = false, quiet = false;
     while (auto flag = flags.next()) {
         if (*flag == "--headless") cl.options.headless = true;
+        else if (*flag == "--verbose") verbose = true;
+        else if (*flag == "--quiet") quiet = true;
         else if (*flag == "--resources") text(cl.options.dirs.resource);
         else if (*flag == "--documents") text(cl.options.dirs.documents);
         else if (*flag == "--temp") text(cl.options.dirs.temporary);
@@ -62,8 +66,13 @@ CommandLine parse(int argc, char** argv) {
     if (!flags.status()) {
         if (!cl.script.empty() && !cl.options.headless) flags.fail("--script runs headless; add --headless");
         else if (!cl.screenshots.empty() && cl.script.empty()) flags.fail("--screenshots goes with --script FILE");
+        else if (verbose && quiet) flags.fail("--verbose and --quiet contradict each other");
     }
     cl.exitStatus = flags.status();
+    // The console lines always go to the log; on standard output only where they are read
+    // (headless runs, for scripts and CI) unless --quiet, and in a window only with --verbose.
+    cl.options.echoConsole = cl.options.headless ? !quiet : verbose;
+    cl.options.consoleLog = quellon::Directories::defaultState() / "console.log";
     return cl;
 }
 
@@ -167,7 +176,8 @@ int main(int argc, char** argv) {
                                   .stopRequested = [&] {
                                       return terminationRequested(signals) ||
                                              (cl.exitAfterMs >= 0 && app.clock().nowMs() >= cl.exitAfterMs);
-                                  }});
+                                  },
+                                  .iconFile = app.files.path("image/common/app-icon.png", quellon::BaseDir::Resource).string()});
         std::string reason;
         if (!desktop.run(&reason)) {
             std::fprintf(stderr, "quellon: cannot open a window (%s); try --headless\n", reason.c_str());

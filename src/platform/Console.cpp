@@ -1,6 +1,13 @@
 #include "platform/Console.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "platform/Files.h"
 
 namespace quellon {
 
@@ -20,8 +27,49 @@ std::string escapeControlBytes(std::string_view text) {
     return out;
 }
 
+Console::Console(bool echoToStdout, const std::filesystem::path& log) : echo_(echoToStdout) {
+    std::string reason;
+    if (!log.empty() && !keepLog(log, &reason)) print("cannot keep the console log " + reason);
+}
+
+Console::~Console() {
+    if (logFd_ >= 0) ::close(logFd_);
+}
+
+bool Console::keepLog(const std::filesystem::path& file, std::string* reason, size_t limitBytes) {
+    if (!ensureOwnFolder(file.parent_path(), reason)) return false;
+    std::error_code ec;
+    std::filesystem::rename(file, file.string() + ".1", ec);  // nothing to keep on a first run
+    // O_NOFOLLOW: a link planted under the log's name is refused, not written through.
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
+    if (fd < 0) {
+        if (reason) *reason = file.string() + ": " + std::strerror(errno);
+        return false;
+    }
+    if (logFd_ >= 0) ::close(logFd_);
+    logFd_ = fd;
+    logBytes_ = 0;
+    logLimit_ = limitBytes;
+    return true;
+}
+
+void Console::writeLog(const std::string& line) {
+    if (logFd_ < 0) return;
+    if (logBytes_ + line.size() + 1 > logLimit_ && logBytes_ > 0) {
+        // Started over rather than rotated, so that the previous run's file stays whole.
+        if (::ftruncate(logFd_, 0) == 0 && ::lseek(logFd_, 0, SEEK_SET) == 0) {
+            logBytes_ = 0;
+            writeLog("(the log was started over: it reached " + std::to_string(logLimit_) + " bytes)");
+        }
+    }
+    const std::string record = line + '\n';
+    if (::write(logFd_, record.data(), record.size()) == static_cast<ssize_t>(record.size()))
+        logBytes_ += record.size();
+}
+
 void Console::print(std::string_view text) {
     std::string line = escapeControlBytes(text);
+    writeLog(line);
     if (echo_) {
         std::fwrite(line.data(), 1, line.size(), stdout);
         std::fputc('\n', stdout);

@@ -1,6 +1,7 @@
 #include "platform/Desktop.h"
 
 #include <SDL.h>
+#include <SDL_image.h>
 
 #include <algorithm>
 #include <chrono>
@@ -47,6 +48,11 @@ bool Desktop::run(std::string* reason) {
     SDL_Window* window = SDL_CreateWindow("Quellon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, hooks_.width,
                                           hooks_.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (window && !hooks_.iconFile.empty())
+        if (SDL_Surface* icon = IMG_Load(hooks_.iconFile.c_str())) {  // without it the window gets the default
+            SDL_SetWindowIcon(window, icon);
+            SDL_FreeSurface(icon);
+        }
     SDL_Renderer* sdl = window ? SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC)
                                : nullptr;
     if (window && !sdl) sdl = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);

@@ -22,6 +22,7 @@ struct DesktopHooks {
     // returning false closes the window.
     std::function<bool(Renderer& renderer, int64_t frame)> afterFrame{};
     int width = 480, height = 800;                             // the window's first size
+    std::string iconFile;                                      // the window's icon (PNG); empty: none
 };
 
 class Desktop {

@@ -22,15 +22,18 @@ Directories Directories::defaults() {
     Directories dirs;
     std::error_code ec;
     dirs.resource = defaultResource(fs::read_symlink("/proc/self/exe", ec));
-    const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg && *xdg) {
-        dirs.documents = fs::path(xdg) / "quellon";
-    } else {
-        const char* home = std::getenv("HOME");
-        dirs.documents = fs::path(home && *home ? home : ".") / ".local" / "share" / "quellon";
-    }
+    dirs.documents = xdgHome("XDG_DATA_HOME", ".local/share") / "quellon";
     dirs.temporary = defaultTemporary();
     return dirs;
+}
+
+fs::path Directories::defaultState() { return xdgHome("XDG_STATE_HOME", ".local/state") / "quellon"; }
+
+fs::path Directories::xdgHome(const char* variable, const char* underHome) {
+    const char* value = std::getenv(variable);
+    if (value && value[0] == '/') return value;
+    const char* home = std::getenv("HOME");
+    return fs::path(home && *home ? home : ".") / underHome;
 }
 
 fs::path Directories::defaultResource(const fs::path& executable) {

@@ -19,7 +19,8 @@ struct Directories {
     std::filesystem::path temporary;  // downloads in progress
 
     // Defaults: the resource folder (defaultResource() of the running executable),
-    // $XDG_DATA_HOME/quellon (or ~/.local/share/quellon, when XDG_DATA_HOME is unset or empty)
+    // $XDG_DATA_HOME/quellon (or ~/.local/share/quellon, when XDG_DATA_HOME is unset, empty or
+    // relative)
     // and a temporary folder of the user's own: $XDG_RUNTIME_DIR/quellon, or
     // ${TMPDIR:-/tmp}/quellon-<uid>.
     static Directories defaults();
@@ -27,6 +28,11 @@ struct Directories {
     // folder exists; else the source tree's resources/ that the build compiled in.
     static std::filesystem::path defaultResource(const std::filesystem::path& executable);
     static std::filesystem::path defaultTemporary();
+    // $XDG_STATE_HOME/quellon, or ~/.local/state/quellon: where the console log is kept.
+    static std::filesystem::path defaultState();
+    // A base folder of the XDG rules: `variable`'s value when it is an absolute path (a relative
+    // one is ignored, as the rules say), else $HOME/`underHome`.
+    static std::filesystem::path xdgHome(const char* variable, const char* underHome);
 };
 
 class FileSystem {

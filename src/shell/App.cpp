@@ -41,7 +41,7 @@ std::unique_ptr<Clock> makeClock(bool headless) {
 App::App(AppOptions options)
     : options_(std::move(options)),
       clock_(makeClock(options_.headless)),
-      console(options_.echoConsole),
+      console(options_.echoConsole, options_.consoleLog),
       files(options_.dirs),
       native(options_.platform.empty() ? NativeServices().platformName() : options_.platform),
       fonts(files, console),

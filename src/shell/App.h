@@ -41,6 +41,7 @@ struct AppOptions {
     Directories dirs = Directories::defaults();
     bool headless = false;        // virtual clock, offscreen drawing
     bool echoConsole = true;      // console lines also go to stdout
+    std::filesystem::path consoleLog;  // console lines also go to this file (empty: none)
     std::string serverUrl;        // the maker's web server (empty: the built-in default)
     std::string probeUrl;         // the connectivity probe (empty: the built-in default)
     std::string storeUrl;         // the app's store page (empty: the built-in default)

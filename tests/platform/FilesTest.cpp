@@ -37,6 +37,27 @@ TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
     }
 }
 
+// The documents and the console log follow XDG_DATA_HOME and XDG_STATE_HOME when they hold an
+// absolute path; an empty or relative value is ignored, as the XDG rules say.
+TEST(Directories, TheDataAndStateFoldersFollowOnlyAbsoluteXdgSettings) {
+    struct Case {
+        std::optional<std::string> setting;
+        std::string documents, state;
+    } cases[] = {
+        {"/xdg", "/xdg/quellon", "/xdg/quellon"},
+        {std::nullopt, "/home/u/.local/share/quellon", "/home/u/.local/state/quellon"},
+        {"", "/home/u/.local/share/quellon", "/home/u/.local/state/quellon"},
+        {"relative/xdg", "/home/u/.local/share/quellon", "/home/u/.local/state/quellon"},
+    };
+    test::ScopedEnv home("HOME", std::string("/home/u"));
+    for (const Case& c : cases) {
+        test::ScopedEnv data("XDG_DATA_HOME", c.setting);
+        test::ScopedEnv state("XDG_STATE_HOME", c.setting);
+        EXPECT_EQ(Directories::defaults().documents, fs::path(c.documents)) << c.setting.value_or("(unset)");
+        EXPECT_EQ(Directories::defaultState(), fs::path(c.state)) << c.setting.value_or("(unset)");
+    }
+}
+
 TEST(Directories, BothFoldersAreCreatedPrivate) {
     test::TempDir root;
     FileSystem files(test::testDirectories(root.path()));

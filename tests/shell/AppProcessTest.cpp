@@ -21,9 +21,12 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Starts `args` (the program first) with no display to reach, its output in `log` and its error
-// output in `log` followed by ".err"; returns the child's pid.
-pid_t spawnProgram(std::vector<std::string> args, const fs::path& log) {
+// Environment variables a child gets: a value, or nothing to remove the variable.
+using Environment = std::vector<std::pair<std::string, std::optional<std::string>>>;
+
+// Starts `args` (the program first) with no display to reach (unless `env` gives one), its
+// output in `log` and its error output in `log` followed by ".err"; returns the child's pid.
+pid_t spawnProgram(std::vector<std::string> args, const fs::path& log, const Environment& env = {}) {
     pid_t pid = fork();
     if (pid == 0) {
         FILE* out = std::freopen(log.c_str(), "w", stdout);
@@ -31,6 +34,10 @@ pid_t spawnProgram(std::vector<std::string> args, const fs::path& log) {
         (void)out;
         (void)err;
         for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "SDL_VIDEODRIVER"}) unsetenv(name);
+        for (const auto& [name, value] : env) {
+            if (value) setenv(name.c_str(), value->c_str(), 1);
+            else unsetenv(name.c_str());
+        }
         std::vector<char*> argv;
         for (auto& a : args) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -219,6 +226,60 @@ TEST(AppProcess, AnInstalledAppReadsTheResourcesBesideItUnlessToldOtherwise) {
     EXPECT_FALSE(fs::exists(root / "beside" / "init.txt"));
     run("told", {"--resources", test::sourceResources().string()});
     EXPECT_TRUE(fs::exists(root / "told" / "init.txt"));
+}
+
+// The console lines always go to the log in the user's state folder; on standard output only in
+// a headless run (scripts and CI read them there) unless --quiet, and in a window only with
+// --verbose. The run before is kept once; a relative XDG setting is ignored.
+TEST(AppProcess, ConsoleLinesGoToTheLogAlwaysAndToStandardOutputWhereTheyAreRead) {
+    test::TempDir root;
+    const std::string line = "onSystemEvent event.type: applicationStart";
+    const fs::path state = root / "state", log = state / "quellon" / "console.log";
+    // An offscreen window; the graphics libraries it loads keep memory that the leak check would
+    // count as the app's (the window test checks the window's leaks with those kept loaded).
+    const Environment window = {{"SDL_VIDEODRIVER", "offscreen"},
+                                {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"},
+                                {"XDG_STATE_HOME", state.string()}};
+    struct Case {
+        std::string name;
+        std::vector<std::string> args;
+        Environment env;
+        bool printed;
+    } cases[] = {
+        {"headless", {"--headless", "--exit-after", "12000"}, {{"XDG_STATE_HOME", state.string()}}, true},
+        {"headless-quiet", {"--headless", "--quiet", "--exit-after", "2000"}, {{"XDG_STATE_HOME", state.string()}},
+         false},
+        {"window", {"--exit-after", "1500"}, window, false},
+        {"window-verbose", {"--verbose", "--exit-after", "1500"}, window, true},
+    };
+    std::string previousLog;
+    for (const Case& c : cases) {
+        std::vector<std::string> args = {(test::binaryDir() / "quellon").string(), "--documents",
+                                         (root / "docs").string(), "--temp", (root / "tmp").string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const fs::path out = root / (c.name + ".txt");
+        ASSERT_EQ(waitFor(spawnProgram(args, out, c.env)), 0) << c.name << slurp(out.string() + ".err");
+        EXPECT_EQ(slurp(out.string() + ".err"), "") << c.name;
+        const std::string logged = slurp(log);
+        EXPECT_NE(logged.find(line), std::string::npos) << c.name;
+        EXPECT_EQ(slurp(out).find(line) != std::string::npos, c.printed) << c.name;
+        if (c.printed && c.name == "headless") EXPECT_EQ(slurp(out), logged);  // the same lines
+        if (!previousLog.empty()) EXPECT_EQ(slurp(log.string() + ".1"), previousLog) << c.name;
+        previousLog = logged;
+    }
+    EXPECT_FALSE(fs::exists(log.string() + ".2"));
+
+    // Relative settings are ignored: the folders are made under HOME, none where the app started.
+    const fs::path home = root / "home";
+    const std::string relative = "relative-" + std::to_string(getpid());
+    const Environment env = {{"HOME", home.string()}, {"XDG_STATE_HOME", relative}, {"XDG_DATA_HOME", relative}};
+    EXPECT_EQ(waitFor(spawnProgram({(test::binaryDir() / "quellon").string(), "--headless", "--quiet", "--temp",
+                                    (root / "tmp").string(), "--exit-after", "12000"},
+                                   root / "relative.txt", env)),
+              0);
+    EXPECT_NE(slurp(home / ".local" / "state" / "quellon" / "console.log").find(line), std::string::npos);
+    EXPECT_TRUE(fs::exists(home / ".local" / "share" / "quellon" / "init.txt"));
+    EXPECT_FALSE(fs::exists(fs::current_path() / relative));
 }
 
 // Each of these ends at once, before the app builds anything: with a line saying why.

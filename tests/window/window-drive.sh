@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Runs inside xvfb-run for window-test.sh: starts the app in a window and drives it.
 set -uo pipefail
-log="$WORK/window.log"
+# A windowed run prints nothing on standard output: its console lines go to the log file in the
+# state folder.
+export XDG_STATE_HOME="$WORK/state"
+log="$XDG_STATE_HOME/quellon/console.log"
+out="$WORK/window.out"
 failures=0
 fail() { echo "FAIL: $*"; failures=$((failures + 1)); }
 
@@ -40,11 +44,15 @@ wait_for_log() {
 }
 
 # shellcheck disable=SC2086
-LD_PRELOAD="${WINDOW_PRELOAD:-}" "$QUELLON" $OFFLINE > "$log" 2>&1 &
+LD_PRELOAD="${WINDOW_PRELOAD:-}" "$QUELLON" $OFFLINE > "$out" 2>&1 &
 app=$!
 window=$(timeout 20 xdotool search --sync --name '^Quellon$' | head -1)
 if [ -z "$window" ]; then
-  fail "no window named Quellon appeared"; kill -TERM $app; wait $app; cat "$log"; exit 1
+  fail "no window named Quellon appeared"; kill -TERM $app; wait $app; cat "$out" "$log"; exit 1
+fi
+# The window carries the app's icon (128 x 128).
+if command -v xprop > /dev/null; then
+  xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
 fi
 
 wait_for_screen selector "$OUT/headless/selector.png" "" 20
@@ -88,5 +96,6 @@ wait $app
 status=$?
 [ "$status" -eq 0 ] || fail "the app ended with status $status on SIGTERM"
 grep -qF "applicationExit" "$log" || fail "the app did not end through its exit event"
+! grep -qF "onSystemEvent" "$out" || fail "the windowed run printed its console lines without --verbose"
 if [ "$failures" -gt 0 ]; then echo "--- console"; tail -40 "$log"; exit 1; fi
 echo "window test passed"

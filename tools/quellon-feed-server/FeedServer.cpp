@@ -11,6 +11,7 @@
 
 #include "GuardedHttpServer.h"
 #include "SupportForm.h"
+#include "platform/Files.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 
@@ -93,15 +94,7 @@ std::string htmlPage(const std::string& title, const std::string& body, const st
 std::filesystem::path defaultSupportDb() {
     // The submissions hold people's names and addresses: they stay in this user's own folders,
     // not in a shared one that another user could have made first.
-    const char* data = std::getenv("XDG_DATA_HOME");
-    std::filesystem::path folder;
-    if (data && data[0] == '/') {
-        folder = data;
-    } else {
-        const char* home = std::getenv("HOME");
-        folder = std::filesystem::path(home && *home ? home : ".") / ".local" / "share";
-    }
-    return folder / "quellon-feed-server" / "support.db";
+    return quellon::Directories::xdgHome("XDG_DATA_HOME", ".local/share") / "quellon-feed-server" / "support.db";
 }
 
 namespace {
