@@ -21,12 +21,15 @@
 #   emscripten tcl dpkg-dev                 the web version: the compiler, and the libraries built from
 #                                           Debian's source packages (tclsh makes SQLite's amalgamation,
 #                                           dpkg-dev fetches the sources)
+#   x11-utils                               the window test (xprop reads the window's icon)
+#   dpkg-dev file                           cpack -G DEB (dpkg-shlibdeps finds the libraries' packages)
+#   lintian desktop-file-utils appstream    checking the packages, the menu entry and the metadata
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
   libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
   sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick
-  emscripten tcl dpkg-dev)
+  emscripten tcl dpkg-dev x11-utils file lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
