@@ -21,11 +21,14 @@ namespace fs = std::filesystem;
 TEST(SystemBrowser, TheOpenedBrowserStartsWithACleanSignalMask) {
     test::TempDir root;
     const fs::path report = root / "status.txt";
-    // A stand-in xdg-open that writes down its signal state and the address it was given. The
-    // state is read by grep of its own (/proc/self): the shell's own status, read while it waits
-    // for grep, shows every signal blocked for that wait.
+    // A stand-in xdg-open that writes down its own signal state and the address it was given.
+    // It reads /proc/$$ with the shell's built-ins only: a command the shell started (grep of
+    // /proc/self) would show the mask the shell's fork gives it, which dash clears, so it would
+    // pass with any mask; and /proc/$$ read by such a command can catch the shell while it
+    // blocks every signal around that fork.
     writeFile(root / "xdg-open",
-              "#!/bin/sh\ngrep -E '^Sig(Blk|Ign):' /proc/self/status > '" + report.string() + ".part'\n"
+              "#!/bin/sh\nwhile IFS= read -r line; do case \"$line\" in Sig[BI][lg][kn]:*) echo \"$line\";; esac; "
+              "done < /proc/$$/status > '" + report.string() + ".part'\n"
               "echo \"$1\" >> '" + report.string() + ".part'\nmv '" + report.string() + ".part' '" +
                   report.string() + "'\n");
     fs::permissions(root / "xdg-open", fs::perms::owner_all);
