@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "BenchSupport.h"
+#include "ScreenCases.h"
 #include "platform/Renderer.h"
 #include "shell/App.h"
 #include "shell/SeceneController.h"
@@ -36,109 +37,8 @@
 namespace quellon {
 namespace {
 
-namespace fs = std::filesystem;
+using namespace bench;
 using Clock = std::chrono::steady_clock;
-
-// The first-level screens and the menu entry that shows each.
-struct FirstLevel {
-    const char* scenePath;
-    const char* menuEntry;
-};
-const std::vector<FirstLevel> kFirstLevel = {
-    {"SelectorViewController", "Selector"},
-    {"FilterViewController", "Filter"},
-    {"BandwidthAndStorageViewController", "Storage"},
-    {"PowerViewController", "Power"},
-    {"LensViewController", "Lens"},
-    {"SystemSelectorViewController", "System Selector"},
-    {"ViewingHistoryViewController", "Viewing History"},
-    {"AboutViewController", "About"},
-};
-
-// The folders of one catalogue size: the shipped pictures, fonts and sounds, the table files
-// of that size, and documents already built by a first start.
-struct Site {
-    Directories dirs;
-    bool ready = false;
-};
-
-AppOptions optionsFor(const Site& site) {
-    AppOptions options = AppOptions::forTest(site.dirs);
-    options.serverUrl = "http://127.0.0.1:9";  // refused at once: the quiet check shows nothing
-    options.probeUrl = "http://127.0.0.1:9/";
-    return options;
-}
-
-bool showsScreen(App& app, const std::string& scenePath) {
-    return app.SeceneController && app.sceneManager.currentScene() == scenePath &&
-           !app.sceneManager.transitioning() && app.SeceneController->navigationGroup()->isVisible;
-}
-
-bool runUntil(App& app, const std::function<bool()>& done, int64_t limitMs = 60000) {
-    const int64_t end = app.clock().nowMs() + limitMs;
-    while (!done()) {
-        if (app.clock().nowMs() >= end) return false;
-        app.driver.advance(1000 / quellon::Clock::kFramesPerSecond + 1);
-    }
-    return true;
-}
-
-bool startToSelector(App& app) {
-    app.start();
-    app.onSystemEvent("applicationStart");
-    return runUntil(app, [&] { return showsScreen(app, "SelectorViewController"); });
-}
-
-Site& site(int scale) {
-    static std::map<int, Site> sites;
-    Site& s = sites[scale];
-    if (s.ready) return s;
-    const fs::path root = fs::temp_directory_path() /
-                          ("quellon-bench-screens-" + std::to_string(::getpid()) + "-" + std::to_string(scale));
-    fs::remove_all(root);
-    const Directories shipped = Directories::defaults();
-    s.dirs = shipped;
-    s.dirs.resource = root / "resources";
-    s.dirs.documents = root / "documents";
-    s.dirs.temporary = root / "tmp";
-    fs::create_directories(s.dirs.resource);
-    for (const char* part : {"fonts", "image", "sound"})
-        fs::create_directory_symlink(shipped.resource / part, s.dirs.resource / part);
-    if (scale == 1 || !bench::generateCatalogue(scale, s.dirs.resource / "update_url")) {
-        if (scale != 1) std::fprintf(stderr, "bench screens: no catalogue generator; x%d is the shipped catalogue\n", scale);
-        fs::create_directory_symlink(shipped.resource / "update_url", s.dirs.resource / "update_url");
-    }
-    App first(optionsFor(s));  // the first start builds the catalogue
-    s.ready = startToSelector(first);
-    if (!s.ready) std::fprintf(stderr, "bench screens: the first start at x%d never reached the selector\n", scale);
-    first.onSystemEvent("applicationExit");
-    return s;
-}
-
-// A started App on the selector, with an offscreen renderer over its display.
-struct Running {
-    std::unique_ptr<App> app;
-    std::unique_ptr<Renderer> renderer;
-};
-
-Running startRunning(int scale) {
-    Running r;
-    r.app = std::make_unique<App>(optionsFor(site(scale)));
-    if (!startToSelector(*r.app)) return {};
-    r.renderer = Renderer::offscreen(r.app->display);
-    return r;
-}
-
-void settle(App& app) { app.driver.advance(800); }
-
-// Opens the menu and chooses an entry, unless its screen shows already; true once it shows.
-bool chooseFromMenu(App& app, const FirstLevel& screen) {
-    if (showsScreen(app, screen.scenePath)) return true;  // its title would be the text tapped
-    app.SeceneController->toSlideMenu();
-    app.driver.advance(400);
-    if (!app.driver.tapText(screen.menuEntry)) return false;
-    return runUntil(app, [&] { return showsScreen(app, screen.scenePath); }) && (settle(app), true);
-}
 
 double residentMb() {
     long pages = 0, resident = 0;
@@ -166,76 +66,6 @@ void BM_LaterStart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LaterStart)->Arg(1)->Arg(10)->UseManualTime()->Unit(benchmark::kMillisecond);
-
-const FirstLevel* firstLevel(const std::string& menuEntry) {
-    for (const FirstLevel& screen : kFirstLevel)
-        if (menuEntry == screen.menuEntry) return &screen;
-    return nullptr;
-}
-
-// One screen and how a person reaches it: from a first-level screen (`parent`), after an
-// untimed set-up there (opening the menu, selecting two rows), by one tap (`act`).
-struct ScreenCase {
-    const char* scenePath;
-    const char* parent;
-    std::function<void(App&)> setUp;
-    std::function<bool(App&)> act;
-};
-
-void openMenu(App& app) {
-    app.SeceneController->toSlideMenu();
-    app.driver.advance(400);
-}
-std::function<bool(App&)> tapText(const char* text) {
-    return [text](App& app) { return app.driver.tapText(text); };
-}
-std::function<bool(App&)> tapAt(float x, float y) {
-    return [x, y](App& app) {
-        app.driver.tap(x, y);
-        return true;
-    };
-}
-
-std::vector<ScreenCase> screenCases() {
-    std::vector<ScreenCase> cases;
-    for (const FirstLevel& screen : kFirstLevel)
-        cases.push_back({screen.scenePath, screen.scenePath == kFirstLevel[0].scenePath ? "Filter" : "Selector",
-                         openMenu, tapText(screen.menuEntry)});
-    cases.push_back({"ProductDetailViewController", "Selector", nullptr, tapAt(443, 176)});  // a detail button
-    cases.push_back({"ProductCompareViewController", "Selector",
-                     [](App& app) {  // two cameras of the same type, then Compare
-                         app.driver.tap(240, 264);
-                         app.driver.tap(240, 352);
-                         app.driver.advance(300);
-                     },
-                     tapAt(416, 56)});
-    cases.push_back({"PickWheelViewController", "Filter", nullptr, tapText("Type")});
-    cases.push_back({"SubmitViewController", "Storage", nullptr, tapAt(416, 56)});  // Submit
-    cases.push_back({"HistoryViewController", "Viewing History", nullptr, tapText("Power")});
-    cases.push_back({"ContactViewController", "About", nullptr, tapText("Contact")});
-    return cases;
-}
-const std::vector<ScreenCase> kScreens = screenCases();
-
-// Shows the case's parent afresh (by way of another first-level screen, so it is built anew)
-// and runs the set-up there.
-bool prepare(App& app, const ScreenCase& screen) {
-    const FirstLevel* parent = firstLevel(screen.parent);
-    const FirstLevel* other = firstLevel(std::string(screen.parent) == "About" ? "Selector" : "About");
-    if (!parent || !other) return false;
-    while (app.SeceneController->sceneStackDepth() > 0) {
-        app.driver.pressBack();
-        settle(app);
-    }
-    if (!chooseFromMenu(app, *other) || !chooseFromMenu(app, *parent)) return false;
-    if (screen.setUp) screen.setUp(app);
-    return true;
-}
-
-// The tap that shows the case's screen; true once the scene manager has it.
-bool actToScreen(App& app, const ScreenCase& screen) {
-    return screen.act(app) && runUntil(app, [&] { return app.sceneManager.currentScene() == screen.scenePath; });
-}
 
 void BM_ScreenChange(benchmark::State& state) {
     const ScreenCase& screen = kScreens[size_t(state.range(0))];

@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include "BenchSupport.h"
+#include "ScreenCases.h"
 #include "CatalogueGenerator.h"
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SelectorViewController.h"
@@ -108,34 +109,14 @@ int main(int argc, char** argv) {
 
     auto* screen = dynamic_cast<SelectorViewController*>(app->sceneManager.currentGroup());
     if (!screen) return 1;
-    // The finger drags the list upwards, 20 points a frame, lifting at the top and starting
-    // again below, so the list moves on through new rows (and their pictures) all along.
-    std::vector<double> scrolls;
-    float y = 750;
-    app->display.touch("began", 0, 240, y);
-    for (int frame = 0; frame < frames; ++frame) {
-        if (y < 150) {
-            app->display.touch("ended", 0, 240, y);
-            y = 750;
-            app->display.touch("began", 0, 240, y);
-        }
-        y -= 20;
-        const double start = bench::nowMs();
-        app->display.touch("moved", 0, 240, y);
-        app->virtualClock()->advance(33);
-        renderer->render();
-        scrolls.push_back(bench::nowMs() - start);
-    }
-    app->display.touch("ended", 0, 240, y);
+    std::vector<double> scrolls = bench::selectorScrollFrames(*app, *renderer, frames);
     const double listMoved = screen->list()->top - screen->list()->y;
-    std::vector<double> sorted = scrolls;
-    std::sort(sorted.begin(), sorted.end());
 
     std::printf("selector on x10: %zu products, %zu rows in the list\n", products, screen->list()->rows().size());
     std::printf("  build + first frame: median %.2f ms over %d runs; with every picture decoded again %.2f ms\n",
                 bench::median(builds), runs, coldBuild);
     std::printf("  scrolling frame (finger step, frame loops, pictures coming in, drawn): median %.3f ms, "
                 "95th percentile %.3f ms over %d frames (%.0f points of list)\n",
-                bench::median(scrolls), sorted[sorted.size() * 95 / 100], frames, listMoved);
+                bench::median(scrolls), bench::percentile(scrolls, 0.95), frames, listMoved);
     return 0;
 }

@@ -315,13 +315,20 @@ void ProductDataController::filteSelector() {
         Rows candidates;
         if (compression) candidates = db.selectNetworkCameraByCompression(filter_);
         Rows cameras = db.selectNetworkCameraByTypeAndCategory(filter_, compression ? &candidates : nullptr);
-        list = db.selectNetworkCameraByOtherCondition(filter_, cameras);
+        // The cameras of that step are visible and have attribute rows: without other conditions
+        // the last step would keep them all.
+        list = DataBaseController::otherConditionCount(filter_, 1) == 0
+                   ? std::move(cameras)
+                   : db.selectNetworkCameraByOtherCondition(filter_, cameras);
     } else {
         const VideoServerFilter& vs = filter_.VS;
         bool compression = isFilterValueSet(vs.MJPEG.value) || isFilterValueSet(vs.MPEG4.value) ||
                            isFilterValueSet(vs.H_264.value);
         Rows candidates = compression ? db.selectVideoServerByCompression(filter_) : db.getAllVideoServers();
-        list = db.selectVideoServerByOtherConditions(filter_, candidates);
+        // Servers of the compression step hold attribute rows; the whole list needs the check.
+        list = compression && DataBaseController::otherConditionCount(filter_, 2) == 0
+                   ? std::move(candidates)
+                   : db.selectVideoServerByOtherConditions(filter_, candidates);
     }
     productList_ = std::move(list);
 }

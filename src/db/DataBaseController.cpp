@@ -401,6 +401,16 @@ void DataBaseController::openUsableCatalogue() {
     }
 }
 
+void DataBaseController::beginTableReplacement() { product_.exec("PRAGMA synchronous = OFF"); }
+
+bool DataBaseController::endTableReplacement() {
+    product_.exec("PRAGMA synchronous = FULL");
+    std::string reason;
+    if (syncFile(app_.files.path(kProductDB, BaseDir::Documents), &reason)) return true;
+    app_.console.print("the updated catalogue could not be put on the disk: " + reason);
+    return false;
+}
+
 bool DataBaseController::verifyCopyDBProductFile() {
     if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return false;
     app_.native.showAlert("System", "Last update has been canceled.", {"OK"});

@@ -54,6 +54,13 @@ public:
     // product.db kept.
     std::optional<bool> dbControlAfterInsert(bool restore);
     bool verifyCopyDBProductFile();
+    // An update's table imports run between these two. The whole-file backup taken before them
+    // is what a cut-off update is restored from, so they skip SQLite's per-commit disk syncs
+    // (each table still commits through its rollback journal); the end restores them and puts
+    // the catalogue on the disk once, before the backup may go. False (with a console line) when
+    // that sync fails.
+    void beginTableReplacement();
+    bool endTableReplacement();
 
     // --- Reading without changing anything (the export) --------------------------------------
     // The catalogue for reading: the backup of a cut-off update, read-only, when there is one
@@ -157,6 +164,10 @@ public:
     // `candidates` null: every visible camera (of the filter's category).
     Rows selectNetworkCameraByTypeAndCategory(const FilterRecord& filter, const Rows* candidates);
     Rows selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates);
+    // How many conditions the other-conditions step of `type` (1 cameras, 2 video servers) sets.
+    // With none it keeps every visible candidate that has attribute rows, which is every row the
+    // steps before it give.
+    static size_t otherConditionCount(const FilterRecord& filter, long long type);
     Rows selectVideoServerByCompression(const FilterRecord& filter);
     Rows selectVideoServerByOtherConditions(const FilterRecord& filter, const Rows& candidates);
 

@@ -267,12 +267,14 @@ public:
     }
 
     // Model number -> {ModelNO, ProductName} of those of `models` that are visible and hold
-    // attribute rows.
-    std::unordered_map<std::string, std::pair<Value, Value>> visibleProducts(const std::vector<std::string>& models) {
-        static const std::string visible =
-            "SELECT p.ModelNO, p.ProductName FROM Product p WHERE p.QuellonStatus = 'true' "
-            "AND EXISTS (SELECT 1 FROM ProductAttribute pa WHERE pa.ModelNO = p.ModelNO)";
-        static const std::string visibleModel = visible + " AND p.ModelNO = ?";
+    // attribute rows (known already of models that met a condition: `holdRows`).
+    std::unordered_map<std::string, std::pair<Value, Value>> visibleProducts(const std::vector<std::string>& models,
+                                                                            bool holdRows) {
+        static const std::string shown = "SELECT p.ModelNO, p.ProductName FROM Product p WHERE p.QuellonStatus = 'true'";
+        static const std::string withRows =
+            shown + " AND EXISTS (SELECT 1 FROM ProductAttribute pa WHERE pa.ModelNO = p.ModelNO)";
+        const std::string& visible = holdRows ? shown : withRows;
+        const std::string visibleModel = visible + " AND p.ModelNO = ?";
         std::unordered_map<std::string, std::pair<Value, Value>> found;
         auto keep = [&](Statement& statement) {
             Row row = statement.row();
@@ -375,7 +377,7 @@ Rows DataBaseController::candidatesMeeting(const std::vector<Condition>& conditi
         if (const Value& model = candidate.get("ModelNO"); !model.isNull()) candidateModels.insert(model.text());
     std::unordered_set<std::string> meeting =
         conditions.empty() ? candidateModels : search.modelsMeetingAll(conditions, candidateModels);
-    auto products = search.visibleProducts(std::vector<std::string>(meeting.begin(), meeting.end()));
+    auto products = search.visibleProducts(std::vector<std::string>(meeting.begin(), meeting.end()), !conditions.empty());
 
     if (search.failure() == 0) {
         list.reserve(products.size());
@@ -397,6 +399,10 @@ Rows DataBaseController::candidatesMeeting(const std::vector<Condition>& conditi
 
 void DataBaseController::reportSqlError(int rc, const std::string& sql) {
     app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
+}
+
+size_t DataBaseController::otherConditionCount(const FilterRecord& filter, long long type) {
+    return type == 1 ? cameraConditions(filter.NC).size() : videoServerConditions(filter.VS).size();
 }
 
 Rows DataBaseController::selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates) {

@@ -301,6 +301,14 @@ bool writeAll(int fd, std::string_view bytes) {
 
 }  // namespace
 
+bool syncFile(const fs::path& path, std::string* reason) {
+    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    bool synced = fd >= 0 && ::fsync(fd) == 0;
+    if (!synced && reason) *reason = path.string() + ": " + std::strerror(errno);
+    if (fd >= 0) ::close(fd);
+    return synced;
+}
+
 ReplaceOutcome replaceFile(const fs::path& target, std::string_view bytes, bool durable, bool keepExisting) {
     return replaceFileWith(target, [bytes](int fd) { return writeAll(fd, bytes); }, durable, keepExisting);
 }

@@ -90,6 +90,10 @@ bool ensureOwnFolder(const std::filesystem::path& dir, std::string* reason = nul
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
 
+// Puts the file's written data on the disk (fsync); false, with the system's reason, when it
+// cannot be opened or synced.
+bool syncFile(const std::filesystem::path& path, std::string* reason = nullptr);
+
 // What replaceFile reports: whether the target could not be created or replaced at all (as
 // opposed to a failed write), and the system's reason.
 struct ReplaceOutcome {

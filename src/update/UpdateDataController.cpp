@@ -229,7 +229,9 @@ void UpdateDataController::verifyAndImport() {
         app_.console.print(table + " has no error!");
     }
 
-    if (failure.empty()) {
+    const bool replacing = failure.empty();
+    if (replacing) {
+        app_.DBController->beginTableReplacement();
         for (const char* file : files) {
             const std::string table = removeExtension(file);
             auto tableFile = readTableFile(file, std::string(file) == kSpecFile);
@@ -247,6 +249,7 @@ void UpdateDataController::verifyAndImport() {
         if (!version || app_.DBController->insertAppInformationDataFromXML(version->root().child(), "AppInformation") != 0)
             failure = "update Faile: AppInformation";
     }
+    if (replacing && !app_.DBController->endTableReplacement() && failure.empty()) failure = "update Faile: product.db";
 
     if (!failure.empty()) {
         app_.DBController->dbControlAfterInsert(true);
