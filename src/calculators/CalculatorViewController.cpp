@@ -136,6 +136,10 @@ Rows CalculatorViewController::shownRows() const {
                            {"category", setting.section},
                            {"itemName", current ? current->name : std::string()}});
     }
+    for (size_t i = 0; i < design_.actions.size(); ++i)
+        rows.push_back(Row{{"name", design_.actions[i].label},
+                           {"category", design_.actions[i].section},
+                           {"action", static_cast<long long>(i + 1)}});
     return rows;
 }
 
@@ -144,6 +148,7 @@ bool CalculatorViewController::isNumberItem(int itemType) const {
 }
 
 ObjectPtr CalculatorViewController::drawRow(const Row& record) {
+    if (record.has("action")) return drawAction(record.text("name"));
     const int itemType = static_cast<int>(record.get("itemType").toInteger());
     const std::string label = record.text("name");
     if (itemType == design_.loggedItem) {
@@ -167,6 +172,17 @@ ObjectPtr CalculatorViewController::drawRow(const Row& record) {
     ObjectPtr value = isNumberItem(itemType) ? drawNumberBox(itemType, label, shown) : drawChoice(shown);
     value->y += height / 2;
     row->insert(value);
+    return row;
+}
+
+// An action's label in the middle of its row.
+ObjectPtr CalculatorViewController::drawAction(const std::string& label) {
+    auto row = app_.display.newGroup();
+    auto text = app_.display.newText(label, app_.APPFont, kLabelSize);
+    text->setFillColor(kLabelColor);
+    text->x = app_._W / 2.0f;
+    text->y = rowHeight_ / 2;
+    row->insert(text);
     return row;
 }
 
@@ -212,6 +228,10 @@ ObjectPtr CalculatorViewController::drawNumberBox(int itemType, const std::strin
 bool CalculatorViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
+    if (const long long action = row->data.get("action").toInteger(); action > 0) {
+        if (static_cast<size_t>(action) <= design_.actions.size()) design_.actions[action - 1].run();
+        return true;
+    }
     const int itemType = static_cast<int>(row->data.get("itemType").toInteger());
     if (isNumberItem(itemType)) return true;  // only its box reacts
     const std::string label = row->data.text("name");

@@ -40,6 +40,13 @@ struct SettingsRow {
     ShownWhen shownWhen{};
 };
 
+// A row that runs an action when tapped, listed after the settings rows.
+struct ActionRow {
+    std::string label;
+    std::string section;
+    std::function<void()> run;
+};
+
 struct CalculatorScreenDesign {
     const char* scenePath = "";
     int calculator = 0;  // CALCULATE_*
@@ -54,6 +61,7 @@ struct CalculatorScreenDesign {
     std::function<NumberBound(CalculatorDataController&, int itemType)> bound;
     // The row whose current choice is written to the console while it is drawn; 0: none.
     int loggedItem = 0;
+    std::vector<ActionRow> actions;
 };
 
 // The fixed ranges of the number rows (quantities, bit rate, schedule and motion, lens sizes).
@@ -97,6 +105,7 @@ private:
     bool isNumberItem(int itemType) const;
     ObjectPtr drawRow(const Row& record);
     ObjectPtr drawChoice(const std::string& shown);
+    ObjectPtr drawAction(const std::string& label);
     ObjectPtr drawNumberBox(int itemType, const std::string& label, const std::string& shown);
     bool onRowReleased(const TouchEvent& event);
     void openNumberPopUp(const std::shared_ptr<Text>& boxText, const std::string& label);

@@ -5,6 +5,7 @@
 #include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
 #include "db/DataBaseController.h"
+#include "projects/AddToProject.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
 #include "shell/AppSettings.h"
@@ -46,6 +47,7 @@ Row listRow(const ResultRow& row) { return Row{{"name", row.name}, {"value", sho
 }  // namespace
 
 SubmitViewController::SubmitViewController(App& app) : Group(app.display), app_(app) {}
+SubmitViewController::~SubmitViewController() = default;
 
 std::shared_ptr<SubmitViewController> SubmitViewController::create(App& app, const SceneParams& params) {
     auto screen = std::make_shared<SubmitViewController>(app);
@@ -65,8 +67,13 @@ void SubmitViewController::build(const SceneParams& params) {
         buildBackground(true);  // the empty state: the header over the white page
         return;
     }
+    params_ = SceneParams{{"submitType", submitType_}};
+    params_.set("submitData", *data);
+    if (AddToProject::offeredFor(submitType_)) addToProject_ = std::make_unique<AddToProject>(app_, submitType_, *data);
     if (const auto* selector = std::get_if<SystemSelectorResult>(data->get())) buildSystemSelectorResult(*selector);
     else buildPlainResult(std::get<ResultRecord>(**data));
+    // Back from the project picker with a choice.
+    if (addToProject_ && params.has("settingData")) addToProject_->applyPick(params);
 }
 
 void SubmitViewController::buildBackground(bool withHeader) {
@@ -89,10 +96,12 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     std::optional<FieldOfViewInput> fieldOfView;
     if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result);
     if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
+    if (addToProject_) params.data.push_back(AddToProject::listRecord());
     params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();
     params.callback = [this, fieldOfView](const Row& record) -> ObjectPtr {
         if (!record.get("fieldOfView").isNull())
             return buildFieldOfViewBlock(app_, *fieldOfView, app_.settings->units());
+        if (addToProject_ && AddToProject::isRecord(record)) return addToProject_->draw();
         const std::string label = record.text("name");
         return buildResultRow(app_, label, record.text("value"), plainStyleFor(label));
     };
@@ -120,10 +129,14 @@ void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult&
     showList(std::move(params));
 }
 
-// The rows do not react to taps; the list only scrolls.
+// The result rows do not react to taps; the list only scrolls. "Add to project" opens its picker.
 void SubmitViewController::showList(ListParams params) {
     params.bottom = 0;
-    params.onRelease = [](const TouchEvent&) { return true; };
+    params.onRelease = [this](const TouchEvent& event) {
+        ListRow* row = ListRow::from(event);
+        if (row && addToProject_ && AddToProject::isRecord(row->data)) addToProject_->open(params_);
+        return true;
+    };
     area_ = newListArea(app_.display, static_cast<float>(params.top));
     list_ = app_.normalTableView->newList(std::move(params));
     area_->insert(list_);

@@ -14,6 +14,7 @@
 namespace quellon {
 
 class App;
+class AddToProject;
 class ListView;
 struct ListParams;
 
@@ -25,6 +26,7 @@ public:
     // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty.
     static std::shared_ptr<SubmitViewController> create(App& app, const SceneParams& params);
     explicit SubmitViewController(App& app);
+    ~SubmitViewController() override;
 
 private:
     void build(const SceneParams& params);
@@ -42,6 +44,8 @@ private:
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
     std::vector<std::string> sectionOrder_;
+    SceneParams params_;                         // what the screen was built from
+    std::unique_ptr<AddToProject> addToProject_;  // the "Add to project" row, where offered
 };
 
 }  // namespace quellon

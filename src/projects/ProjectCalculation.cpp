@@ -147,4 +147,36 @@ ProjectTotals totalsOf(const Project& project, const std::vector<ProjectGroup>& 
     return totals;
 }
 
+std::vector<BomLine> billOfMaterials(const std::vector<ProjectGroup>& groups) {
+    std::vector<BomLine> lines;
+    for (const ProjectGroup& group : groups) {
+        const LensData* lens = group.settings.lens ? &*group.settings.lens : nullptr;
+        const std::string accessory = lens && !isZero(lens->Lens.value) ? lens->Lens.name : std::string();
+        auto same = [&](const BomLine& line) { return line.modelNo == group.modelNo && line.lensAccessory == accessory; };
+        auto found = std::find_if(lines.begin(), lines.end(), same);
+        if (found == lines.end()) {
+            lines.push_back(BomLine{group.modelNo, group.productName, group.productClass, accessory, 0, group.inCatalogue});
+            found = lines.end() - 1;
+        }
+        found->quantity += group.quantity;
+    }
+    return lines;
+}
+
+std::vector<std::pair<std::string, long long>> classTotals(const std::vector<BomLine>& lines) {
+    std::vector<std::pair<std::string, long long>> totals;
+    auto add = [&totals](const std::string& productClass, long long quantity) {
+        for (auto& [name, count] : totals)
+            if (name == productClass) {
+                count += quantity;
+                return;
+            }
+        totals.emplace_back(productClass, quantity);
+    };
+    for (const BomLine& line : lines) add(line.productClass.empty() ? "Other" : line.productClass, line.quantity);
+    for (const BomLine& line : lines)
+        if (!line.lensAccessory.empty()) add(kLensAccessoryClass, line.quantity);
+    return totals;
+}
+
 }  // namespace quellon

@@ -60,4 +60,20 @@ struct ProjectTotals {
 };
 ProjectTotals totalsOf(const Project& project, const std::vector<ProjectGroup>& groups);
 
+// One line of the bill of materials: a model with the lens accessory chosen for it (empty: its
+// own lens), and how many of them the groups hold.
+struct BomLine {
+    std::string modelNo;
+    std::string productName;
+    std::string productClass;
+    std::string lensAccessory;  // the accessory's name (P/N)
+    long long quantity = 0;
+    bool inCatalogue = true;
+};
+inline constexpr const char* kLensAccessoryClass = "Lens accessory";
+// Per model and accessory, in the order the groups first name them.
+std::vector<BomLine> billOfMaterials(const std::vector<ProjectGroup>& groups);
+// Items per product class (the accessories as "Lens accessory"), in first-seen order.
+std::vector<std::pair<std::string, long long>> classTotals(const std::vector<BomLine>& lines);
+
 }  // namespace quellon

@@ -94,6 +94,19 @@ std::optional<Project> ProjectDataController::projectNamed(const std::string& na
     return store_.projectNamed(name);
 }
 
+std::optional<Project> ProjectDataController::project(long long id) {
+    if (!store_.isOpen()) return std::nullopt;
+    return store_.project(id);
+}
+
+std::string ProjectDataController::newNameProblem(const std::string& name, long long exceptId) {
+    std::string problem = projectNameProblem(name);
+    if (!problem.empty()) return problem;
+    std::optional<Project> other = projectNamed(name);
+    if (other && other->id != exceptId) return "A project named \"" + trimmedName(name) + "\" already exists";
+    return "";
+}
+
 StoreOutcome ProjectDataController::createProject(const std::string& name) {
     if (!ensureOpen()) return {"The projects could not be opened"};
     return store_.createProject(name, now());
@@ -144,6 +157,19 @@ StoreOutcome ProjectDataController::updateGroup(ProjectGroup group) {
     if (!ensureOpen()) return {"The projects could not be opened"};
     refresh(group);
     return store_.updateGroup(group, now());
+}
+
+bool ProjectDataController::editGroup(long long groupId) {
+    editedGroup_ = group(groupId);
+    if (editedGroup_) refresh(*editedGroup_);
+    return editedGroup_.has_value();
+}
+
+StoreOutcome ProjectDataController::saveEditedGroup() {
+    if (!editedGroup_) return {"The group no longer exists"};
+    StoreOutcome outcome = updateGroup(*editedGroup_);
+    if (outcome.ok()) refresh(*editedGroup_);
+    return outcome;
 }
 
 StoreOutcome ProjectDataController::removeGroup(long long groupId) {

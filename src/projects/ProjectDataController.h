@@ -42,7 +42,11 @@ public:
 
     std::vector<Project> projects();
     std::optional<Project> projectNamed(const std::string& name);
+    std::optional<Project> project(long long id);
     StoreOutcome createProject(const std::string& name);
+    // Why a typed name cannot be a new project's (or another project's new) name; empty when it
+    // can.
+    std::string newNameProblem(const std::string& name, long long exceptId = 0);
     StoreOutcome updateProject(const Project& project);
 
     // The project with every group's figures brought up to date and its totals; nothing for an
@@ -63,6 +67,22 @@ public:
     // figures it has, marked as removed.
     void refresh(ProjectGroup& group);
 
+    // --- What the screens show ------------------------------------------------------------------
+    // The project the project screen shows, and the group the group screen edits (a copy, stored
+    // by saveEditedGroup after each edit), kept here so that a screen built again after the
+    // picker or the number pop-up finds them.
+    void showProject(long long projectId) {
+        shownProject_ = projectId;
+        projectListPosition = std::nullopt;
+    }
+    long long shownProject() const { return shownProject_; }
+    // Where the project screen's list was left for a deeper screen (they keep their own in the
+    // scene controller).
+    std::optional<double> projectListPosition;
+    bool editGroup(long long groupId);
+    ProjectGroup* editedGroup() { return editedGroup_ ? &*editedGroup_ : nullptr; }
+    StoreOutcome saveEditedGroup();
+
     // Seconds since the epoch: created and changed times.
     static long long now();
 
@@ -72,7 +92,9 @@ private:
     App& app_;
     ProjectStore store_;
     std::string problem_;
-    bool readOnly_ = false;  // opened for the export: figures are not written back
+    bool readOnly_ = false;
+    long long shownProject_ = 0;
+    std::optional<ProjectGroup> editedGroup_;  // opened for the export: figures are not written back
 };
 
 }  // namespace quellon

@@ -14,6 +14,9 @@
 #include "history/HistoryViewController.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "history/ViewingHistoryViewController.h"
+#include "projects/ProjectGroupViewController.h"
+#include "projects/ProjectListViewController.h"
+#include "projects/ProjectViewController.h"
 #include "shell/App.h"
 #include "shell/LogoViewController.h"
 #include "shell/SeceneController.h"
@@ -58,6 +61,10 @@ const std::vector<ScreenEntry>& screenTable() {
         {"HistoryViewController", [](App& app, const SceneParams& p) { return HistoryViewController::create(app, p); }},
         {"SystemSelectorResultViewController",
          [](App& app, const SceneParams& p) { return SystemSelectorResultViewController::create(app, p); }},
+        {"ProjectListViewController",
+         [](App& app, const SceneParams& p) { return ProjectListViewController::create(app, p); }},
+        {"ProjectViewController", [](App& app, const SceneParams& p) { return ProjectViewController::create(app, p); }},
+        {"ProjectGroupViewController", ProjectGroupViewController::create},
         {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
         {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
     };

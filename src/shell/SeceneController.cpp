@@ -466,8 +466,9 @@ bool SeceneController::onBarButton(const std::string& id) {
 
 void SeceneController::pressBack() { toUpperScene(takeBackParams().value_or(SceneParams{})); }
 
+// The screen under the picker may have left its own parameters to come back with.
 void SeceneController::pressOK() {
-    SceneParams params;
+    SceneParams params = takeBackParams().value_or(SceneParams{});
     if (okValue_) params.set("settingData", okValue_());
     toUpperScene(params);
 }
@@ -532,6 +533,29 @@ void SeceneController::popInputScene(const InputRequest& request) {
         if (unload) unload();
         if (setValue) setValue(box.lock().get(), value);
     };
+    showPopUp(std::move(params));
+}
+
+void SeceneController::retitleScene(const std::string& title) {
+    current_.sceneTitle = title;
+    if (title_) setTitleText(*title_, title);
+}
+
+void SeceneController::popTextInput(TextInputRequest request) {
+    InputSceneParams params;
+    params.title = std::move(request.title);
+    params.text = std::move(request.text);
+    params.checkText = std::move(request.check);
+    params.textListener = [this, onText = std::move(request.onText)](std::optional<std::string> text) {
+        auto unload = std::move(popUpUnload_);
+        popUpUnload_ = nullptr;
+        if (unload) unload();
+        if (onText) onText(std::move(text));
+    };
+    showPopUp(std::move(params));
+}
+
+void SeceneController::showPopUp(InputSceneParams params) {
     auto popUp = app_.inputScene->create(*this, std::move(params));
     Group& root = app_.display.root();
     root.insert(root.numChildren() ? root.numChildren() - 1 : 0, popUp);

@@ -61,6 +61,15 @@ struct InputRequest {
     std::string inputType = "number";
 };
 
+// The record of popTextInput: the pop-up's title, the text it starts with, the check of OK
+// (a message refuses the text) and what to do with the accepted text (nothing: cancelled).
+struct TextInputRequest {
+    std::string title;
+    std::string text;
+    std::function<std::string(const std::string&)> check;
+    std::function<void(std::optional<std::string>)> onText;
+};
+
 class SeceneController : public SceneNavigation, public SceneControls, public UpdateScenes {
 public:
     // Bar geometry, in content points. The title bar stands below the height a status bar takes.
@@ -132,6 +141,10 @@ public:
     // --- Pop-up and loading bar -----------------------------------------------------------------
     // Shows a number pop-up above everything but the border blocks.
     void popInputScene(const InputRequest& request);
+    // The screen in front takes a new title (a renamed project).
+    void retitleScene(const std::string& title);
+    // The same pop-up for a line of text.
+    void popTextInput(TextInputRequest request);
     // Shows or hides the loading bar; "play" plays it, "pause" pauses it. A hidden bar is
     // rewound to its first frame first.
     void controlLoadingBar(bool visible, const std::string& sequence, const std::string& action);
@@ -151,6 +164,7 @@ public:
     void releaseDisplay();
 
 private:
+    void showPopUp(InputSceneParams params);
     void buildNavigationBar();
     void buildLoadingBar();
     void buildSlideMenu();

@@ -23,6 +23,7 @@ const std::vector<SlideMenuEntry>& SlideMenuViewController::entries() {
         {"Lens", "LensViewController"},
         {"System Selector", "SystemSelectorViewController"},
         {"Viewing History", "ViewingHistoryViewController"},
+        {"Projects", "ProjectListViewController"},
         {"About", "AboutViewController"},
     };
     return kEntries;

@@ -110,6 +110,10 @@ void InputPopUp::pressOK() {
     auto self = shared_from_this();
     TextField::dismissKeyboard(app_.display);
     moveInputBoxBack();
+    if (params_.textListener) {
+        acceptText();
+        return;
+    }
     NumberEntry entry = checkNumberEntry(field->text(), params_.bound);
     if (entry.value) {
         deliver(entry.value);
@@ -122,13 +126,27 @@ void InputPopUp::pressCancel() {
     auto self = shared_from_this();
     TextField::dismissKeyboard(app_.display);
     moveInputBoxBack();
-    deliver(std::nullopt);
+    if (params_.textListener) deliverText(std::nullopt);
+    else deliver(std::nullopt);
 }
 
 void InputPopUp::deliver(std::optional<double> value) {
     if (delivered_) return;  // one answer per pop-up
     delivered_ = true;
     if (params_.listener) params_.listener(value);
+}
+
+void InputPopUp::acceptText() {
+    const std::string typed = field->text();
+    const std::string problem = params_.checkText ? params_.checkText(typed) : std::string();
+    if (problem.empty()) deliverText(typed);
+    else if (app_.Toast) app_.Toast->makeToast(Value(problem), "mid");
+}
+
+void InputPopUp::deliverText(std::optional<std::string> text) {
+    if (delivered_) return;
+    delivered_ = true;
+    params_.textListener(std::move(text));
 }
 
 void InputPopUp::cleanUp() {
@@ -188,6 +206,7 @@ std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene
     popUp->field->keyboardType = popUp->params_.inputType.empty() ? "default" : popUp->params_.inputType;
     popUp->field->x = popUp->centreX_;
     popUp->field->y = popUp->box->y - popUp->box->height() / 2 + kFieldFromBoxTop;
+    if (!popUp->params_.text.empty()) popUp->field->setText(popUp->params_.text);
     popUp->field->setListener([raw](const TextFieldEvent& event) { raw->textFieldHandler(event); });
     popUp->insert(popUp->field);
 

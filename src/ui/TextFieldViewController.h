@@ -50,6 +50,12 @@ struct InputSceneParams {
     NumberBound bound;
     std::string title;
     std::string inputType = "default";  // the keyboard type of the field
+    // Text mode, when textListener is set: OK hands over the text as typed once `checkText`
+    // (when given) finds nothing wrong with it, else its message shows as a toast; the field
+    // starts with `text`. The number listener and bound are then not used.
+    std::function<void(std::optional<std::string>)> textListener;
+    std::function<std::string(const std::string&)> checkText;
+    std::string text;
 };
 
 // One open pop-up: backdrop, box, title, Cancel and OK, and the field.
@@ -85,6 +91,8 @@ private:
     void textFieldHandler(const TextFieldEvent& event);
     void placeFromBox();
     void deliver(std::optional<double> value);
+    void deliverText(std::optional<std::string> text);
+    void acceptText();
 
     App& app_;
     InputSceneParams params_;

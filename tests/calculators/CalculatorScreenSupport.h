@@ -16,6 +16,7 @@
 #include "ShellSupport.h"
 #include "calculators/CalculatorDataController.h"
 #include "calculators/ResultList.h"
+#include "projects/AddToProject.h"
 #include "platform/TextField.h"
 #include "ui/TextFieldViewController.h"
 #include "ui/NormalTableView.h"
@@ -271,9 +272,11 @@ protected:
         return first.empty() ? second.substr(start) : first + " " + second.substr(start);
     }
     // The result screen's rows, read off the screen.
-    // The picture of a lens result's field of view, under the rows, is not one of them.
+    // The picture of a lens result's field of view, under the rows, is not one of them, nor
+    // "Add to project" after them.
     std::vector<ShownRow> resultRows() {
         std::vector<ShownRow> rows = readList(55);
+        std::erase_if(rows, [](const ShownRow& row) { return row.first == AddToProject::kLabel; });
         auto picture = std::find_if(rows.begin(), rows.end(), [](const ShownRow& row) { return row.first == "Field of view"; });
         rows.erase(picture, rows.end());
         return rows;

@@ -84,7 +84,7 @@ TEST_F(ResultScreen, AbsentValuesShowADashAndALongValueWrapsInATallerRow) {
                                 {"Device", "Test Camera"}, {"Hours", "-"}, {"Codec", "-"}, {"Quantity", "0"},
                                 {"Processor", processor}}));
     const auto& rows = app->normalTableView->currentList()->rows();
-    ASSERT_EQ(rows.size(), 5u);
+    ASSERT_EQ(rows.size(), 6u);  // the five result rows, then "Add to project"
     for (size_t i = 0; i < 4; ++i) EXPECT_NEAR(rows[i]->height(), kResultRowMinHeight, 4) << i;
     EXPECT_GT(rows[4]->height(), kResultRowMinHeight + 10);
 }

@@ -15,6 +15,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "history/SystemSelectorResultViewController.h"
+#include "projects/ProjectDataController.h"
 #include "shell/AppConstant.h"
 #include "shell/ScreenTable.h"
 
@@ -79,6 +80,29 @@ SceneParams firstTwoProductsCompared(App& app) {
     return params;
 }
 
+// A project of one group from a bandwidth result, shown on the project screen; and that group
+// on the group screen.
+long long aProjectShown(App& app) {
+    ProjectDataController& projects = *app.ProjectDataController;
+    const SceneParams result = bandwidthResult(app);
+    projects.ensureOpen();
+    std::optional<Project> project = projects.projectNamed("Harbour depot");
+    const long long id = project ? project->id : projects.createProject("Harbour depot").id;
+    const auto* record = result.find<std::shared_ptr<const CalculatedResult>>("submitData");
+    projects.addGroup(id, *projects.groupFromResult(HISTORY_BANDWIDTH_AND_STORAGE, std::get<ResultRecord>(**record)));
+    projects.showProject(id);
+    return id;
+}
+SceneParams aProject(App& app) {
+    aProjectShown(app);
+    return {};
+}
+SceneParams aGroup(App& app) {
+    ProjectDataController& projects = *app.ProjectDataController;
+    projects.editGroup(projects.view(aProjectShown(app))->groups.front().id);
+    return {};
+}
+
 const std::vector<SweepCase>& sweepCases() {
     static const std::vector<SweepCase> kCases = {
         {"SelectorViewController", "Selector", true, none},
@@ -88,6 +112,9 @@ const std::vector<SweepCase>& sweepCases() {
         {"LensViewController", "Lens", true, none},
         {"SystemSelectorViewController", "System Selector", true, none},
         {"ViewingHistoryViewController", "Viewing History", true, none},
+        {"ProjectListViewController", "Projects", true, none},
+        {"ProjectViewController", "Harbour depot", false, aProject},
+        {"ProjectGroupViewController", "Full HD 1080p Day/Night IR Cube Network Camera", false, aGroup},
         {"AboutViewController", "About", true, none},
         {"ContactViewController", "Contact", false, none},
         {"HistoryViewController", "Power", false, savedPowerHistory},

@@ -257,7 +257,12 @@ TEST_F(NavigationTest, TheMenuOpensAndATouchBesideItClosesItAndReachesNothingBen
     EXPECT_FALSE(scenes().menuOpen());
     EXPECT_EQ(tapsOnList, 0);
     ASSERT_TRUE(openMenu()) << driver().dump();
-    driver().tap(100, 780);  // the menu's own background, below its entries
+    // The menu's own background, below its last entry (rows 80 high).
+    const std::optional<ShownText> last = driver().findText(SlideMenuViewController::entries().back().name);
+    ASSERT_TRUE(last);
+    const float lastRowBottom = (last->bounds.yMin + last->bounds.yMax) / 2 + 40;
+    ASSERT_LT(lastRowBottom, 799.f);
+    driver().tap(100, (lastRowBottom + 800) / 2);
     driver().advance(300);
     EXPECT_TRUE(scenes().menuOpen());
     EXPECT_EQ(tapsOnList, 0);

@@ -1,0 +1,96 @@
+#include "projects/AddToProject.h"
+
+#include "calculators/ResultList.h"
+#include "projects/ProjectDataController.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "shell/SeceneController.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+constexpr const char* kArrowImage = "image/button/b3.png";
+constexpr const char* kActionField = "action";
+constexpr const char* kAction = "addToProject";
+}  // namespace
+
+bool AddToProject::offeredFor(int submitType) {
+    return submitType == HISTORY_BANDWIDTH_AND_STORAGE || submitType == HISTORY_POWER || submitType == HISTORY_LENS;
+}
+
+AddToProject::AddToProject(App& app, int submitType, std::shared_ptr<const CalculatedResult> result)
+    : app_(app), submitType_(submitType), result_(std::move(result)) {}
+
+Row AddToProject::listRecord() { return Row{{"name", kLabel}, {kActionField, kAction}}; }
+
+bool AddToProject::isRecord(const Row& record) { return record.text(kActionField) == kAction; }
+
+ObjectPtr AddToProject::draw() const {
+    auto row = std::dynamic_pointer_cast<Group>(buildResultRow(app_, kLabel, "", kPlainResultRowStyle));
+    if (!row) return buildResultRow(app_, kLabel, "", kPlainResultRowStyle);
+    auto arrow = app_.display.newImage(kArrowImage);
+    arrow->x = app_._W - kResultValueRightMargin - arrow->width() / 2;
+    arrow->y = kResultRowMinHeight / 2;
+    row->insert(arrow);
+    return row;
+}
+
+void AddToProject::open(const SceneParams& screenParams) {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    projects.ensureOpen();
+    Choices items{{kNewProject, 0}};
+    for (const Project& project : projects.projects()) items.push_back(Choice{project.name, project.id});
+    SeceneController& scenes = *app_.SeceneController;
+    // The picker's OK and back both bring the result screen back with its own parameters.
+    scenes.setBackParamsFunction([screenParams] { return screenParams; });
+    SceneParams picker{{"itemType", kPickItem}, {"itemPosition", 1}};
+    picker.set("items", std::move(items));
+    scenes.changeScene({"PickWheelViewController", kLabel}, picker);
+}
+
+void AddToProject::applyPick(const SceneParams& params) {
+    const Row* picked = params.find<Row>("settingData");
+    if (!picked || picked->get("itemType").toInteger() != kPickItem) return;
+    const long long projectId = picked->get("value").toInteger();
+    if (projectId == 0) {
+        askForName();
+        return;
+    }
+    app_.Toast->makeToast(Value(addTo(projectId)), "mid");
+}
+
+void AddToProject::askForName() {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    TextInputRequest request;
+    request.title = "New project";
+    request.check = [&projects](const std::string& name) { return projects.newNameProblem(name); };
+    // The pop-up outlives no screen: a result screen left meanwhile takes it away.
+    auto self = std::make_shared<AddToProject>(*this);
+    request.onText = [self](std::optional<std::string> name) {
+        if (name) self->app_.Toast->makeToast(Value(self->addToNew(*name)), "mid");
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+std::string AddToProject::addTo(long long projectId) {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    const ResultRecord* record = result_ ? std::get_if<ResultRecord>(result_.get()) : nullptr;
+    std::optional<ProjectGroup> group = record ? projects.groupFromResult(submitType_, *record) : std::nullopt;
+    if (!group) return "This result cannot be added to a project";
+    StoreOutcome outcome = projects.addGroup(projectId, *group);
+    if (!outcome.ok()) return outcome.problem;
+    std::optional<Project> project = projects.project(projectId);
+    const std::string name = project ? project->name : std::string();
+    std::optional<ProjectGroup> merged = outcome.merged ? projects.group(outcome.id) : std::nullopt;
+    if (!merged) return "Added to " + name;
+    return "Added to " + name + ": " + std::to_string(merged->quantity) + " in the group";
+}
+
+std::string AddToProject::addToNew(const std::string& name) {
+    StoreOutcome created = app_.ProjectDataController->createProject(name);
+    if (!created.ok()) return created.problem;
+    return addTo(created.id);
+}
+
+}  // namespace quellon

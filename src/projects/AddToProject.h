@@ -1,0 +1,55 @@
+#pragma once
+// The "Add to project" row of a result screen: a block the screen places below its result rows.
+// A tap opens the picker with the projects (newest changed first) after "New project…"; the
+// picker's choice comes back to the result screen, which hands it here: the result's group goes
+// into the chosen project, or into a new one whose name the text pop-up asks for. A toast says
+// where it went.
+
+#include <memory>
+#include <string>
+
+#include "calculators/CalculatorRecords.h"
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+
+namespace quellon {
+
+class App;
+
+class AddToProject {
+public:
+    static constexpr const char* kLabel = "Add to project";
+    static constexpr const char* kNewProject = "New project…";
+    // The picker's item type for the choice of project.
+    static constexpr int kPickItem = 900;
+
+    // Offered on the bandwidth-and-storage, power and lens results.
+    static bool offeredFor(int submitType);
+
+    AddToProject(App& app, int submitType, std::shared_ptr<const CalculatedResult> result);
+
+    // The list record of the row, and whether a record is it.
+    static Row listRecord();
+    static bool isRecord(const Row& record);
+    ObjectPtr draw() const;
+
+    // Opens the picker; `screenParams` are the result screen's own, given back to it with the
+    // picker's choice.
+    void open(const SceneParams& screenParams);
+    // The result screen was built again with the picker's `settingData`: act on the choice.
+    void applyPick(const SceneParams& params);
+
+    // Adds the result's group to a project (by id), or to a new project of that name; the
+    // message the toast shows.
+    std::string addTo(long long projectId);
+    std::string addToNew(const std::string& name);
+
+private:
+    void askForName();
+
+    App& app_;
+    int submitType_;
+    std::shared_ptr<const CalculatedResult> result_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,164 @@
+#include "projects/ProjectGroupViewController.h"
+
+#include <functional>
+
+#include "calculators/BandwidthAndStorageViewController.h"
+#include "calculators/CalculatorDataController.h"
+#include "calculators/CalculatorViewController.h"
+#include "catalogue/ProductDataController.h"
+#include "projects/ProjectDataController.h"
+#include "shell/App.h"
+#include "shell/AppConstant.h"
+#include "shell/SeceneController.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+
+bool isLensItem(int item) { return item >= LENS_AVAILABLE_LENS && item <= LENS_FOCAL_LENGTH; }
+
+// Runs `work` on the calculator with the group's settings in its records, so that its own lists
+// and rules apply to them; the group keeps what `work` left, and the calculator's records and
+// the current product are put back.
+void onCalculator(App& app, ProjectGroup& group, const std::function<void(CalculatorDataController&)>& work) {
+    CalculatorDataController& c = *app.CalculatorDataController;
+    CurrentProduct& current = app.DataController->getCachData();
+    const CurrentProduct savedCurrent = current;
+    const BandwidthAndStorageData savedBandwidth = c.BandwidthAndStorageData;
+    const ScheduleMode savedSchedule = c.ScheduleMode;
+    const MotionMode savedMotion = c.MotionMode;
+    const LensData savedLens = c.LensData;
+
+    const Choice model{group.productName, group.modelNo};
+    c.BandwidthAndStorageData = group.settings.bandwidth;
+    c.BandwidthAndStorageData.Model = model;
+    c.ScheduleMode = group.settings.schedule;
+    c.MotionMode = group.settings.motion;
+    if (group.settings.lens) {
+        c.LensData = *group.settings.lens;
+        c.LensData.Model = model;
+    }
+    work(c);
+    group.settings.bandwidth = c.BandwidthAndStorageData;
+    group.settings.schedule = c.ScheduleMode;
+    group.settings.motion = c.MotionMode;
+    if (group.settings.lens) group.settings.lens = c.LensData;
+
+    c.BandwidthAndStorageData = savedBandwidth;
+    c.ScheduleMode = savedSchedule;
+    c.MotionMode = savedMotion;
+    c.LensData = savedLens;
+    current = savedCurrent;
+}
+
+ProjectGroup* edited(App& app) { return app.ProjectDataController->editedGroup(); }
+
+std::optional<Choice> getItem(App& app, int item) {
+    ProjectGroup* group = edited(app);
+    if (!group) return std::nullopt;
+    if (item == BANDWIDTH_QUANTITY) return Choice{std::to_string(group->quantity), group->quantity};
+    std::optional<Choice> choice;
+    onCalculator(app, *group, [&](CalculatorDataController& c) {
+        choice = isLensItem(item) ? c.getLensDataAtItem(item) : c.getBASDataAtItem(item);
+    });
+    return choice;
+}
+
+std::optional<Choices> availableItems(App& app, int item) {
+    ProjectGroup* group = edited(app);
+    if (!group || !group->inCatalogue) return std::nullopt;
+    std::optional<Choices> items;
+    onCalculator(app, *group, [&](CalculatorDataController& c) {
+        items = isLensItem(item) ? c.getLensAvailableItems(item) : c.getBASAvailableItems(item);
+    });
+    return items;
+}
+
+void setItem(App& app, const SettingData& setting) {
+    ProjectGroup* group = edited(app);
+    if (!group) return;
+    if (setting.itemType == BANDWIDTH_QUANTITY) {
+        group->quantity = setting.value.toInteger();
+    } else if (!group->inCatalogue) {
+        // Without the model the catalogue cannot check a setting: only the quantity changes.
+        app.Toast->makeToast(Value(std::string("This model is ") + ProjectDataController::kRemovedModelMark), "mid");
+        return;
+    } else {
+        onCalculator(app, *group, [&](CalculatorDataController& c) {
+            if (isLensItem(setting.itemType)) c.setLensDataWhenEditOver(setting);
+            else c.setBASDataWhenEdit(setting);
+        });
+    }
+    StoreOutcome outcome = app.ProjectDataController->saveEditedGroup();
+    if (!outcome.ok()) app.Toast->makeToast(Value(outcome.problem), "mid");
+}
+
+NumberBound boundOf(App& app, int item) {
+    if (item != LENS_FOCAL_LENGTH) return numberBound(item);
+    NumberBound bound;
+    if (ProjectGroup* group = edited(app))
+        onCalculator(app, *group, [&](CalculatorDataController& c) {
+            const Row lens = c.getLensInformationWithModel().front();
+            bound = {lens.get("FocalLengthMin").toReal(), lens.get("FocalLengthMax").toReal()};
+        });
+    return bound;
+}
+
+void confirmRemoval(App& app) {
+    ProjectGroup* group = edited(app);
+    if (!group) return;
+    const long long groupId = group->id;
+    app.native.showAlert("System", "Remove " + group->productName + " from the project?", {"NO", "YES"},
+                         [&app, groupId](int button) {
+                             if (button != 2) return;
+                             StoreOutcome outcome = app.ProjectDataController->removeGroup(groupId);
+                             SeceneController& scenes = *app.SeceneController;
+                             scenes.toUpperScene(scenes.takeBackParams().value_or(SceneParams{}));
+                             app.Toast->makeToast(Value(outcome.ok() ? "Group removed" : outcome.problem), "mid");
+                         });
+}
+
+CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
+    CalculatorScreenDesign d;
+    d.scenePath = ProjectGroupViewController::kScenePath;
+    d.calculator = 0;  // the group's model is its own: it does not follow the current product
+    const char* modelSection = group.inCatalogue ? "Group" : "Group (no longer in the catalogue)";
+    d.sections = {modelSection, "Setting"};
+    d.rows = {{"Quantity", BANDWIDTH_QUANTITY, modelSection}};
+    // The bandwidth screen's settings rows, after its model rows and its own quantity.
+    for (const SettingsRow& row : BandwidthAndStorageViewController::design().rows)
+        if (std::string(row.section) == "Setting" && row.itemType != BANDWIDTH_QUANTITY) d.rows.push_back(row);
+    d.numberItems = BandwidthAndStorageViewController::design().numberItems;
+    if (group.settings.lens) {
+        d.sections.push_back("Lens");
+        for (SettingsRow row : std::initializer_list<SettingsRow>{{"Lens", LENS_AVAILABLE_LENS, "Lens"},
+                                                                  {"Distance (M)", LENS_DISTANCE, "Lens"},
+                                                                  {"Height (M)", LENS_HEIGHT, "Lens"},
+                                                                  {"Width (M)", LENS_WIDTH, "Lens"},
+                                                                  {"Focal Length", LENS_FOCAL_LENGTH, "Lens"}})
+            d.rows.push_back(row);
+        for (int item : {LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH}) d.numberItems.push_back(item);
+        d.inputType = "default";
+    }
+    d.sections.push_back(" ");
+    d.get = [&app](const CalculatorDataController&, int item) { return getItem(app, item); };
+    d.available = [&app](CalculatorDataController&, int item) { return availableItems(app, item); };
+    d.set = [&app](CalculatorDataController&, const SettingData& s) { setItem(app, s); };
+    d.bound = [&app](CalculatorDataController&, int item) { return boundOf(app, item); };
+    d.actions = {{ProjectGroupViewController::kRemoveLabel, " ", [&app] { confirmRemoval(app); }}};
+    return d;
+}
+
+}  // namespace
+
+std::shared_ptr<Group> ProjectGroupViewController::create(App& app, const SceneParams& params) {
+    ProjectGroup* group = edited(app);
+    if (!group) {
+        app.console.print(std::string(kScenePath) + ": no group to edit");
+        return app.display.newGroup();
+    }
+    return CalculatorViewController::create(app, designFor(app, *group), params);
+}
+
+}  // namespace quellon

@@ -1,0 +1,38 @@
+#pragma once
+// The texts of a project that the project screen, the PDF and the CSV show alike: the totals
+// with their units, the groups table with units in its headings, and the bill of materials.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "projects/ProjectCalculation.h"
+#include "projects/ProjectDataController.h"
+
+namespace quellon {
+
+// A figure to two decimals in its number text; "-" for an unknown one.
+std::string figureText(std::optional<double> value);
+
+struct LabelledValue {
+    std::string label;
+    std::string value;
+};
+
+// The project's own fields: name, customer, site, prepared by, notes, retention, storage
+// layout, disk size, hot spares, switch ports and budget.
+std::vector<LabelledValue> projectFieldRows(const Project& project);
+// "Cameras", "Total bit rate (Mbps)", "Storage for 30 days (TB)", ...
+std::vector<LabelledValue> totalsRows(const Project& project, const ProjectTotals& totals);
+
+// The groups table: headings with units, and one row per group (the removed mark after the
+// product name).
+std::vector<std::string> groupHeadings();
+std::vector<std::string> groupCells(const ProjectGroup& group);
+// The name a group shows: the product name, marked when the catalogue no longer has it.
+std::string groupProductText(const ProjectGroup& group);
+
+std::vector<std::string> bomHeadings();
+std::vector<std::string> bomCells(const BomLine& line);
+
+}  // namespace quellon

@@ -1,0 +1,301 @@
+#include "projects/ProjectViewController.h"
+
+#include <cmath>
+
+#include "projects/ProjectGroupViewController.h"
+#include "projects/ProjectTables.h"
+#include "shell/App.h"
+#include "shell/ScreenList.h"
+#include "shell/SeceneController.h"
+#include "ui/NormalTableView.h"
+#include "ui/TextFieldViewController.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kProjectSection = "Project";
+constexpr const char* kTotalsSection = "Totals";
+constexpr const char* kGroupsSection = "Groups";
+constexpr const char* kBomSection = "Bill of materials";
+constexpr const char* kReportSection = "Report";
+
+constexpr float kLabelSize = 22;
+constexpr float kValueSize = 20;
+constexpr float kDetailSize = 17;
+constexpr size_t kShownCharacters = 22;  // of a field's value; a longer one ends in "…"
+constexpr Color kValueColor{190, 206, 228, 255};
+constexpr Color kRemovedColor{240, 170, 120, 255};
+
+// How each field of the project is edited.
+enum class FieldKind { Text, Whole, Decimal, Raid };
+struct FieldEdit {
+    const char* field;
+    FieldKind kind;
+    NumberBound bound;
+};
+// In the order of projectFieldRows.
+constexpr FieldEdit kFields[] = {
+    {"name", FieldKind::Text, {}},          {"customer", FieldKind::Text, {}},
+    {"site", FieldKind::Text, {}},          {"preparedBy", FieldKind::Text, {}},
+    {"notes", FieldKind::Text, {}},         {"retention", FieldKind::Whole, {1, 3650}},
+    {"raid", FieldKind::Raid, {}},          {"disk", FieldKind::Decimal, {0.01, 1000}},
+    {"spares", FieldKind::Whole, {0, 99}},  {"ports", FieldKind::Whole, {1, 96}},
+    {"budget", FieldKind::Decimal, {1, 100000}},
+};
+
+const FieldEdit* fieldEdit(const std::string& field) {
+    for (const FieldEdit& edit : kFields)
+        if (field == edit.field) return &edit;
+    return nullptr;
+}
+
+std::string* textField(Project& p, const std::string& field) {
+    if (field == "name") return &p.name;
+    if (field == "customer") return &p.customer;
+    if (field == "site") return &p.site;
+    if (field == "preparedBy") return &p.preparedBy;
+    if (field == "notes") return &p.notes;
+    return nullptr;
+}
+
+// The first characters of a text (UTF-8), with "…" when it had more.
+std::string shortened(const std::string& text, size_t characters) {
+    size_t count = 0;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+        if (count++ == characters) return text.substr(0, i) + "…";
+    }
+    return text;
+}
+
+}  // namespace
+
+ProjectViewController::ProjectViewController(App& app) : Group(app.display), app_(app) {}
+
+std::shared_ptr<ProjectViewController> ProjectViewController::create(App& app, const SceneParams& params) {
+    auto screen = std::make_shared<ProjectViewController>(app);
+    screen->name = kScenePath;
+    screen->build(params);
+    return screen;
+}
+
+void ProjectViewController::build(const SceneParams& params) {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    projects.ensureOpen();
+    view_ = projects.view(projects.shownProject());
+    if (!view_) {
+        app_.console.print(std::string(kScenePath) + ": no project to show");
+        return;
+    }
+    // Back from the picker of storage layouts.
+    if (const Row* picked = params.find<Row>("settingData"); picked && picked->get("itemType").toInteger() == kRaidItem) {
+        Project project = view_->project;
+        project.raid = raidLevelOf(picked->get("value").toInteger()).value_or(project.raid);
+        if (StoreOutcome outcome = projects.updateProject(project); !outcome.ok())
+            app_.Toast->makeToast(Value(outcome.problem), "mid");
+        view_ = projects.view(projects.shownProject());
+    }
+    buildList(projects.projectListPosition);
+}
+
+Rows ProjectViewController::listRows() const {
+    Rows rows;
+    const std::vector<LabelledValue> fields = projectFieldRows(view_->project);
+    for (size_t i = 0; i < fields.size(); ++i)
+        rows.push_back(Row{{"name", fields[i].label},
+                           {"value", fields[i].value},
+                           {"field", kFields[i].field},
+                           {"category", kProjectSection}});
+    for (const LabelledValue& total : totalsRows(view_->project, view_->totals))
+        rows.push_back(Row{{"name", total.label}, {"value", total.value}, {"category", kTotalsSection}});
+    for (const ProjectGroup& group : view_->groups) {
+        const std::string detail = std::to_string(group.quantity) + " × · " + figureText(groupBitRate(group)) +
+                                   " Mbps · " + figureText(groupGigabytesPerDay(group)) + " GB/day · " +
+                                   figureText(groupWatts(group)) + " W";
+        rows.push_back(Row{{"name", groupProductText(group)},
+                           {"detail", detail},
+                           {"groupId", group.id},
+                           {"removed", group.inCatalogue ? 0 : 1},
+                           {"category", kGroupsSection}});
+    }
+    const std::vector<BomLine> bom = billOfMaterials(view_->groups);
+    for (const BomLine& line : bom) {
+        std::string name = std::to_string(line.quantity) + " × " + line.productName;
+        rows.push_back(Row{{"name", name},
+                           {"detail", line.lensAccessory.empty() ? line.modelNo
+                                                                 : line.modelNo + " with " + line.lensAccessory},
+                           {"category", kBomSection}});
+    }
+    for (const auto& [productClass, count] : classTotals(bom))
+        rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
+    rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
+    return rows;
+}
+
+void ProjectViewController::buildList(std::optional<double> position) {
+    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kReportSection};
+    ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
+    params.cat = "category";
+    params.order = &sectionOrder_;
+    params.categoryBackground = "image/common/blue.png";
+    params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
+    params.callback = [this](const Row& record) { return drawRow(record); };
+    const float top = static_cast<float>(params.top);
+    list_ = app_.normalTableView->newList(std::move(params));
+    area_ = newListArea(app_.display, top);
+    area_->insert(list_);
+    insert(area_);
+    std::weak_ptr<ListView> weak = list_;
+    app_.SeceneController->toSetUnloadFunction([weak] {
+        if (auto alive = weak.lock()) alive->clearRuntime();
+    });
+    if (position) list_->scrollTo(*position);
+}
+
+// After an edit: the list built again from the stored project, where it was.
+void ProjectViewController::rebuild() {
+    const double position = list_ ? list_->y : 0;
+    if (list_) list_->clearRuntime();
+    if (area_) area_->removeSelf();
+    ProjectDataController& projects = *app_.ProjectDataController;
+    view_ = projects.view(projects.shownProject());
+    if (view_) buildList(position);
+}
+
+ObjectPtr ProjectViewController::drawRow(const Row& record) {
+    const float height = darkRowHeight(app_);
+    if (record.has("action")) {
+        auto row = forwardRow(app_, record.text("name"), kLabelSize);
+        return row;
+    }
+    if (record.has("detail")) {
+        auto row = app_.display.newGroup();
+        auto name = app_.display.newText(shortened(record.text("name"), 34), app_.APPFont, kLabelSize);
+        name->setReferencePoint(ReferencePoint::CenterLeft);
+        name->setFillColor(record.get("removed").toInteger() ? kRemovedColor : Color{255, 255, 255, 255});
+        name->x = kDarkRowInset;
+        name->y = height * 0.33f;
+        row->insert(name);
+        auto detail = app_.display.newText(record.text("detail"), app_.APPFont, kDetailSize);
+        detail->setReferencePoint(ReferencePoint::CenterLeft);
+        detail->setFillColor(kValueColor);
+        detail->x = kDarkRowInset;
+        detail->y = height * 0.7f;
+        row->insert(detail);
+        if (record.has("groupId")) {
+            auto arrow = app_.display.newImage(kForwardArrowImage);
+            placeAtRowEnd(app_, *arrow);
+            row->insert(arrow);
+        }
+        return row;
+    }
+    auto row = darkRowWithText(app_, record.text("name"), kLabelSize);
+    auto value = app_.display.newText(shortened(record.text("value"), kShownCharacters), app_.APPFont, kValueSize);
+    value->setFillColor(kValueColor);
+    placeAtRowEnd(app_, *value);
+    row->insert(value);
+    return row;
+}
+
+bool ProjectViewController::onRowReleased(const TouchEvent& event) {
+    ListRow* row = ListRow::from(event);
+    if (!row || !view_) return true;
+    if (row->data.has("field")) {
+        editField(row->data);
+    } else if (row->data.has("groupId")) {
+        if (!app_.ProjectDataController->editGroup(row->data.get("groupId").toInteger())) return true;
+        app_.ProjectDataController->projectListPosition = list_->y;
+        app_.SeceneController->setTableViewPosition(std::nullopt);
+        app_.SeceneController->changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
+    } else if (row->data.text("action") == "export") {
+        exportReport();
+    }
+    return true;
+}
+
+void ProjectViewController::editField(const Row& record) {
+    const std::string field = record.text("field");
+    const FieldEdit* edit = fieldEdit(field);
+    if (!edit) return;
+    const std::string label = record.text("name");
+    switch (edit->kind) {
+        case FieldKind::Text: editText(field, label, *textField(view_->project, field)); break;
+        case FieldKind::Whole:
+        case FieldKind::Decimal: editNumber(field, label); break;
+        case FieldKind::Raid: {
+            Choices items = raidChoices();
+            int position = 1;
+            for (size_t i = 0; i < items.size(); ++i)
+                if (items[i].value.toInteger() == static_cast<int>(view_->project.raid)) position = static_cast<int>(i) + 1;
+            SeceneController& scenes = *app_.SeceneController;
+            app_.ProjectDataController->projectListPosition = list_->y;
+            SceneParams params{{"itemType", kRaidItem}, {"itemPosition", position}};
+            params.set("items", std::move(items));
+            scenes.changeScene({"PickWheelViewController", label}, params);
+            break;
+        }
+    }
+}
+
+void ProjectViewController::editText(const std::string& field, const std::string& label, const std::string& text) {
+    TextInputRequest request;
+    request.title = label;
+    request.text = text;
+    ProjectDataController& projects = *app_.ProjectDataController;
+    const long long projectId = view_->project.id;
+    if (field == "name")
+        request.check = [&projects, projectId](const std::string& name) { return projects.newNameProblem(name, projectId); };
+    std::weak_ptr<ProjectViewController> weak = std::static_pointer_cast<ProjectViewController>(shared_from_this());
+    request.onText = [weak, field](std::optional<std::string> typed) {
+        auto screen = weak.lock();
+        if (!typed || !screen || !screen->view_) return;
+        Project project = screen->view_->project;
+        *textField(project, field) = *typed;
+        screen->store(project);
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+void ProjectViewController::editNumber(const std::string& field, const std::string& label) {
+    InputRequest request;
+    request.displayObject = app_.display.newGroup();  // the list is built again with the value
+    request.bound = fieldEdit(field)->bound;
+    request.title = label;
+    request.inputType = fieldEdit(field)->kind == FieldKind::Whole ? "number" : "decimal";
+    std::weak_ptr<ProjectViewController> weak = std::static_pointer_cast<ProjectViewController>(shared_from_this());
+    request.setValueFunction = [weak, field](DisplayObject*, std::optional<double> value) {
+        if (auto screen = weak.lock(); screen && value) screen->applyNumber(field, *value);
+    };
+    app_.SeceneController->popInputScene(request);
+}
+
+void ProjectViewController::applyNumber(const std::string& field, double value) {
+    if (!view_) return;
+    Project project = view_->project;
+    const long long whole = static_cast<long long>(std::floor(value));
+    if (field == "retention") project.retentionDays = whole;
+    else if (field == "disk") project.diskTB = value;
+    else if (field == "spares") project.hotSpares = whole;
+    else if (field == "ports") project.switchPorts = whole;
+    else if (field == "budget") project.switchBudgetW = value;
+    store(project);
+}
+
+void ProjectViewController::store(const Project& project) {
+    StoreOutcome outcome = app_.ProjectDataController->updateProject(project);
+    if (!outcome.ok()) {
+        app_.Toast->makeToast(Value(outcome.problem), "mid");
+        return;
+    }
+    // A new name is the screen's title too.
+    if (project.name != view_->project.name) app_.SeceneController->retitleScene(trimmedName(project.name));
+    rebuild();
+}
+
+void ProjectViewController::exportReport() {
+    app_.Toast->makeToast(Value("The report is not available yet"), "mid");
+}
+
+}  // namespace quellon

@@ -1,0 +1,54 @@
+#pragma once
+// The project screen: the project's fields (each opens the text pop-up, the number pop-up or the
+// picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
+// opens the group screen), its bill of materials and "Export", which writes the report as a PDF
+// into the documents folder and opens it. It shows the project ProjectDataController shows.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+#include "projects/ProjectDataController.h"
+
+namespace quellon {
+
+class App;
+class ListView;
+
+class ProjectViewController : public Group {
+public:
+    static constexpr const char* kScenePath = "ProjectViewController";
+    static constexpr const char* kExportLabel = "Export";
+    // The picker's item type for the storage layout.
+    static constexpr int kRaidItem = 901;
+
+    static std::shared_ptr<ProjectViewController> create(App& app, const SceneParams& params);
+    explicit ProjectViewController(App& app);
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    void build(const SceneParams& params);
+    void buildList(std::optional<double> position);
+    void rebuild();
+    Rows listRows() const;
+    ObjectPtr drawRow(const Row& record);
+    bool onRowReleased(const TouchEvent& event);
+    void editField(const Row& record);
+    void editText(const std::string& field, const std::string& label, const std::string& text);
+    void editNumber(const std::string& field, const std::string& label);
+    void applyNumber(const std::string& field, double value);
+    void store(const Project& project);
+    void exportReport();
+
+    App& app_;
+    std::optional<ProjectView> view_;
+    std::vector<std::string> sectionOrder_;
+    std::shared_ptr<Group> area_;
+    std::shared_ptr<ListView> list_;
+};
+
+}  // namespace quellon

@@ -1,0 +1,163 @@
+// Projects on the running app: groups added from the three result screens to a new and to an
+// existing project, a quantity edited, a group removed, the project renamed, the totals on the
+// project screen following each change, and all of it found again after a restart.
+
+#include <gtest/gtest.h>
+
+#include "ShellSupport.h"
+#include "calculators/CalculatorScreenSupport.h"
+#include "projects/AddToProject.h"
+#include "projects/ProjectDataController.h"
+#include "projects/ProjectTables.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+namespace {
+
+class ProjectScreens : public test::CalculatorScreenTest {
+protected:
+    // On a result screen: "Add to project", the project picked on the wheel (a new one named
+    // `newName`), and the toast that says where the group went.
+    std::string addResultTo(const std::string& project, const std::string& newName = "") {
+        EXPECT_TRUE(tapRow(AddToProject::kLabel));
+        test::settle(*app);
+        EXPECT_EQ(app->sceneManager.currentScene(), "PickWheelViewController");
+        EXPECT_TRUE(pickOnWheel(project));
+        EXPECT_EQ(app->sceneManager.currentScene(), "SubmitViewController");
+        if (!newName.empty()) EXPECT_TRUE(typeAndOK(newName));
+        driver().advance(Toast::kFadeMs + 100);
+        std::string shown = toastText();
+        waitOutToast();
+        return shown;
+    }
+    // Submits the calculator in front and adds its result.
+    std::string submitAndAdd(const std::string& project, const std::string& newName = "") {
+        EXPECT_TRUE(submit());
+        return addResultTo(project, newName);
+    }
+    // Scrolls the list from its start until a text that begins with `start` shows whole, and
+    // taps it (a long product name shows shortened).
+    bool tapText(const std::string& start) {
+        scrollToTop();
+        for (int page = 0; page < 30; ++page) {
+            for (const ShownText& shown : driver().textsInReadingOrder()) {
+                if (shown.text.rfind(start.substr(0, 24), 0) != 0) continue;
+                if (shown.bounds.yMax > 795 || shown.bounds.yMin < app->navigationBarHeight + 40) continue;
+                driver().tap((shown.bounds.xMin + shown.bounds.xMax) / 2, (shown.bounds.yMin + shown.bounds.yMax) / 2);
+                return true;
+            }
+            slowDrag(600, 300);
+        }
+        return false;
+    }
+    bool openProject(const std::string& name) {
+        if (!chooseFromMenu("Projects")) return false;
+        if (!tapRow(name)) return false;
+        test::settle(*app);
+        return app->sceneManager.currentScene() == "ProjectViewController" && title() == name;
+    }
+    bool back() {
+        if (!tapBarButton("back")) return false;
+        test::settle(*app);
+        return true;
+    }
+    // The project as stored, with its totals.
+    ProjectView stored(const std::string& name) {
+        ProjectDataController& projects = *app->ProjectDataController;
+        projects.ensureOpen();
+        return *projects.view(projects.projectNamed(name)->id);
+    }
+    // The totals the project screen shows are the stored project's.
+    void expectShownTotals(const std::string& name) {
+        const ProjectView view = stored(name);
+        for (const LabelledValue& total : totalsRows(view.project, view.totals)) {
+            SCOPED_TRACE(total.label);
+            EXPECT_EQ(rowValue(total.label), total.value);
+        }
+    }
+};
+
+TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAgain) {
+    // Bandwidth & Storage: eight cameras into a new project.
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    ASSERT_TRUE(enterNumber("Quantity", "8"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Harbour depot"), "Added to Harbour depot");
+    saveScreenshot("projects/result-added.png");
+    // The same result again raises the group's quantity.
+    ASSERT_TRUE(back());
+    EXPECT_EQ(submitAndAdd("Harbour depot"), "Added to Harbour depot: 16 in the group");
+
+    // Power and Lens: into the existing project.
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(enterNumber("Quantity", "3"));
+    EXPECT_EQ(submitAndAdd("Harbour depot").rfind("Added to Harbour depot", 0), 0u);
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_EQ(submitAndAdd("Harbour depot").rfind("Added to Harbour depot", 0), 0u);
+
+    ProjectView view = stored("Harbour depot");
+    EXPECT_EQ(view.totals.cameras, 16 + 3 + 1);
+    ASSERT_GE(view.groups.size(), 2u);
+    EXPECT_TRUE(view.groups.back().settings.lens);  // the lens result's group keeps its lens
+
+    // The project screen shows the stored totals.
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Harbour depot"));
+    expectShownTotals("Harbour depot");
+    saveScreenshot("projects/project.png");
+
+    // Edit the first group's quantity: the totals follow.
+    const std::string firstGroup = view.groups.front().productName;
+    ASSERT_TRUE(tapText(firstGroup));
+    test::settle(*app);
+    ASSERT_EQ(app->sceneManager.currentScene(), "ProjectGroupViewController");
+    saveScreenshot("projects/group.png");
+    ASSERT_TRUE(enterNumber("Quantity", "0"));  // refused by the pop-up with its bounds
+    EXPECT_EQ(toastText(), "Value should be between 1 and 99999");
+    tapCentre(*popUp()->cancelButton);
+    driver().advance(100);
+    ASSERT_TRUE(enterNumber("Quantity", "2"));
+    EXPECT_EQ(rowValue("Quantity"), "2");
+    ASSERT_TRUE(back());
+    EXPECT_EQ(stored("Harbour depot").groups.front().quantity, 2);
+    expectShownTotals("Harbour depot");
+
+    // Remove the lens group.
+    const size_t groupsBefore = stored("Harbour depot").groups.size();
+    ASSERT_TRUE(tapText(stored("Harbour depot").groups.back().productName));
+    test::settle(*app);
+    ASSERT_TRUE(tapText("Remove group"));
+    ASSERT_TRUE(test::waitForAlert(*app));
+    ASSERT_TRUE(driver().answerAlert("YES"));
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "ProjectViewController");
+    EXPECT_EQ(stored("Harbour depot").groups.size(), groupsBefore - 1);
+    expectShownTotals("Harbour depot");
+
+    // Rename: an empty name is refused, a new one is the title.
+    ASSERT_TRUE(tapRow("Name"));
+    ASSERT_TRUE(popUp());
+    popUp()->field->setText("");
+    ASSERT_TRUE(typeAndOK("  "));
+    EXPECT_EQ(toastText(), "Please enter a project name");
+    popUp()->field->setText("");
+    ASSERT_TRUE(typeAndOK("Harbour depot east"));
+    test::settle(*app);
+    EXPECT_EQ(title(), "Harbour depot east");
+    EXPECT_EQ(rowValue("Name"), "Harbour depot east");
+    const ProjectView before = stored("Harbour depot east");
+
+    // A restart finds it all again.
+    app.reset();
+    app = std::make_unique<App>(test::offlineOptions(root));
+    ASSERT_TRUE(test::startToSelector(*app));
+    ASSERT_TRUE(openProject("Harbour depot east"));
+    const ProjectView after = stored("Harbour depot east");
+    EXPECT_EQ(after.groups.size(), before.groups.size());
+    EXPECT_EQ(after.totals.cameras, before.totals.cameras);
+    expectShownTotals("Harbour depot east");
+}
+
+}  // namespace
+}  // namespace quellon
