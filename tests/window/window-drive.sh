@@ -63,7 +63,7 @@ xdotool key --window "$window" Escape
 wait_for_screen selector-after-back "$OUT/headless/selector-after-back.png"
 xdotool mousemove --window "$window" 40 56 click 1
 wait_for_screen menu "$OUT/headless/menu.png"
-xdotool mousemove --window "$window" 180 672 click 1
+xdotool mousemove --window "$window" 180 752 click 1  # About, the last entry
 wait_for_screen about "$OUT/headless/about.png"
 
 # The back key on a first-level screen leaves it where it is.
