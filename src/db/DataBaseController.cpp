@@ -1,6 +1,7 @@
 #include "db/DataBaseController.h"
 
 #include <chrono>
+#include <filesystem>
 
 #include "shell/App.h"
 
@@ -8,10 +9,7 @@ namespace quellon {
 
 namespace {
 
-struct TableDefinition {
-    const char* name;
-    const char* sql;
-};
+using TableDefinition = DataBaseController::TableDefinition;
 
 // The catalogue tables, in the order they are created.
 const TableDefinition kProductTables[] = {
@@ -135,7 +133,10 @@ CREATE UNIQUE INDEX "SystemSelectorHistory_1" ON "SystemSelectorHistory" ("resul
 
 }  // namespace
 
-DataBaseController::DataBaseController(App& app) : app_(app) {}
+DataBaseController::DataBaseController(App& app) : app_(app) {
+    product_.setBusyTimeout(app_.options().busyTimeoutMs);
+    history_.setBusyTimeout(app_.options().busyTimeoutMs);
+}
 
 DataBaseController::~DataBaseController() {
     if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
@@ -163,14 +164,44 @@ void DataBaseController::closeDB() {
     history_.close();
 }
 
+std::string DataBaseController::missingTable(Database& db, std::span<const TableDefinition> tables) {
+    for (const auto& table : tables)
+        if (db.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {Value(table.name)}).empty())
+            return table.name;
+    return "";
+}
+
+std::string DataBaseController::notReadReason(const std::string& name, Database::Health health, int rc) const {
+    const std::string cause = " (" + Database::describe(rc) + ")";
+    if (health == Database::Health::Busy)
+        return name + " is in use by another program" + cause + "; nothing was changed";
+    return name + " cannot be read" + cause + "; nothing was changed";
+}
+
+Database::Health DataBaseController::openExisting(Database& db, const std::string& name, Database::OpenMode mode,
+                                                  int* rc) {
+    int code = db.open(app_.files.path(name, BaseDir::Documents).string(), mode);
+    Database::Health health = code == Database::kOk ? db.health(&code) : Database::healthOf(code);
+    if (health != Database::Health::Usable) db.close();
+    if (rc) *rc = code;
+    return health;
+}
+
 bool DataBaseController::openProductDB() {
     const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
-    if (app_.files.isReadable(kProductDB, BaseDir::Documents)) {
-        if (product_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && product_.isUsable()) {
+    if (app_.files.exists(kProductDB, BaseDir::Documents)) {
+        int rc = Database::kOk;
+        Database::Health health = openExisting(product_, kProductDB, Database::OpenMode::ReadWrite, &rc);
+        // A lock held elsewhere, or a file that cannot be read at all, says nothing about the
+        // catalogue: it is left as it is.
+        if (health == Database::Health::Busy || health == Database::Health::Unreadable)
+            return failInit(notReadReason(kProductDB, health, rc));
+        if (health == Database::Health::Usable && missingTable(product_, kProductTables).empty()) {
             createProductIndexes();
             return true;
         }
-        // The catalogue is only a cache of the table files, so a torn or foreign file is rebuilt.
+        // The catalogue is only a cache of the table files, so a torn, foreign or empty file is
+        // rebuilt.
         product_.close();
         app_.console.print(std::string(kProductDB) + " is not a readable database; building it again");
         removeWithLine(kProductDB);
@@ -197,78 +228,114 @@ bool DataBaseController::openProductDB() {
 }
 
 bool DataBaseController::openHistoryDB() {
-    const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
-    if (app_.files.isReadable(kHistoryDB, BaseDir::Documents)) {
-        if (history_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && history_.isUsable()) return true;
-        history_.close();
-        // Saved work is never deleted: the unreadable file is kept under another name.
-        if (!moveAsideBrokenHistory()) return false;
-    }
-    int rc = history_.open(path);
-    if (rc != Database::kOk) return failInit(std::string("cannot create ") + kHistoryDB + ": " + Database::describe(rc));
-    history_.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as above
-    const int created = createHistoryTables();
-    history_.exec("PRAGMA synchronous = FULL");
-    if (created != Database::kOk) {
-        // A new file with only some of its tables (the disk filled up) would open at the next
-        // start as a history that cannot save; it holds nothing yet, so it goes.
-        history_.close();
-        removeWithLine(kHistoryDB);
-        return failInit(std::string("cannot create the tables of ") + kHistoryDB + ": " + Database::describe(created));
-    }
+    bool created = false;
+    if (!openSavedWork(history_, kHistoryDB, kHistoryTables, &created)) return false;
     // The marker also vouches for the catalogue: not while its build failed.
-    return !initFailure_.empty() || createInitFile();
+    return !created || !initFailure_.empty() || createInitFile();
+}
+
+bool DataBaseController::openSavedWork(Database& db, const std::string& name, std::span<const TableDefinition> tables,
+                                       bool* created) {
+    if (created) *created = false;
+    if (app_.files.exists(name, BaseDir::Documents)) {
+        int rc = Database::kOk;
+        Database::Health health = openExisting(db, name, Database::OpenMode::ReadWrite, &rc);
+        if (health == Database::Health::Usable) {
+            // An empty file (0 bytes) is a database without tables: it gets them.
+            if (missingTable(db, tables).empty()) return true;
+            int rc = createTables(db, tables);
+            return rc == Database::kOk || failInit("cannot create the tables of " + name + ": " + Database::describe(rc));
+        }
+        // Saved work is set aside only when SQLite says the file is damaged; a lock held
+        // elsewhere or a read error leaves it exactly as it is.
+        if (health != Database::Health::Damaged) return failInit(notReadReason(name, health, rc));
+        if (!keepDamagedAside(name)) return false;
+    }
+    int rc = db.open(app_.files.path(name, BaseDir::Documents).string());
+    if (rc != Database::kOk) return failInit("cannot create " + name + ": " + Database::describe(rc));
+    db.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as for the catalogue
+    rc = createTables(db, tables);
+    db.exec("PRAGMA synchronous = FULL");
+    if (rc != Database::kOk) {
+        // A new file with only some of its tables (the disk filled up) would open at the next
+        // start as a store that cannot save; it holds nothing yet, so it goes.
+        db.close();
+        removeWithLine(name);
+        return failInit("cannot create the tables of " + name + ": " + Database::describe(rc));
+    }
+    if (created) *created = true;
+    return true;
 }
 
 bool DataBaseController::openCatalogueForReading(std::string* problem) {
     auto openReadOnly = [this](const char* name) {
         if (!app_.files.isReadable(name, BaseDir::Documents)) return false;
-        const std::string path = app_.files.path(name, BaseDir::Documents).string();
-        if (product_.open(path, Database::OpenMode::ReadOnly) == Database::kOk && product_.isUsable()) return true;
+        if (openExisting(product_, name, Database::OpenMode::ReadOnly) != Database::Health::Usable) return false;
+        if (missingTable(product_, kProductTables).empty()) return true;
         product_.close();
         return false;
     };
     if (openReadOnly(kBackupDB)) return true;
     if (app_.files.exists(kInitFile, BaseDir::Documents) && openReadOnly(kProductDB)) return true;
+    const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
+    // Another process holds the folder: its catalogue may be half built or being replaced, and
+    // is not this reader's to mend.
+    if (!app_.options().mendFolder) {
+        if (problem)
+            *problem = "there is no finished catalogue to read in " + path +
+                       " while the app runs on that folder; try again when it has finished";
+        return false;
+    }
     // No finished catalogue: it is a cache of the shipped table files, built as the start does.
     verifyInitFile();
     if (openProductDB() && product_.isOpen()) return true;
-    if (problem) *problem = std::string("cannot open or build ") + app_.files.path(kProductDB, BaseDir::Documents).string();
+    if (problem) *problem = initFailure_.empty() ? "cannot open or build " + path : initFailure_;
     return false;
 }
 
 bool DataBaseController::openHistoryForReading(std::string* problem) {
     if (!app_.files.exists(kHistoryDB, BaseDir::Documents)) return true;
-    const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
-    int rc = history_.open(path, Database::OpenMode::ReadOnly);
-    if (rc == Database::kOk && history_.isUsable()) return true;
-    history_.close();
+    int rc = Database::kOk;
+    Database::Health health = openExisting(history_, kHistoryDB, Database::OpenMode::ReadOnly, &rc);
+    if (health == Database::Health::Usable) return true;
     if (problem) {
-        *problem = path + " is not a readable database";
-        if (rc != Database::kOk) *problem += " (" + Database::describe(rc) + ")";
+        const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
+        *problem = health == Database::Health::Busy
+                       ? path + " is in use by another program (" + Database::describe(rc) + "); nothing was read"
+                       : path + " is not a readable database (" + Database::describe(rc) + ")";
     }
     return false;
 }
 
-bool DataBaseController::moveAsideBrokenHistory() {
+bool DataBaseController::keepDamagedAside(const std::string& name) {
     auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
                        std::chrono::system_clock::now().time_since_epoch()).count();
-    std::string aside = "history-unreadable-" + std::to_string(seconds) + ".db";
-    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n)
-        aside = "history-unreadable-" + std::to_string(seconds) + "-" + std::to_string(n) + ".db";
+    const std::string stem = std::filesystem::path(name).stem().string();
+    const std::string base = stem + "-unreadable-" + std::to_string(seconds);
+    std::string aside = base + ".db";
+    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n) aside = base + "-" + std::to_string(n) + ".db";
     std::string reason;
-    if (!app_.files.move(kHistoryDB, BaseDir::Documents, aside, BaseDir::Documents, &reason))
-        return failInit(std::string(kHistoryDB) + " is not a readable database and could not be moved aside: " + reason);
-    app_.console.print(std::string(kHistoryDB) + " is not a readable database; it was moved to " +
-                       app_.files.path(aside, BaseDir::Documents).string() + " and a new one is created");
+    if (!app_.files.move(name, BaseDir::Documents, aside, BaseDir::Documents, &reason))
+        return failInit(name + " is damaged and could not be moved aside: " + reason);
+    app_.console.print(name + " is damaged; it was moved to " + app_.files.path(aside, BaseDir::Documents).string() +
+                       " and a new one is created");
+    app_.native.showAlert("System",
+                          name + " could not be read. It was kept as " + aside +
+                              " in the documents folder, and a new " + name + " was begun.",
+                          {"OK"});
     return true;
 }
 
-void DataBaseController::createProductTables() {
-    for (const auto& table : kProductTables) {
-        int rc = execOnProductDB(table.sql);
+int DataBaseController::createTables(Database& db, std::span<const TableDefinition> tables) {
+    int first = Database::kOk;
+    for (const auto& table : tables) {
+        if (!db.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {Value(table.name)}).empty())
+            continue;
+        int rc = runWithIndicator(db, table.sql, {});
         app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
+        if (first == Database::kOk) first = rc;
     }
+    return first;
 }
 
 void DataBaseController::createProductIndexes() {
@@ -276,15 +343,9 @@ void DataBaseController::createProductIndexes() {
         if (int rc = product_.exec(index); rc != Database::kOk) reportSqlError(rc, index);
 }
 
-int DataBaseController::createHistoryTables() {
-    int first = Database::kOk;
-    for (const auto& table : kHistoryTables) {
-        int rc = execOnHistoryDB(table.sql);
-        app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
-        if (first == Database::kOk) first = rc;
-    }
-    return first;
-}
+void DataBaseController::createProductTables() { createTables(product_, kProductTables); }
+
+int DataBaseController::createHistoryTables() { return createTables(history_, kHistoryTables); }
 
 bool DataBaseController::createInitFile() {
     std::string reason;
@@ -338,32 +399,33 @@ bool DataBaseController::dbCopyBeforeInsert() {
     return copyFile(kProductDB, BaseDir::Documents, kBackupDB, BaseDir::Documents, true);
 }
 
-bool DataBaseController::isWholeCatalogue(const std::string& name, std::string* why) {
+Database::Health DataBaseController::checkCatalogue(const std::string& name, std::string* why) {
     Database candidate;
-    int rc = candidate.open(app_.files.path(name, BaseDir::Documents).string(), Database::OpenMode::ReadOnly);
-    if (rc != Database::kOk) {
-        *why = "it does not open: " + Database::describe(rc);
-        return false;
-    }
-    if (!candidate.isUsable()) {
-        *why = "it fails SQLite's quick check";
-        return false;
+    int rc = Database::kOk;
+    Database::Health health = openExisting(candidate, name, Database::OpenMode::ReadOnly, &rc);
+    if (health != Database::Health::Usable) {
+        *why = health == Database::Health::Damaged ? "it fails SQLite's check: " + Database::describe(rc)
+                                                   : "it cannot be read now: " + Database::describe(rc);
+        return health;
     }
     // An empty file opens as an empty database: only the tables tell a catalogue.
-    for (const auto& table : kProductTables) {
-        if (candidate.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {Value(table.name)})
-                .empty()) {
-            *why = std::string("it has no table ") + table.name;
-            return false;
-        }
+    if (std::string missing = missingTable(candidate, kProductTables); !missing.empty()) {
+        *why = "it has no table " + missing;
+        return Database::Health::Damaged;
     }
-    return true;
+    return Database::Health::Usable;
 }
 
 std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
     if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return std::nullopt;
     std::string why;
-    if (restore && !isWholeCatalogue(kBackupDB, &why)) {
+    const Database::Health backup = restore ? checkCatalogue(kBackupDB, &why) : Database::Health::Usable;
+    if (backup == Database::Health::Busy || backup == Database::Health::Unreadable) {
+        // Whether the backup is whole cannot be told now: both files stay for the next try.
+        app_.console.print(std::string(kBackupDB) + " was not restored (" + why + "); it is kept");
+        return false;
+    }
+    if (backup == Database::Health::Damaged) {
         // A torn or empty backup would replace a catalogue that may well be whole: it goes, and
         // the current product.db stays.
         app_.console.print(std::string(kBackupDB) + " is not a whole catalogue (" + why + "); it is removed and " +
@@ -439,11 +501,13 @@ int DataBaseController::execOnHistoryDB(const std::string& sql, const std::vecto
     return runWithIndicator(history_, sql, params);
 }
 
-Rows DataBaseController::queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params) {
-    int rc = Database::kOk;
-    Rows rows = db.query(sql, params, &rc);
-    if (rc != Database::kOk)
-        app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
+Rows DataBaseController::queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params,
+                                        int* rc) {
+    int code = Database::kOk;
+    Rows rows = db.query(sql, params, &code);
+    if (code != Database::kOk)
+        app_.console.print("SQL error " + std::to_string(code) + " (" + db.errorMessage() + ") in: " + sql);
+    if (rc) *rc = code;
     return rows;
 }
 
@@ -451,8 +515,9 @@ Rows DataBaseController::queryDBWithCommand(const std::string& sql, const std::v
     return queryReporting(product_, sql, params);
 }
 
-Rows DataBaseController::queryHistoryDBWithCommand(const std::string& sql, const std::vector<Value>& params) {
-    return queryReporting(history_, sql, params);
+Rows DataBaseController::queryHistoryDBWithCommand(const std::string& sql, const std::vector<Value>& params,
+                                                   int* rc) {
+    return queryReporting(history_, sql, params, rc);
 }
 
 std::string DataBaseController::getAttributeName(const Value& attributeId) {

@@ -34,6 +34,12 @@ public:
     static constexpr const char* kBackupDB = "copyproduct.db";
     static constexpr const char* kInitFile = "init.txt";
 
+    // A table of a database file and the statements that create it (and its indexes).
+    struct TableDefinition {
+        const char* name;
+        const char* sql;
+    };
+
     explicit DataBaseController(App& app);
     ~DataBaseController();
 
@@ -77,7 +83,8 @@ public:
     std::string getLabelName(const Value& labelId);
 
     Rows queryDBWithCommand(const std::string& sql, const std::vector<Value>& params = {});
-    Rows queryHistoryDBWithCommand(const std::string& sql, const std::vector<Value>& params = {});
+    // `rc` (when given) receives the result code; a failure also prints a console line.
+    Rows queryHistoryDBWithCommand(const std::string& sql, const std::vector<Value>& params = {}, int* rc = nullptr);
     int execOnProductDB(const std::string& sql, const std::vector<Value>& params = {});
     int execOnHistoryDB(const std::string& sql, const std::vector<Value>& params = {});
     // One Choice per field of every row (name from getAttributeName); nothing for no rows.
@@ -96,6 +103,24 @@ public:
     void createProductIndexes();
     // The first failing result code, or kOk.
     int createHistoryTables();
+
+    // --- Databases of the user's own work (history.db, and any other of its kind) -------------
+    // Opens the documents file `name` read-write into `db`, waiting for a lock that another
+    // program holds. A file SQLite reports damaged is kept aside (keepDamagedAside) and a new
+    // one begun; a new or empty (0-byte) file gets the `tables` it lacks (`created` tells a new
+    // file). False, with the start's failure reason set, when the file is busy past the wait or
+    // cannot be read: it is then left exactly as it is.
+    bool openSavedWork(Database& db, const std::string& name, std::span<const TableDefinition> tables,
+                       bool* created = nullptr);
+    // Moves a damaged documents file to "<stem>-unreadable-<seconds>.db" and says so on the
+    // console and in an alert on screen that names the kept file. False (with the start's
+    // failure reason set) when it cannot be moved.
+    bool keepDamagedAside(const std::string& name);
+    // Creates the tables of the list that `db` lacks, with a console line for each; the first
+    // failing result code, or kOk.
+    int createTables(Database& db, std::span<const TableDefinition> tables);
+    // The first table of the list that `db` lacks; empty when it has them all.
+    static std::string missingTable(Database& db, std::span<const TableDefinition> tables);
 
     Database& productDB() { return product_; }
     Database& historyDB() { return history_; }
@@ -237,11 +262,16 @@ private:
     // Deletes a file of the documents folder and prints the deletion line.
     bool removeWithLine(const std::string& name);
     int runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params);
-    Rows queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params);
-    bool moveAsideBrokenHistory();
-    // Whether the documents file `name` opens, passes SQLite's quick check and holds every
-    // catalogue table; otherwise `why` says what is wrong.
-    bool isWholeCatalogue(const std::string& name, std::string* why);
+    Rows queryReporting(Database& db, const std::string& sql, const std::vector<Value>& params, int* rc = nullptr);
+    // Opens the documents file `name` into `db` and reads it whole; closed again unless Usable.
+    // `rc`: the failing result code.
+    Database::Health openExisting(Database& db, const std::string& name, Database::OpenMode mode, int* rc = nullptr);
+    // The start's reason for a database that is busy or cannot be read.
+    std::string notReadReason(const std::string& name, Database::Health health, int rc) const;
+    // Usable when the documents file `name` opens, passes SQLite's quick check and holds every
+    // catalogue table; Damaged when it is not a whole catalogue; Busy or Unreadable when that
+    // cannot be told now. `why` says what is wrong.
+    Database::Health checkCatalogue(const std::string& name, std::string* why);
     // Opens the product handle on product.db, or read-only on the backup when only that is usable.
     void openUsableCatalogue();
     // Runs one product.db statement kept prepared for reuse; every row, or none on failure.

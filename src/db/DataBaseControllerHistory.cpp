@@ -15,9 +15,14 @@ Value asText(const Value& value) { return value.isNull() ? Value() : Value(value
 Value asReal(const Value& value) { return value.isNumber() ? Value(value.toReal()) : Value(); }
 Value asInteger(const Value& value) { return value.isNumber() ? Value(value.toInteger()) : Value(); }
 
-long long countRows(DataBaseController& db, const std::string& table) {
-    Rows rows = db.queryHistoryDBWithCommand("SELECT count(*) AS n FROM " + table);
-    return rows.empty() ? 0 : rows.front().get("n").toInteger();
+// The number of saved records, or the failing result code: a count that failed is never taken
+// for an empty table, which would let the save grow past its bound.
+int countRows(DataBaseController& db, const std::string& table, long long& count) {
+    int rc = Database::kOk;
+    Rows rows = db.queryHistoryDBWithCommand("SELECT count(*) AS n FROM " + table, {}, &rc);
+    if (rc != Database::kOk) return rc;
+    count = rows.empty() ? 0 : rows.front().get("n").toInteger();
+    return rc;
 }
 
 // Ends a save: commits when every step succeeded, otherwise undoes it; the first failing code.
@@ -32,14 +37,17 @@ int finish(Database& history, Transaction& transaction, int rc) {
 }
 
 // Deletes the oldest record when the table holds ten or more, and inserts the new one, in one
-// transaction.
+// transaction that holds the write lock from the count on, so that two writers never both
+// count nine.
 int saveBounded(DataBaseController& db, const std::string& table, const std::string& insert,
                 std::vector<Value> values) {
     Database& history = db.historyDB();
-    Transaction transaction(history);
+    Transaction transaction(history, Transaction::Kind::Immediate);
     if (int rc = transaction.beginResult(); rc != Database::kOk) return rc;
+    long long count = 0;
+    if (int rc = countRows(db, table, count); rc != Database::kOk) return finish(history, transaction, rc);
     std::string batch;
-    if (countRows(db, table) > kRecordsPerCalculator - 1)
+    if (count > kRecordsPerCalculator - 1)
         batch = "DELETE FROM " + table + " WHERE _id = (SELECT min(_id) FROM " + table + ");\n";
     batch += insert;
     return finish(history, transaction, db.execOnHistoryDB(batch, values));
@@ -79,12 +87,15 @@ int DataBaseController::saveRecordOfLens(const ResultRecord& r) {
 
 int DataBaseController::saveRecordOfSystemSelector(const SystemSelectorResult& result) {
     Database& history = historyDB();
-    Transaction transaction(history);
+    Transaction transaction(history, Transaction::Kind::Immediate);
     if (int rc = transaction.beginResult(); rc != Database::kOk) return rc;
 
     // The oldest result goes with its three parts; the save removes them itself rather than
     // relying on the declared cascade, which the connection does not enforce.
-    if (countRows(*this, "SystemSelectorHistory") > kRecordsPerCalculator - 1) {
+    long long count = 0;
+    if (int rc = countRows(*this, "SystemSelectorHistory", count); rc != Database::kOk)
+        return finish(history, transaction, rc);
+    if (count > kRecordsPerCalculator - 1) {
         int rc = execOnHistoryDB(
             "DELETE FROM LiveView WHERE _id = (SELECT min(_id) FROM LiveView);\n"
             "DELETE FROM MatrixView WHERE _id = (SELECT min(_id) FROM MatrixView);\n"

@@ -96,7 +96,8 @@ std::string Database::describe(int rc) { return sqlite3_errstr(rc); }
 
 Database::~Database() { close(); }
 
-Database::Database(Database&& other) noexcept : db_(other.db_), cache_(std::move(other.cache_)) {
+Database::Database(Database&& other) noexcept
+    : db_(other.db_), busyTimeoutMs_(other.busyTimeoutMs_), cache_(std::move(other.cache_)) {
     other.db_ = nullptr;
 }
 
@@ -104,6 +105,7 @@ Database& Database::operator=(Database&& other) noexcept {
     if (this != &other) {
         close();
         db_ = other.db_;
+        busyTimeoutMs_ = other.busyTimeoutMs_;
         cache_ = std::move(other.cache_);
         other.db_ = nullptr;
     }
@@ -120,8 +122,16 @@ int Database::open(const std::string& path, OpenMode mode) {
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
         db_ = nullptr;
+        return rc;
     }
+    // A lock that another program holds is waited for, not taken as a broken file.
+    sqlite3_busy_timeout(db_, busyTimeoutMs_);
     return rc;
+}
+
+void Database::setBusyTimeout(int ms) {
+    busyTimeoutMs_ = ms;
+    if (db_) sqlite3_busy_timeout(db_, ms);
 }
 
 void Database::close() {
@@ -208,13 +218,28 @@ long long Database::lastInsertRowId() const { return db_ ? sqlite3_last_insert_r
 
 int Database::changes() const { return db_ ? sqlite3_changes(db_) : 0; }
 
-bool Database::isUsable() {
-    if (!db_) return false;
-    int rc = SQLITE_OK;
-    query("SELECT count(*) FROM sqlite_master", {}, &rc);
-    if (rc != SQLITE_OK) return false;
-    Rows check = query("PRAGMA quick_check", {}, &rc);
-    return rc == SQLITE_OK && !check.empty() && check.front().text("quick_check") == "ok";
+Database::Health Database::healthOf(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_OK: return Health::Usable;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED: return Health::Busy;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB: return Health::Damaged;
+        default: return Health::Unreadable;
+    }
+}
+
+Database::Health Database::health(int* rc) {
+    int code = SQLITE_MISUSE;
+    if (rc) *rc = code;
+    if (!db_) return Health::Unreadable;
+    query("SELECT count(*) FROM sqlite_master", {}, &code);
+    if (code == SQLITE_OK) {
+        Rows check = query("PRAGMA quick_check", {}, &code);
+        if (code == SQLITE_OK && (check.empty() || check.front().text("quick_check") != "ok")) code = SQLITE_CORRUPT;
+    }
+    if (rc) *rc = code;
+    return healthOf(code);
 }
 
 }  // namespace quellon

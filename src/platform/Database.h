@@ -83,6 +83,9 @@ public:
     void clearStatementCache();
 
     int begin() { return exec("BEGIN"); }
+    // Takes the write lock at once, so that what the transaction reads stays true until it
+    // commits, also with another writer on the file.
+    int beginImmediate() { return exec("BEGIN IMMEDIATE"); }
     int commit() { return exec("COMMIT"); }
     int rollback() { return exec("ROLLBACK"); }
     bool inTransaction() const;
@@ -91,20 +94,34 @@ public:
     std::string errorMessage() const;
     long long lastInsertRowId() const;
     int changes() const;
-    // Reads the whole file as an SQLite database (the header and a schema read succeed).
-    bool isUsable();
+    // What reading the whole file as an SQLite database (the header, a schema read and the
+    // quick check) found. Busy: another connection held it locked past the busy timeout.
+    // Damaged: SQLite reports it corrupt or not a database. Unreadable: any other failure
+    // (I/O, permissions), which says nothing about the file's contents.
+    enum class Health { Usable, Busy, Damaged, Unreadable };
+    Health health(int* rc = nullptr);
+    bool isUsable() { return health() == Health::Usable; }
+    // The health a failing result code stands for (Usable for success).
+    static Health healthOf(int rc);
+    // How long a statement waits for a lock that another connection holds (the default:
+    // kBusyTimeoutMs); kept across open() and applied to the open connection at once.
+    static constexpr int kBusyTimeoutMs = 5000;
+    void setBusyTimeout(int ms);
 
     sqlite3* handle() const { return db_; }
 
 private:
     sqlite3* db_ = nullptr;
+    int busyTimeoutMs_ = kBusyTimeoutMs;
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
 // Undoes the transaction unless commit() was called.
 class Transaction {
 public:
-    explicit Transaction(Database& db) : db_(db), rc_(db.begin()) {}
+    enum class Kind { Deferred, Immediate };
+    explicit Transaction(Database& db, Kind kind = Kind::Deferred)
+        : db_(db), rc_(kind == Kind::Immediate ? db.beginImmediate() : db.begin()) {}
     ~Transaction() {
         if (rc_ == 0 && !done_) db_.rollback();
     }

@@ -49,6 +49,12 @@ struct AppOptions {
     std::string platform;         // the platform name the app reports (empty: the real one)
     DownloadCaps downloadCaps;    // the most bytes of each kind of download
     TransferLimits transferLimits;  // how slow downloads may be
+    // This run holds the documents folder alone (the app, or an export with no app running):
+    // it may mend what a killed run left (part files, a cut-off catalogue build). Otherwise it
+    // reads the files as they are and changes none.
+    bool mendFolder = true;
+    // How long an open or a statement waits for a database that another program holds locked.
+    int busyTimeoutMs = 5000;
 
     // Headless, quiet, over the given folders: what tests use.
     static AppOptions forTest(const Directories& dirs);

@@ -145,7 +145,7 @@ void LogoViewController::showInitFailure() {
     app_.native.setActivityIndicator(false);
     app_.SeceneController->controlLoadingBar(false, "start", "pause");
     line1_->setText("Cannot prepare data");
-    line2_->setText(" The catalogue could not be opened ");
+    line2_->setText(" The databases could not be opened ");
     line3_->setText("Please check the app's folders and restart");
     showReason(app_.DBController->initDBFailureReason());
     app_.console.print("the start stopped: the databases could not be prepared");

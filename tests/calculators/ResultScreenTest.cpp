@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "CalculatorScreenSupport.h"
+#include "DatabaseLockHolder.h"
 #include "calculators/ResultList.h"
 #include "calculators/SubmitViewController.h"
 #include "db/DataBaseController.h"
@@ -65,6 +66,24 @@ TEST_F(ResultScreen, AFailedSaveSaysSoAndTheNextSaveCanSucceed) {
     EXPECT_EQ(app->sceneManager.currentScene(), "SubmitViewController") << "the result stays on screen";
 
     ASSERT_EQ(history.exec("DROP TRIGGER refuse"), 0);
+    EXPECT_EQ(save(), "Saved in viewing history successfully");
+    EXPECT_EQ(savedPowerResults(), 1u);
+}
+
+// Another program holds the history locked past the wait: the save fails, says so and writes
+// nothing; once the lock goes the same result saves.
+TEST_F(ResultScreen, AHistoryLockedElsewhereFailsTheSaveAndWritesNothing) {
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(submit());
+    const std::filesystem::path file = root / "documents" / "history.db";
+    const auto before = readFile(file);
+    app->DBController->historyDB().setBusyTimeout(200);
+    test::DatabaseLockHolder holder(file, 2000);
+    ASSERT_TRUE(holder.held());
+    EXPECT_EQ(save(), "Saved in viewing history failed");
+    ASSERT_TRUE(holder.release());
+    EXPECT_EQ(readFile(file), before);
+    EXPECT_EQ(savedPowerResults(), 0u);
     EXPECT_EQ(save(), "Saved in viewing history successfully");
     EXPECT_EQ(savedPowerResults(), 1u);
 }

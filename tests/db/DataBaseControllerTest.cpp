@@ -3,9 +3,11 @@
 #include <sys/stat.h>
 
 #include <filesystem>
+#include <functional>
 #include <set>
 
 #include "db/DataBaseController.h"
+#include "DatabaseLockHolder.h"
 #include "TestSupport.h"
 
 namespace quellon {
@@ -190,8 +192,91 @@ TEST_F(DataBaseControllerTest, TornCatalogueIsRebuiltAndBrokenHistoryIsMovedAsid
         if (entry.path().filename().string().rfind("history-unreadable-", 0) != 0) continue;
         ++asideFiles;
         EXPECT_EQ(readFile(entry.path()), std::optional<std::string>("not a database at all, but somebody's file"));
+        // The user is told on screen which file holds the old history.
+        ASSERT_EQ(app->native.alertHistory().size(), 1u);
+        EXPECT_EQ(app->native.alertHistory()[0].message,
+                  "history.db could not be read. It was kept as " + entry.path().filename().string() +
+                      " in the documents folder, and a new history.db was begun.");
     }
     EXPECT_EQ(asideFiles, 1);
+}
+
+// Files that SQLite reads as empty databases: an empty history is a new one and gets its tables;
+// a catalogue without its tables is rebuilt although its marker vouches for it.
+TEST_F(DataBaseControllerTest, EmptyDatabaseFilesGetTheirTablesAndAreNotSetAside) {
+    struct Case {
+        const char* what;
+        const char* file;
+        std::function<void(const fs::path&)> make;
+    } cases[] = {
+        {"0-byte history.db", "history.db", [](const fs::path& f) { writeFile(f, ""); }},
+        {"0-byte product.db", "product.db", [](const fs::path& f) { writeFile(f, ""); }},
+        {"product.db of another program", "product.db", [](const fs::path& f) {
+             fs::remove(f);
+             Database other;
+             ASSERT_EQ(other.open(f.string()), 0);
+             ASSERT_EQ(other.exec("CREATE TABLE notes (text TEXT)"), 0);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(db.initDB());
+        db.closeDB();
+        c.make(docs() / c.file);
+        const size_t alerts = app->native.alertHistory().size();
+        ASSERT_TRUE(db.initDB()) << db.initDBFailureReason();
+        EXPECT_EQ(tableNames(db.productDB()).size(), 17u);
+        EXPECT_EQ(tableNames(db.historyDB()).size(), 7u);
+        EXPECT_EQ(db.execOnHistoryDB("INSERT INTO PowerHistory (ModelNO, ProductName) VALUES ('CAM-1', 'Dome')"), 0);
+        for (const auto& entry : fs::directory_iterator(docs()))
+            EXPECT_EQ(entry.path().filename().string().find("-unreadable-"), std::string::npos) << entry.path();
+        EXPECT_EQ(app->native.alertHistory().size(), alerts);
+        db.closeDB();
+    }
+}
+
+// Another program holds a database locked at start. A short lock is waited out; one that
+// outlasts the wait stops the start with the reason, and neither file is moved, rebuilt or
+// changed; the next start, once the lock is gone, reads both as they were.
+TEST_F(DataBaseControllerTest, ADatabaseLockedElsewhereIsWaitedForAndNeverReplaced) {
+    ASSERT_TRUE(db.initDB());
+    ASSERT_EQ(db.execOnHistoryDB("INSERT INTO PowerHistory (ModelNO, ProductName) VALUES ('CAM-1', 'Dome')"), 0);
+    ASSERT_EQ(db.execOnProductDB("INSERT INTO ProductRecommend (ModelNO, Sort) VALUES ('CAM-1', 1)"), 0);
+    db.closeDB();
+    const auto historyBytes = readFile(docs() / "history.db");
+    const auto productBytes = readFile(docs() / "product.db");
+    auto savedWorkIsThere = [](DataBaseController& controller) {
+        return controller.queryHistoryDBWithCommand("SELECT ProductName FROM PowerHistory").size() == 1 &&
+               controller.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").size() == 1;
+    };
+    for (const char* file : {"history.db", "product.db"}) {
+        SCOPED_TRACE(file);
+        {
+            test::DatabaseLockHolder holder(docs() / file, 1000);
+            ASSERT_TRUE(holder.held());
+            ASSERT_TRUE(db.initDB()) << db.initDBFailureReason();
+            EXPECT_TRUE(savedWorkIsThere(db));
+            db.closeDB();
+        }
+        AppOptions options = app->options();
+        options.busyTimeoutMs = 300;
+        App impatient(options);
+        DataBaseController& other = *impatient.DBController;
+        test::DatabaseLockHolder holder(docs() / file, 3000);
+        ASSERT_TRUE(holder.held());
+        EXPECT_FALSE(other.initDB());
+        EXPECT_EQ(other.initDBFailureReason(),
+                  std::string(file) + " is in use by another program (database is locked); nothing was changed");
+        other.closeDB();
+        ASSERT_TRUE(holder.release());
+        EXPECT_EQ(readFile(docs() / "history.db"), historyBytes);
+        EXPECT_EQ(readFile(docs() / "product.db"), productBytes);
+        for (const auto& entry : fs::directory_iterator(docs()))
+            EXPECT_EQ(entry.path().filename().string().find("-unreadable-"), std::string::npos) << entry.path();
+        ASSERT_TRUE(other.initDB()) << other.initDBFailureReason();
+        EXPECT_TRUE(savedWorkIsThere(other));
+        other.closeDB();
+    }
 }
 
 TEST_F(DataBaseControllerTest, UnwritableMarkerIsReportedAndTheBuildIsNotFinished) {

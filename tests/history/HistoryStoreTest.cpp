@@ -1,3 +1,6 @@
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "calculators/CalculatorFixture.h"
 #include "shell/AppConstant.h"
 
@@ -6,8 +9,8 @@ namespace {
 
 class HistoryStoreTest : public test::CalculatorFixture {
 protected:
-    // Calculates a result of a simple calculator for model number M-<n> and saves it.
-    int saveNumbered(int kind, int n) {
+    // Calculates a result of a calculator for model number M-<n> and saves it.
+    static int saveNumbered(CalculatorDataController& calc, int kind, int n) {
         Choice model{"Camera " + std::to_string(n), "M-" + std::to_string(n)};
         if (kind == HISTORY_BANDWIDTH_AND_STORAGE) calc.BandwidthAndStorageData.Model = model;
         if (kind == HISTORY_POWER) calc.PowerData.Model = model;
@@ -16,6 +19,7 @@ protected:
         calc.calculateUserData(kind);
         return calc.saveCurrentRecord(kind).value_or(-1);
     }
+    int saveNumbered(int kind, int n) { return saveNumbered(calc, kind, n); }
     long long count(const std::string& table) {
         return db.historyDB().query("SELECT count(*) AS n FROM " + table).front().get("n").toInteger();
     }
@@ -200,6 +204,41 @@ TEST_F(HistoryStoreTest, OnlyACalculatedResultOfACalculatorIsSaved) {
     EXPECT_FALSE(calc.saveCurrentRecord(CALCULATE_POWER));
     EXPECT_EQ(calc.saveCurrentRecord(HISTORY_POWER), 0);
     EXPECT_EQ(count("PowerHistory"), 1);
+}
+
+// Two programs saving into one history at the same time: each save counts and trims under the
+// write lock, so every save succeeds and each calculator keeps exactly its ten newest records.
+TEST_F(HistoryStoreTest, TwoWritersSavingAtOnceKeepTenRecordsPerCalculator) {
+    const int kEach = 20;  // 40 saves of every calculator in all
+    db.closeDB();  // a child forked with a connection open would share SQLite's lock state
+    int go[2];
+    ASSERT_EQ(::pipe(go), 0);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::close(go[1]);
+        App other(AppOptions::forTest(app->options().dirs));
+        int failures = other.DBController->initDB() ? 0 : 100;
+        char byte = 0;
+        if (::read(go[0], &byte, 1) != 1) failures += 100;
+        for (int n = 1; n <= kEach; ++n)
+            for (int kind : {HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_POWER, HISTORY_LENS, HISTORY_SYSTEM_SELECTOR})
+                if (saveNumbered(*other.CalculatorDataController, kind, 100 + n) != 0) ++failures;
+        ::_exit(failures);
+    }
+    ::close(go[0]);
+    ASSERT_TRUE(db.initDB());
+    ASSERT_EQ(::write(go[1], "g", 1), 1);
+    ::close(go[1]);
+    for (int n = 1; n <= kEach; ++n)
+        for (int kind : {HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_POWER, HISTORY_LENS, HISTORY_SYSTEM_SELECTOR})
+            EXPECT_EQ(saveNumbered(kind, n), 0) << kind << " " << n;
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "saves of the other writer failed";
+    for (const char* table : {"BSHistory", "PowerHistory", "LensHistory", "SystemSelectorHistory", "LiveView",
+                              "MatrixView", "Recording"})
+        EXPECT_EQ(count(table), 10) << table;
 }
 
 }  // namespace
