@@ -168,6 +168,8 @@ void App::onSystemEvent(const std::string& type) {
             console.print("an update is running; its backup stays as it is");
             return;
         }
+        // A check, its question or an accepted update not yet downloading: nothing to add.
+        if (UpdateController->isBusy()) return;
         if (!DBController->verifyCopyDBProductFile()) UpdateController->startCheckUpdate(true);
     } else if (type == "applicationExit") {
         DBController->closeDB();

@@ -314,8 +314,12 @@ void UpdateDataController::listenerOfStore(int index) {
 }
 
 void UpdateDataController::listenerOfDB(int index) {
-    ready_ = true;
-    if (index != 2) return;
+    if (index != 2) {
+        ready_ = true;
+        return;
+    }
+    // From "YES" until the update's outcome is shown no check starts: one begun before the
+    // download would answer into the update's own completion and ask the question again.
     quiet_ = false;
     app_.native.setActivityIndicator(true);
     auto finished = [this](const UpdateCompletion& record) { updateFinished(record); };

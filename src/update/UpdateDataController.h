@@ -85,6 +85,8 @@ public:
     // True from the backup until the download's outcome: the backup belongs to this update,
     // so the interrupted-update check must leave it alone meanwhile.
     bool isUpdating() const { return updating_; }
+    // A check, its question, or an accepted update (from "YES" to its outcome) is under way.
+    bool isBusy() const { return !ready_ || updating_; }
 
     // The single digits of a version text: each non-overlapping place, left to right, that
     // reads digit, any character, digit, any character, digit, any character, digit.

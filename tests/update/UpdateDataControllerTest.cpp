@@ -421,6 +421,35 @@ TEST_F(UpdateTest, AResumeDuringTheUpdateLeavesItsBackupAlone) {
     for (const Alert& a : app_->native.alertHistory()) EXPECT_NE(a.message, "Last update has been canceled.");
 }
 
+// A resume while the check runs, while its question is open, or between "YES" and the start of
+// the download starts no second check: the update completes and its question is asked once.
+TEST_F(UpdateTest, AResumeDuringACheckOrAnAcceptedUpdateDoesNothing) {
+    SceneStandIn scenes(*app_);
+    update().setScenes(&scenes);
+    update().startCheckUpdate(true);
+    app_->onSystemEvent("applicationResume");
+    settle();
+    ASSERT_TRUE(alert());
+    app_->onSystemEvent("applicationResume");
+    app_->native.pressAlertButton("YES");
+    app_->onSystemEvent("applicationResume");  // the download starts 350 ms later
+    settle();
+    ASSERT_TRUE(alert());
+    EXPECT_EQ(alert()->message, "Update Complete!");
+    app_->native.pressAlertButton("OK");
+    settle();
+    EXPECT_FALSE(alert());
+    size_t versionRequests = 0;
+    for (const std::string& target : server_->server().requests())
+        if (target.find("version.xml") != std::string::npos) ++versionRequests;
+    EXPECT_EQ(versionRequests, 1u);
+    size_t questions = 0;
+    for (const Alert& a : app_->native.alertHistory())
+        if (a.message == "New database available, download it now?") ++questions;
+    EXPECT_EQ(questions, 1u);
+    EXPECT_EQ(scenes.shown.size(), 1u);
+}
+
 TEST_F(UpdateTest, ABackupLeftByADeadProcessIsRestoredOnResume) {
     const std::string before = catalogue();
     ASSERT_TRUE(app_->DBController->dbCopyBeforeInsert());
