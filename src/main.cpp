@@ -17,6 +17,7 @@
 #include "platform/Desktop.h"
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
+#include "platform/FolderLock.h"
 #include "platform/ScriptRunner.h"
 #include "shell/App.h"
 #include "update/UpdateDataController.h"
@@ -137,6 +138,29 @@ int runScript(const CommandLine& cl, std::istream& script, const sigset_t& signa
     return 0;
 }
 
+// How long a starting app waits for `quellon export` runs that read the folder.
+constexpr int kWaitForReadersMs = 10000;
+
+// Locks the documents folder for this app; `refused` is set to the exit status when another
+// app runs on it or exports still read it.
+quellon::FolderLock lockDocuments(const std::filesystem::path& documents, std::optional<int>& refused) {
+    using Outcome = quellon::FolderLock::Outcome;
+    quellon::FolderLock lock = quellon::FolderLock::forApp(documents, kWaitForReadersMs);
+    if (lock.outcome() == Outcome::AnotherApp) {
+        std::fprintf(stderr, "quellon: Quellon is already running on the documents folder %s; this copy ends and "
+                     "changes nothing there\n", documents.c_str());
+        refused = 1;
+    } else if (lock.outcome() == Outcome::ReadersStayed) {
+        std::fprintf(stderr, "quellon: quellon export is still reading the documents folder %s; start the app again "
+                     "when it has finished\n", documents.c_str());
+        refused = 1;
+    } else if (lock.outcome() == Outcome::Unlocked) {
+        std::fprintf(stderr, "quellon: the documents folder cannot be locked (%s); a second copy of the app on it "
+                     "would not be noticed\n", lock.problem().c_str());
+    }
+    return lock;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +179,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "quellon: %s\n", folderProblem.c_str());
         return 1;
     }
+    // One app per documents folder, from here to the exit: a second copy would restore the
+    // first one's backup and delete its downloads.
+    std::optional<int> refused;
+    quellon::FolderLock folderLock = lockDocuments(cl.options.dirs.documents, refused);
+    if (refused) return *refused;
     if (!cl.script.empty()) return runScript(cl, script, signals);
     std::string noDisplay;
     if (!cl.options.headless && !quellon::Desktop::hasDisplay(&noDisplay)) {

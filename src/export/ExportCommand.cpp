@@ -9,6 +9,7 @@
 #include "export/CsvExport.h"
 #include "export/ExportDocument.h"
 #include "export/PdfExport.h"
+#include "platform/FolderLock.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
 
@@ -208,10 +209,14 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     if (!std::filesystem::is_directory(request.dirs.documents))
         return fail(err, "there is no documents folder " + request.dirs.documents.string() + " (see --documents)");
 
+    // While the app runs on the folder (or another export mends it) the files are read as they
+    // are: mending them would undo the app's own update.
+    FolderLock folderLock = FolderLock::forReader(request.dirs.documents);
     AppOptions options;
     options.dirs = request.dirs;
     options.headless = true;
     options.echoConsole = false;
+    options.mendFolder = folderLock.alone();
     App app(options);
     std::string problem;
     if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);

@@ -58,10 +58,12 @@ App::App(AppOptions options)
              [this](const std::string& type) { onSystemEvent(type); }) {
     std::string reason;
     if (!files.ensureWritableDirs(&reason)) console.print("cannot use the app's folders: " + reason);
-    // Part files of downloads and copies that a killed process left would stay for ever.
-    for (BaseDir dir : {BaseDir::Documents, BaseDir::Temporary})
-        for (const auto& path : files.removeUnfinishedFiles(dir))
-            console.print("removed " + path.string() + ", left unfinished by an earlier run");
+    // Part files of downloads and copies that a killed process left would stay for ever; while
+    // another process holds the folder they may be its own, still being written.
+    if (options_.mendFolder)
+        for (BaseDir dir : {BaseDir::Documents, BaseDir::Temporary})
+            for (const auto& path : files.removeUnfinishedFiles(dir))
+                console.print("removed " + path.string() + ", left unfinished by an earlier run");
     if (options_.headless) http.setFrameWaitMs(kHeadlessNetworkWaitMs);
     driver.addIdleCheck([this] { return transition.count() == 0; });
     display.setKeyHandler([this](const std::string& phase, const std::string& keyName) {

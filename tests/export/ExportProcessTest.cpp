@@ -22,6 +22,7 @@
 #include "calculators/ResultList.h"
 #include "history/HistoryViewController.h"
 #include "platform/Database.h"
+#include "platform/FolderLock.h"
 #include "catalogue/ProductDataController.h"
 #include "export/ExportDocument.h"
 #include "shell/AppConstant.h"
@@ -534,6 +535,7 @@ TEST_F(ExportProcessTest, ExportingChangesNoDatabaseAndReadsACutOffUpdatesBackup
     fs::create_directories(docs);
     for (const char* name : {"product.db", "history.db", "init.txt"}) fs::copy_file(documents() / name, docs / name);
     fs::copy_file(docs / "product.db", docs / "copyproduct.db");
+    writeFile(docs / FolderLock::kFileName, "");  // the app that used the folder made its lock file
     {
         Database product;
         ASSERT_EQ(product.open((docs / "product.db").string(), Database::OpenMode::ReadWrite), 0);

@@ -9,12 +9,16 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <thread>
 
+#include "DatabaseLockHolder.h"
+#include "TestSupport.h"
+#include "calculators/CalculatorDataController.h"
 #include "platform/Database.h"
 #include "shell/AppConstant.h"
-#include "TestSupport.h"
+#include "update/FeedTestSupport.h"
 
 namespace quellon {
 namespace {
@@ -334,6 +338,146 @@ TEST(AppProcess, AScriptOpensTheSupportFormForThePlatformNamedOnTheCommandLine) 
     const size_t first = out.find(shown);
     EXPECT_NE(first, std::string::npos) << out.substr(out.size() > 3000 ? out.size() - 3000 : 0);
     EXPECT_EQ(out.find("web pop-up:", first + shown.size()), std::string::npos);  // the second dump shows none
+}
+
+}  // namespace
+}  // namespace quellon
+
+namespace quellon {
+namespace {
+
+// The size and bytes of every file directly in `folder` (a folder shows as "<folder>").
+std::map<std::string, std::string> folderFiles(const fs::path& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder))
+        files[entry.path().filename().string()] = entry.is_directory() ? "<folder>" : slurp(entry.path());
+    return files;
+}
+
+// `quellon export ...` over the app's folders, its output in `log`; its exit status.
+int runExport(const fs::path& documents, const fs::path& temp, std::vector<std::string> args, const fs::path& log) {
+    args.insert(args.begin(), {(test::binaryDir() / "quellon").string(), "--documents", documents.string(), "--temp",
+                               temp.string(), "export"});
+    return waitFor(spawnProgram(std::move(args), log));
+}
+
+// A documents folder with the shipped catalogue and one saved result of each calculator, named
+// after it; the names the history lists show.
+std::vector<std::string> saveOneResultEach(const fs::path& documents) {
+    Directories dirs{test::sourceResources(), documents, documents / "tmp"};
+    App app(AppOptions::forTest(dirs));
+    EXPECT_TRUE(app.DBController->initDB());
+    CalculatorDataController& calc = *app.CalculatorDataController;
+    calc.BandwidthAndStorageData.Model = {"Saved bandwidth", "HB-1101"};
+    calc.PowerData.Model = {"Saved power", "HB-1101"};
+    calc.LensData.Model = {"Saved lens", "HB-1101"};
+    calc.SystemSelectorData.Model = {"Saved system", "HB-1101"};
+    for (int kind : {HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_POWER, HISTORY_LENS, HISTORY_SYSTEM_SELECTOR}) {
+        calc.calculateUserData(kind);
+        EXPECT_EQ(calc.saveCurrentRecord(kind), std::optional<int>(0));
+    }
+    app.onSystemEvent("applicationExit");
+    return {"Saved bandwidth", "Saved power", "Saved lens", "Saved system"};
+}
+
+// A second copy of the app and two exports while the first copy downloads an update: the copy
+// is refused with one line, the exports read the backup, and nothing of the first copy's is
+// touched: its catalogue, history, backup and part file stay, and its update completes.
+TEST(AppProcess, WhileAnUpdateRunsASecondStartIsRefusedAndExportsChangeNothing) {
+    test::TempDir root;
+    feed::Options faults;
+    faults.delayMs["SystemSelector.xml"] = 8000;  // the last table file: the import waits for it
+    test::FeedServerFixture server(test::sourceDir() / "tools" / "quellon-feed-server" / "sample-feed", faults,
+                                   root / "support.db");
+    writeFile(root / "update.script",
+              "wait 20000\nexpect \"Selector\"\nexpect-alert \"New database available, download it now?\"\n"
+              "answer YES\nwait 120000\nexpect-alert \"Update Complete!\"\nanswer OK\n");
+    const fs::path docs = root / "docs", temp = root / "tmp";
+    saveOneResultEach(docs);
+    pid_t first = startApp(docs, root / "first.txt",
+                           {"--server", server.baseUrl(), "--probe", server.baseUrl() + feed::kSupportFormPath,
+                            "--script", (root / "update.script").string()},
+                           temp);
+    const fs::path part = temp / FileSystem::partFileName("SystemSelector.xml");
+    for (int i = 0; i < 1800 && !fs::exists(part); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists(part)) << slurp(root / "first.txt.err");
+    ASSERT_TRUE(fs::exists(docs / "copyproduct.db"));
+    const auto before = folderFiles(docs);
+
+    EXPECT_EQ(waitFor(startApp(docs, root / "second.txt", {"--exit-after", "12000"}, temp)), 1);
+    EXPECT_EQ(slurp(root / "second.txt.err"),
+              "quellon: Quellon is already running on the documents folder " + docs.string() +
+                  "; this copy ends and changes nothing there\n");
+    EXPECT_EQ(slurp(root / "second.txt").substr(0, 200), "") << "the second copy started";
+    EXPECT_EQ(runExport(docs, temp, {"history", "--format", "csv", "--out", "-"}, root / "history.csv"), 0)
+        << slurp(root / "history.csv.err");
+    EXPECT_EQ(runExport(docs, temp, {"sheet", "HB-1101", "--format", "csv", "--out", "-"}, root / "sheet.csv"), 0)
+        << slurp(root / "sheet.csv.err");
+    EXPECT_NE(slurp(root / "history.csv").find("Saved power"), std::string::npos);
+    EXPECT_NE(slurp(root / "sheet.csv").find("HB-1101"), std::string::npos);
+
+    ASSERT_TRUE(fs::exists(part)) << "the download ended before the test was done: nothing was shown";
+    EXPECT_TRUE(folderFiles(docs) == before) << "the documents folder changed";
+    EXPECT_EQ(waitFor(first), 0) << slurp(root / "first.txt.err");
+    EXPECT_FALSE(fs::exists(docs / "copyproduct.db"));
+    // The folder is free again once the first copy has ended.
+    EXPECT_EQ(waitFor(startApp(docs, root / "third.txt", {"--exit-after", "3000"}, temp)), 0)
+        << slurp(root / "third.txt.err");
+}
+
+// Another program holds a database locked for 3 s as the app starts: the app waits for it, and
+// every saved result shows in Viewing History; nothing is moved aside or rebuilt.
+TEST(AppProcess, ADatabaseLockedAtStartIsWaitedForAndEverySavedResultShows) {
+    const char* menu[] = {"Bandwidth & Storage", "Power", "Lens", "System Selector"};
+    for (const char* file : {"history.db", "product.db"}) {
+        SCOPED_TRACE(file);
+        test::TempDir root;
+        const fs::path docs = root / "docs";
+        const std::vector<std::string> names = saveOneResultEach(docs);
+        std::string script = "wait 15000\nexpect \"Selector\"\ntap 40 56\nwait 300\ntap \"Viewing History\"\nwait 800\n";
+        for (size_t i = 0; i < names.size(); ++i)
+            script += std::string("tap \"") + menu[i] + "\"\nwait 800\nexpect \"" + names[i] + "\"\nkey back\nwait 800\n";
+        writeFile(root / "history.script", script);
+        const std::string history = slurp(docs / "history.db"), product = slurp(docs / "product.db");
+
+        test::DatabaseLockHolder holder(docs / file, 3000);
+        ASSERT_TRUE(holder.held());
+        const std::string refused = "http://127.0.0.1:9";
+        pid_t app = startApp(docs, root / "out.txt",
+                             {"--server", refused, "--probe", refused + "/", "--script",
+                              (root / "history.script").string()});
+        EXPECT_EQ(waitFor(app), 0) << slurp(root / "out.txt.err");
+        EXPECT_TRUE(holder.release());
+        EXPECT_TRUE(slurp(docs / "history.db") == history) << "the history was moved or changed";
+        EXPECT_TRUE(slurp(docs / "product.db") == product) << "the catalogue was rebuilt or changed";
+        for (const auto& entry : fs::directory_iterator(docs))
+            EXPECT_EQ(entry.path().filename().string().find("-unreadable-"), std::string::npos) << entry.path();
+    }
+}
+
+// A history.db that is not a database: the app keeps it under a new name, says so on screen
+// naming that file, and starts a new history that saves.
+TEST(AppProcess, ADamagedHistoryIsKeptAsideWithAnAlertNamingTheKeptFile) {
+    test::TempDir root;
+    const fs::path docs = root / "docs";
+    fs::create_directories(docs);
+    writeFile(docs / "history.db", std::string(4096, 'x'));
+    writeFile(root / "start.script",
+              "wait 15000\nexpect-alert \"history.db could not be read. It was kept as history-unreadable-\"\n"
+              "dump\nanswer OK\nexpect \"Selector\"\n");
+    const std::string refused = "http://127.0.0.1:9";
+    EXPECT_EQ(waitFor(startApp(docs, root / "out.txt",
+                               {"--server", refused, "--probe", refused + "/", "--script",
+                                (root / "start.script").string()})),
+              0)
+        << slurp(root / "out.txt.err");
+    std::vector<fs::path> kept;
+    for (const auto& entry : fs::directory_iterator(docs))
+        if (entry.path().filename().string().rfind("history-unreadable-", 0) == 0) kept.push_back(entry.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(slurp(kept[0]), std::string(4096, 'x'));
+    EXPECT_NE(slurp(root / "out.txt").find("It was kept as " + kept[0].filename().string()), std::string::npos);
+    EXPECT_TRUE(databasesAreClosedAndWhole(docs));
 }
 
 }  // namespace
