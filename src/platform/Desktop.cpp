@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 
 #include "platform/FrameSchedule.h"
 #include "platform/Renderer.h"
@@ -19,8 +21,37 @@ Desktop::Desktop(Display& display, Clock& clock, NativeServices& native, Desktop
 namespace {
 // The longest the loop sleeps without a frame.
 constexpr std::chrono::milliseconds kLongestWait{250};
+// Room kept above the window for a window manager's title bar, which SDL cannot measure before
+// the window is shown.
+constexpr int kTitleBarAllowance = 40;
 
 }  // namespace
+
+WindowBox placeWindow(int width, int height, double scale, const WindowBox& usable, int titleBar) {
+    const double roomW = usable.width, roomH = std::max(usable.height - titleBar, 1);
+    double w = width * scale, h = height * scale;
+    const double shrink = std::min({1.0, roomW / w, roomH / h});
+    w *= shrink;
+    h *= shrink;
+    WindowBox box;
+    box.width = std::max(1, static_cast<int>(std::floor(w)));
+    box.height = std::max(1, static_cast<int>(std::floor(h)));
+    box.x = usable.x + (usable.width - box.width) / 2;
+    box.y = usable.y + titleBar + (static_cast<int>(roomH) - box.height) / 2;
+    return box;
+}
+
+double screenScale(int displayIndex) {
+    double scale = 1;
+    float ddpi = 0, hdpi = 0, vdpi = 0;
+    if (SDL_GetDisplayDPI(displayIndex, &ddpi, &hdpi, &vdpi) == 0 && hdpi > 0) {
+        scale = hdpi / 96.0;
+    } else if (const char* gdk = SDL_getenv("GDK_SCALE"); gdk && *gdk) {
+        scale = std::atof(gdk);
+    }
+    if (!(scale >= 1)) scale = 1;  // also a malformed value
+    return std::min(4.0, std::round(scale * 4) / 4);
+}
 
 bool Desktop::hasDisplay(std::string* reason) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
@@ -45,8 +76,15 @@ bool Desktop::run(std::string* reason) {
         if (reason) *reason = SDL_GetError();
         return false;
     }
-    SDL_Window* window = SDL_CreateWindow("Quellon", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, hooks_.width,
-                                          hooks_.height,
+    // On a screen too short for the content (a 1366 x 768 laptop) the window opens smaller, whole
+    // inside the usable area; on a high-density X11 screen it opens larger, and the renderer
+    // draws at its real pixels. Where the system itself scales windows (points differ from
+    // pixels), SDL's high-density support gives the real pixels and the factor stays 1.
+    SDL_Rect usable{0, 0, hooks_.width, hooks_.height + kTitleBarAllowance};
+    SDL_GetDisplayUsableBounds(0, &usable);
+    const WindowBox place = placeWindow(hooks_.width, hooks_.height, screenScale(0),
+                                        {usable.x, usable.y, usable.w, usable.h}, kTitleBarAllowance);
+    SDL_Window* window = SDL_CreateWindow("Quellon", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window && !hooks_.iconFile.empty())
         if (SDL_Surface* icon = IMG_Load(hooks_.iconFile.c_str())) {  // without it the window gets the default

@@ -14,6 +14,23 @@
 
 namespace quellon {
 
+// A window's place and size in screen points.
+struct WindowBox {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowBox&) const = default;
+};
+
+// Where the window opens: `width` x `height` points of content times `scale` (the screen's
+// density; 1 on an ordinary screen), made smaller with its proportions kept when that would not
+// fit in the screen's usable area (`usable`: without panels) less `titleBar` points above it for
+// the window manager's title bar, and centred there.
+WindowBox placeWindow(int width, int height, double scale, const WindowBox& usable, int titleBar);
+
+// The screen's density as a factor of an ordinary 96-dpi screen, for systems where the window's
+// points are the screen's pixels (X11): from the display's DPI when SDL knows it, else from
+// GDK_SCALE as desktops set it for high-density screens; 1 to 4 in quarters.
+double screenScale(int displayIndex);
+
 struct DesktopHooks {
     std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...
     std::function<bool()> exited;                              // the app has ended

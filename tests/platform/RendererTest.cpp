@@ -29,6 +29,33 @@ TEST(Letterbox, AnyWindowShapeKeepsTheWholeContentCentred) {
     }
 }
 
+// The window opens whole inside the usable area, with the content's proportions, centred
+// below room for a title bar; larger on a dense screen when there is room.
+TEST(WindowPlacement, TheWindowFitsTheUsableAreaWithItsProportions) {
+    struct Case {
+        const char* screen;
+        double scale;
+        WindowBox usable, expected;
+    };
+    const Case cases[] = {
+        {"tall enough", 1, {0, 0, 1920, 1080}, {720, 160, 480, 800}},
+        {"1366 x 768", 1, {0, 0, 1366, 768}, {465, 40, 436, 728}},
+        {"768 with a panel on top", 1, {0, 32, 1366, 736}, {474, 72, 417, 696}},
+        {"dense and tall", 2, {0, 0, 3840, 2160}, {1440, 300, 960, 1600}},
+        {"dense and short", 2, {0, 0, 2560, 1440}, {860, 40, 840, 1400}},
+        {"narrow", 1, {100, 0, 300, 1200}, {100, 370, 300, 500}},
+    };
+    for (const Case& c : cases) {
+        const WindowBox box = placeWindow(480, 800, c.scale, c.usable, 40);
+        EXPECT_EQ(box, c.expected) << c.screen << ": " << box.x << "," << box.y << " " << box.width << "x"
+                                   << box.height;
+        EXPECT_GE(box.x, c.usable.x) << c.screen;
+        EXPECT_GE(box.y - 40, c.usable.y) << c.screen;
+        EXPECT_LE(box.x + box.width, c.usable.x + c.usable.width) << c.screen;
+        EXPECT_LE(box.y + box.height, c.usable.y + c.usable.height) << c.screen;
+    }
+}
+
 TEST(PointerInput, PressesInTheBordersReachNothingAndDragsFollowIntoThem) {
     test::DisplayStack s;
     // Content fills the whole window but for the borders of a wide window.
