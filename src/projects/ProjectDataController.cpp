@@ -17,7 +17,9 @@ bool sameFigures(const GroupFigures& a, const GroupFigures& b) {
 
 }  // namespace
 
-ProjectDataController::ProjectDataController(App& app) : app_(app) {}
+ProjectDataController::ProjectDataController(App& app) : app_(app) {
+    store_.database().setBusyTimeout(app_.options().busyTimeoutMs);
+}
 ProjectDataController::~ProjectDataController() { close(); }
 
 long long ProjectDataController::now() {
@@ -35,8 +37,18 @@ bool ProjectDataController::ensureOpen() {
     problem_.clear();
     const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
     if (app_.files.isReadable(ProjectStore::kFileName, BaseDir::Documents)) {
-        if (store_.open(path, Database::OpenMode::ReadWrite) == Database::kOk && store_.isUsable()) return true;
+        int rc = store_.open(path, Database::OpenMode::ReadWrite);
+        if (rc == Database::kOk && store_.isUsable()) return true;
+        const Database::Health health = rc == Database::kOk ? store_.database().health(&rc) : Database::healthOf(rc);
         store_.close();
+        // A lock that another program holds past the wait, or a read error, says nothing about
+        // the file: it stays as it is.
+        if (health == Database::Health::Busy || health == Database::Health::Unreadable) {
+            problem_ = path + (health == Database::Health::Busy ? " is in use by another program (" : " cannot be read (") +
+                       Database::describe(rc) + "); nothing was changed";
+            app_.console.print(problem_);
+            return false;
+        }
         if (!moveAsideDamaged(path)) return false;
     }
     int rc = store_.open(path);

@@ -3,6 +3,7 @@
 
 #include <sys/stat.h>
 
+#include "DatabaseLockHolder.h"
 #include "projects/ProjectFixture.h"
 
 namespace quellon {
@@ -142,6 +143,27 @@ TEST_F(ProjectStoreTest, ADamagedFileIsKeptAsideWithAnAlert) {
     }
     EXPECT_EQ(aside, 1);
     EXPECT_EQ(projects.projects().size(), 1u);
+}
+
+// Another program holds projects.db locked past the wait: nothing is saved, the file is neither
+// moved nor changed, and the projects open again once the lock is gone.
+TEST_F(ProjectStoreTest, AFileLockedElsewhereIsNeverSetAside) {
+    ASSERT_TRUE(projects.createProject("Harbour depot").ok());
+    projects.close();
+    const auto before = readFile(docs() / "projects.db");
+    AppOptions options = app->options();
+    options.busyTimeoutMs = 300;
+    App impatient(options);
+    test::DatabaseLockHolder holder(docs() / "projects.db", 2000);
+    ASSERT_TRUE(holder.held());
+    EXPECT_FALSE(impatient.ProjectDataController->createProject("Car park").ok());
+    ASSERT_TRUE(holder.release());
+    EXPECT_EQ(readFile(docs() / "projects.db"), before);
+    for (const auto& entry : fs::directory_iterator(docs()))
+        EXPECT_EQ(entry.path().filename().string().find("-unreadable-"), std::string::npos) << entry.path();
+    EXPECT_TRUE(impatient.native.alertHistory().empty());
+    ASSERT_TRUE(impatient.ProjectDataController->createProject("Car park").ok());
+    EXPECT_EQ(impatient.ProjectDataController->projects().size(), 2u);
 }
 
 TEST_F(ProjectStoreTest, EverythingIsFoundAgainAfterARestart) {
