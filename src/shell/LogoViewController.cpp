@@ -147,11 +147,13 @@ void LogoViewController::showInitFailure() {
     line1_->setText("Cannot prepare data");
     line2_->setText(" The databases could not be opened ");
     line3_->setText("Please check the app's folders and restart");
+    fitWidth(*line2_, kNoticeSize);
+    fitWidth(*line3_, kNoticeSize);
     showReason(app_.DBController->initDBFailureReason());
     app_.console.print("the start stopped: the databases could not be prepared");
 }
 
-// What failed, under the three lines, shrunk until it fits the width.
+// What failed, under the three lines.
 void LogoViewController::showReason(const std::string& reason) {
     if (!reason_) {
         reason_ = app_.display.newText("", app_.APPFont, kReasonSize);
@@ -161,8 +163,14 @@ void LogoViewController::showReason(const std::string& reason) {
         insert(reason_);
     }
     reason_->setText(reason);
+    fitWidth(*reason_, kReasonSize);
+}
+
+// A line wider than the screen is set smaller until it fits between the margins.
+void LogoViewController::fitWidth(Text& line, float size) {
+    line.setFont(app_.APPFont, size);
     const float room = app_._W - 2 * kReasonMargin;
-    if (reason_->width() > room) reason_->setFont(app_.APPFont, kReasonSize * room / reason_->width());
+    if (line.width() > room) line.setFont(app_.APPFont, size * room / line.width());
 }
 
 void LogoViewController::initCompletion() {

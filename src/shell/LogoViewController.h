@@ -51,6 +51,7 @@ private:
     void showSelector();
     void showInitFailure();
     void showReason(const std::string& reason);
+    void fitWidth(Text& line, float size);
     void startUpdate();
     void updateCompletion(const std::optional<UpdateCompletion>& record);
     void onSpriteEvent(const SpriteEvent& event);

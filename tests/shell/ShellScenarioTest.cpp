@@ -106,6 +106,26 @@ TEST(StartScreen, ALaterStartInitialisesAfter350MsAndHandsOver350MsAfterTheBar) 
     EXPECT_NEAR(static_cast<double>(app.clock().nowMs() - ended), 350, 40);
 }
 
+// A history.db that cannot be opened at all (here a folder in its place) is left as it is: the
+// start stops with the reason, every line whole on the screen.
+TEST(StartScreen, AHistoryThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
+    test::TempDir root;
+    fs::create_directories(root / "documents" / "history.db" / "notes");
+    App app(test::offlineOptions(root));
+    app.start();
+    app.onSystemEvent("applicationStart");
+    app.driver.advance(12000);
+    EXPECT_TRUE(app.driver.hasText("Cannot prepare data")) << app.driver.dump();
+    EXPECT_TRUE(app.driver.hasTextContaining("cannot create history.db")) << app.driver.dump();
+    for (const ShownText& shown : app.driver.texts()) {
+        EXPECT_GE(shown.bounds.xMin, 0) << shown.text;
+        EXPECT_LE(shown.bounds.xMax, app._W) << shown.text;
+    }
+    EXPECT_TRUE(fs::exists(root / "documents" / "history.db" / "notes"));
+    EXPECT_TRUE(app.native.alertHistory().empty());
+    app.onSystemEvent("applicationExit");
+}
+
 TEST(StartScreen, AShippedFileThatCannotBeReadStopsTheStartNamingItAndTheNextStartBuildsAgain) {
     test::TempDir root;
     const fs::path resources = test::emptyCatalogueResources(root / "resources");
