@@ -13,7 +13,7 @@
 //   has a cached picture, none decoded yet), median and 95th percentile;
 // - still frame: one drawn frame of every screen at rest.
 //
-//     ./build/bench_growth [--scales 1,10,100] [--runs N]
+//     ./build/bench_growth [--scales 1,10,100] [--runs N] [--parts start,search,reimport,frames]
 //
 // Pin it to one core (taskset -c N) on a shared machine.
 
@@ -368,9 +368,12 @@ int main(int argc, char** argv) {
     Table table;
     table.scales = {1, 10, 100};
     int runs = 5;
+    std::string parts = "start,search,reimport,frames";
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i], value = argv[i + 1];
-        if (arg == "--runs") {
+        if (arg == "--parts") {
+            parts = value;
+        } else if (arg == "--runs") {
             runs = std::max(1, std::atoi(value.c_str()));
         } else if (arg == "--scales") {
             table.scales.clear();
@@ -381,7 +384,7 @@ int main(int argc, char** argv) {
                 start = end + 1;
             }
         } else {
-            std::fprintf(stderr, "usage: bench_growth [--scales 1,10,100] [--runs N]\n");
+            std::fprintf(stderr, "usage: bench_growth [--scales 1,10,100] [--runs N] [--parts start,search,reimport,frames]\n");
             return 2;
         }
     }
@@ -389,16 +392,19 @@ int main(int argc, char** argv) {
         Site& s = site(scale);
         if (!s.ready) return 1;
         std::fprintf(stderr, "bench_growth: x%d\n", scale);
-        measureFirstStart(table, scale, s, runs);
-        {
+        auto wanted = [&](const char* part) { return parts.find(part) != std::string::npos; };
+        if (wanted("start")) measureFirstStart(table, scale, s, runs);
+        if (wanted("search")) {
             Running r = startRunning(scale);
             if (!r.app) return 1;
             measureSearches(table, scale, *r.app, runs);
         }
-        measureReimport(table, scale, s, runs);
-        measureStillFrames(table, scale, runs);
-        cachePictures(s, scale);
-        measureSelectorScroll(table, scale, runs);
+        if (wanted("reimport")) measureReimport(table, scale, s, runs);
+        if (wanted("frames")) {
+            measureStillFrames(table, scale, runs);
+            cachePictures(s, scale);
+            measureSelectorScroll(table, scale, runs);
+        }
     }
     table.print();
     return 0;

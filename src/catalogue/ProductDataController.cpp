@@ -312,22 +312,24 @@ void ProductDataController::filteSelector() {
         const NetworkCameraFilter& nc = filter_.NC;
         bool compression = isFilterValueSet(nc.MJPEG.value) || isFilterValueSet(nc.MPEG4.value) ||
                            isFilterValueSet(nc.H_264.value);
-        Rows candidates;
-        if (compression) candidates = db.selectNetworkCameraByCompression(filter_);
-        Rows cameras = db.selectNetworkCameraByTypeAndCategory(filter_, compression ? &candidates : nullptr);
-        // The cameras of that step are visible and have attribute rows: without other conditions
-        // the last step would keep them all.
-        list = DataBaseController::otherConditionCount(filter_, 1) == 0
-                   ? std::move(cameras)
-                   : db.selectNetworkCameraByOtherCondition(filter_, cameras);
+        if (compression) {
+            // The compressions and the other conditions before the category: the cameras' rows
+            // are then read only for the candidates that meet them all, in the candidates' order.
+            Rows candidates = db.selectNetworkCameraCandidates(filter_);
+            list = db.selectNetworkCameraByTypeAndCategory(filter_, &candidates);
+        } else {
+            // The cameras of that step are visible, have attribute rows and carry their names.
+            list = db.keepMeetingOtherConditions(filter_, 1, db.selectNetworkCameraByTypeAndCategory(filter_, nullptr));
+        }
     } else {
         const VideoServerFilter& vs = filter_.VS;
         bool compression = isFilterValueSet(vs.MJPEG.value) || isFilterValueSet(vs.MPEG4.value) ||
                            isFilterValueSet(vs.H_264.value);
         Rows candidates = compression ? db.selectVideoServerByCompression(filter_) : db.getAllVideoServers();
-        // Servers of the compression step hold attribute rows; the whole list needs the check.
-        list = compression && DataBaseController::otherConditionCount(filter_, 2) == 0
-                   ? std::move(candidates)
+        // The servers of the compression step hold attribute rows, and so does a server that
+        // meets a condition; only the whole list without either would need the full last step.
+        list = compression || DataBaseController::otherConditionCount(filter_, 2) > 0
+                   ? db.keepMeetingOtherConditions(filter_, 2, std::move(candidates))
                    : db.selectVideoServerByOtherConditions(filter_, candidates);
     }
     productList_ = std::move(list);

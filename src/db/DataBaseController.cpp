@@ -85,13 +85,15 @@ CREATE UNIQUE INDEX "Label_1" ON "Label" ("LabelID"))"},
 };
 
 // Indexes of the catalogue for the product lists and the filter's search: the attribute rows by
-// attribute and value, holding everything the searches read of them, and the products' names
-// and visibility by model number, so that a search reads only the rows it asks for and never a
-// whole table row. A first build creates them after the tables are filled (quicker than growing
-// them row by row); a catalogue built without them gets them when it is next opened for writing.
+// attribute and value, holding everything the searches read of them; the products' names and
+// visibility by model number; the compressions by code. A search so reads only the rows it asks
+// for and never a whole table row. A first build creates them after the tables are filled
+// (quicker than growing them row by row); a catalogue built without them gets them when it is
+// next opened for writing.
 const char* const kProductIndexes[] = {
     R"(CREATE INDEX IF NOT EXISTS "ProductAttribute_Search" ON "ProductAttribute" ("AttributeID", "Value", "ModelNO", "XMLValue"))",
     R"(CREATE INDEX IF NOT EXISTS "Product_Shown" ON "Product" ("ModelNO", "QuellonStatus", "ProductName"))",
+    R"(CREATE INDEX IF NOT EXISTS "ProductCompression_Search" ON "ProductCompression" ("Compression", "ModelNO"))",
 };
 
 // The history tables, in the order they are created. Foreign keys are declared but not

@@ -179,19 +179,33 @@ public:
     Choices getAvailableModelWithTypeAndCategory(const Value& type, const Value& category);
 
     // One attribute row a search step asks for: the attribute and the value it must hold.
+    // A compression condition asks for a ProductCompression row of that code instead.
     struct SearchCondition {
         SearchCondition(long long attribute, const Value& required) : attributeId(attribute), value(required) {}
+        static SearchCondition ofCompression(long long code) {
+            SearchCondition c(code, Value());
+            c.compression = true;
+            return c;
+        }
         long long attributeId;
         Value value;
+        bool compression = false;
     };
     // The filter's search steps, chained by the product filter.
     Rows selectNetworkCameraByCompression(const FilterRecord& filter);
     // `candidates` null: every visible camera (of the filter's category).
     Rows selectNetworkCameraByTypeAndCategory(const FilterRecord& filter, const Rows* candidates);
     Rows selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates);
-    // How many conditions the other-conditions step of `type` (1 cameras, 2 video servers) sets.
-    // With none it keeps every visible candidate that has attribute rows, which is every row the
-    // steps before it give.
+    // The last step where the rows are those of the steps before it (visible products with
+    // attribute rows, names read): the rows, in their order, whose model meets every other
+    // condition of `type` (1 cameras, 2 video servers), as the step above would keep them.
+    Rows keepMeetingOtherConditions(const FilterRecord& filter, long long type, Rows rows);
+    // The compression step and the other conditions at once, for cameras: rows {ModelNO} of
+    // the models with every checked compression that meet every other condition, in model
+    // number order: the compression step's rows that the other-conditions step would keep of
+    // the cameras they make. Nothing when no compression or condition is set.
+    Rows selectNetworkCameraCandidates(const FilterRecord& filter);
+    // How many conditions the other-conditions step of `type` sets.
     static size_t otherConditionCount(const FilterRecord& filter, long long type);
     Rows selectVideoServerByCompression(const FilterRecord& filter);
     Rows selectVideoServerByOtherConditions(const FilterRecord& filter, const Rows& candidates);

@@ -3,6 +3,8 @@
 // only statement text that varies is the number of "?" alternatives, built here.
 
 #include <algorithm>
+#include <tuple>
+#include <limits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -203,6 +205,24 @@ Rows DataBaseController::selectNetworkCameraByCompression(const FilterRecord& fi
 
 namespace {
 
+// The model numbers of the rows, viewed in place (a number held as another value is kept in
+// `texts`, reserved so that views stay put); rows without one are left out.
+std::unordered_set<std::string_view> modelNumbers(const Rows& rows, std::vector<std::string>& texts) {
+    std::unordered_set<std::string_view> models;
+    models.reserve(rows.size());
+    texts.reserve(rows.size());
+    for (const Row& row : rows) {
+        const Value& model = row.get("ModelNO");
+        if (model.isNull()) continue;
+        if (const std::string* text = model.textPtr()) models.insert(*text);
+        else models.insert(texts.emplace_back(model.text()));
+    }
+    return models;
+}
+
+// Up to this many candidates, a step looks each one up rather than reading all its rows.
+constexpr size_t kCandidatesLookedUp = 400;
+
 // Runs the statements of a search step, which the catalogue's indexes answer; the first failing
 // statement stops the rest.
 class SearchReader {
@@ -225,45 +245,58 @@ public:
         if (rc_ != 0 && failedSql_.empty()) failedSql_ = sql;
     }
 
-    // The models among `candidates` that hold a matching row for every condition. A model holds
-    // one row per attribute, so it meets `conditions.size()` of them only when they are all
-    // different and it meets each one; two equal conditions are met by no model.
-    std::unordered_set<std::string> modelsMeetingAll(std::vector<Condition> conditions,
-                                                     const std::unordered_set<std::string>& candidates) {
-        std::vector<std::pair<long long, std::string>> seen;
+    // The models among `candidates` that hold a matching row for every condition, in model
+    // number order. A model holds one row per attribute, so it meets `conditions.size()` of them
+    // only when they are all different and it meets each one; two equal conditions are met by
+    // no model.
+    std::vector<std::string> modelsMeetingAll(const std::vector<Condition>& conditions,
+                                              const std::unordered_set<std::string_view>* candidates) {
+        std::vector<std::tuple<bool, long long, std::string>> seen;
         for (const Condition& c : conditions) {
             // As the TEXT column compares them: 135 and "135" are the same value.
-            std::pair<long long, std::string> key{c.attributeId, c.value.text()};
+            std::tuple<bool, long long, std::string> key{c.compression, c.attributeId, c.value.text()};
             if (std::find(seen.begin(), seen.end(), key) != seen.end()) return {};
             seen.push_back(std::move(key));
         }
-        // The rarest condition first: the models left to check shrink fastest.
+        // The rarest condition first: the models left to check shrink fastest. Each count stops
+        // at the smallest so far, past which only its order among the others matters.
         std::vector<std::pair<long long, size_t>> order;
-        for (size_t i = 0; i < conditions.size(); ++i) order.emplace_back(countRows(conditions[i]), i);
+        long long fewest = std::numeric_limits<long long>::max();
+        for (size_t i = 0; i < conditions.size(); ++i) {
+            order.emplace_back(countRows(conditions[i], fewest), i);
+            fewest = std::min(fewest, order.back().first);
+        }
         std::sort(order.begin(), order.end());
-        std::unordered_set<std::string> models;
+        // The index gives a condition's models in model number order (SQLite's binary order,
+        // which std::string's comparison shares), so the models left stay sorted and each
+        // further condition read is merged with them.
+        std::vector<std::string> models;
         bool first = true;
         for (const auto& [rows, index] : order) {
-            if (rc_ != 0) return {};
             const Condition& condition = conditions[index];
             if (first) {
                 forEachModel(condition, [&](std::string_view model) {
-                    if (candidates.count(std::string(model))) models.emplace(model);
+                    if (!candidates || candidates->count(model)) models.emplace_back(model);
                 });
                 first = false;
             } else if (static_cast<size_t>(rows) <= kScanRowsPerModel * models.size()) {
-                std::unordered_set<std::string> both;
+                size_t next = 0, kept = 0;
                 forEachModel(condition, [&](std::string_view model) {
-                    auto found = models.find(std::string(model));
-                    if (found != models.end()) both.insert(std::move(models.extract(found).value()));
+                    while (next < models.size() && std::string_view(models[next]) < model) ++next;
+                    if (next < models.size() && models[next] == model) {
+                        if (kept != next) models[kept] = std::move(models[next]);
+                        ++kept;
+                        ++next;
+                    }
                 });
-                models = std::move(both);
+                models.resize(kept);
             } else {
                 std::erase_if(models, [&](const std::string& model) { return !holds(model, condition); });
             }
+            if (rc_ != 0) return {};
             if (models.empty()) break;
         }
-        return rc_ == 0 ? models : std::unordered_set<std::string>{};
+        return models;
     }
 
     // Model number -> {ModelNO, ProductName} of those of `models` that are visible and hold
@@ -281,7 +314,7 @@ public:
             found.emplace(row.text("ModelNO"), std::pair{row.get("ModelNO"), row.get("ProductName")});
         };
         // Few models are looked up one by one; many by one pass over the products.
-        if (models.size() <= kLookUpsBeforeOnePass) {
+        if (models.size() <= kCandidatesLookedUp) {
             for (const std::string& model : models) run(visibleModel, {Value(model)}, keep);
         } else {
             std::unordered_set<std::string> wanted(models.begin(), models.end());
@@ -296,26 +329,39 @@ private:
     // A condition's rows are read through the index while they are at most this many per model
     // still in the running; beyond that each model's own row is looked up.
     static constexpr size_t kScanRowsPerModel = 8;
-    static constexpr size_t kLookUpsBeforeOnePass = 400;
 
-    long long countRows(const Condition& c) {
+    // The condition's rows, counted up to `limit` and one more.
+    long long countRows(const Condition& c, long long limit) {
         long long count = 0;
-        run("SELECT count(*) FROM ProductAttribute WHERE AttributeID = ? AND Value = ?", {c.attributeId, c.value},
-            [&](Statement& statement) { count = statement.integerAt(0); });
+        const std::string rows = c.compression ? "SELECT 1 FROM ProductCompression WHERE Compression = ? LIMIT ?"
+                                               : "SELECT 1 FROM ProductAttribute WHERE AttributeID = ? AND Value = ? LIMIT ?";
+        std::vector<Value> params = parameters(c);
+        params.emplace_back(limit == std::numeric_limits<long long>::max() ? -1 : limit + 1);
+        run("SELECT count(*) FROM (" + rows + ")", params, [&](Statement& statement) { count = statement.integerAt(0); });
         return count;
     }
 
+    // Calls `onModel` with each model that meets the condition, in model number order.
     template <typename OnModel>
     void forEachModel(const Condition& c, OnModel&& onModel) {
-        run("SELECT ModelNO FROM ProductAttribute WHERE AttributeID = ? AND Value = ?", {c.attributeId, c.value},
-            [&](Statement& statement) { onModel(statement.textAt(0)); });
+        run(c.compression ? "SELECT ModelNO FROM ProductCompression WHERE Compression = ? ORDER BY ModelNO"
+                          : "SELECT ModelNO FROM ProductAttribute WHERE AttributeID = ? AND Value = ? ORDER BY ModelNO",
+            parameters(c), [&](Statement& statement) { onModel(statement.textAt(0)); });
     }
 
     bool holds(const std::string& model, const Condition& c) {
         bool found = false;
-        run("SELECT 1 FROM ProductAttribute WHERE ModelNO = ? AND AttributeID = ? AND Value = ?",
-            {Value(model), c.attributeId, c.value}, [&](Statement&) { found = true; });
+        std::vector<Value> params = parameters(c);
+        params.insert(params.begin(), Value(model));
+        run(c.compression ? "SELECT 1 FROM ProductCompression WHERE ModelNO = ? AND Compression = ?"
+                          : "SELECT 1 FROM ProductAttribute WHERE ModelNO = ? AND AttributeID = ? AND Value = ?",
+            params, [&](Statement&) { found = true; });
         return found;
+    }
+
+    static std::vector<Value> parameters(const Condition& c) {
+        if (c.compression) return {c.attributeId};
+        return {c.attributeId, c.value};
     }
 
     Database& db_;
@@ -336,6 +382,23 @@ Rows DataBaseController::selectNetworkCameraByTypeAndCategory(const FilterRecord
         params.push_back(identifier(filter.NC.Category.value));
     }
     if (!candidates) return queryPrepared(sql + " ORDER BY pa.rowid", params);
+    // A few candidates are looked up one by one; many by one pass over the cameras.
+    if (candidates->size() <= kCandidatesLookedUp) {
+        sql += " AND pa.ModelNO = ?";
+        params.emplace_back();
+        Rows list;
+        std::optional<Transaction> reading;  // one read transaction, as below
+        if (!product_.inTransaction()) reading.emplace(product_);
+        SearchReader reader(product_);
+        for (const Row& candidate : *candidates) {
+            params.back() = candidate.get("ModelNO");
+            reader.run(sql, params, [&](Statement& statement) { list.push_back(statement.row()); });
+        }
+        if (reading) reading->commit();
+        if (reader.failure() == 0) return list;
+        reportSqlError(reader.failure(), reader.failedStatement());
+        return {};
+    }
 
     // A model has one category row at most: each candidate keeps its camera's row, in the
     // candidates' order, and only the candidates' rows are built.
@@ -372,12 +435,12 @@ Rows DataBaseController::candidatesMeeting(const std::vector<Condition>& conditi
     if (!product_.inTransaction()) reading.emplace(product_);
     SearchReader search(product_);
 
-    std::unordered_set<std::string> candidateModels;
-    for (const Row& candidate : candidates)
-        if (const Value& model = candidate.get("ModelNO"); !model.isNull()) candidateModels.insert(model.text());
-    std::unordered_set<std::string> meeting =
-        conditions.empty() ? candidateModels : search.modelsMeetingAll(conditions, candidateModels);
-    auto products = search.visibleProducts(std::vector<std::string>(meeting.begin(), meeting.end()), !conditions.empty());
+    std::vector<std::string> texts;  // model numbers that are not stored as text
+    std::unordered_set<std::string_view> candidateModels = modelNumbers(candidates, texts);
+    std::vector<std::string> meeting =
+        conditions.empty() ? std::vector<std::string>(candidateModels.begin(), candidateModels.end())
+                           : search.modelsMeetingAll(conditions, &candidateModels);
+    auto products = search.visibleProducts(meeting, !conditions.empty());
 
     if (search.failure() == 0) {
         list.reserve(products.size());
@@ -401,8 +464,55 @@ void DataBaseController::reportSqlError(int rc, const std::string& sql) {
     app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
 }
 
+namespace {
+std::vector<Condition> otherConditions(const FilterRecord& filter, long long type) {
+    return type == 1 ? cameraConditions(filter.NC) : videoServerConditions(filter.VS);
+}
+}  // namespace
+
+Rows DataBaseController::selectNetworkCameraCandidates(const FilterRecord& filter) {
+    std::vector<Condition> conditions;
+    for (auto [item, code] : {std::pair{&filter.NC.MJPEG, 24}, {&filter.NC.MPEG4, 26}, {&filter.NC.H_264, 23}})
+        if (isFilterValueSet(item->value)) conditions.push_back(Condition::ofCompression(code));
+    const std::vector<Condition> others = cameraConditions(filter.NC);
+    conditions.insert(conditions.end(), others.begin(), others.end());
+    Rows rows;
+    if (conditions.empty()) return rows;
+    std::optional<Transaction> reading;
+    if (!product_.inTransaction()) reading.emplace(product_);
+    SearchReader search(product_);
+    std::vector<std::string> models = search.modelsMeetingAll(conditions, nullptr);
+    if (reading) reading->commit();
+    if (search.failure() != 0) {
+        reportSqlError(search.failure(), search.failedStatement());
+        return rows;
+    }
+    rows.reserve(models.size());
+    for (std::string& model : models) rows.push_back(Row{{"ModelNO", Value(std::move(model))}});
+    return rows;
+}
+
 size_t DataBaseController::otherConditionCount(const FilterRecord& filter, long long type) {
-    return type == 1 ? cameraConditions(filter.NC).size() : videoServerConditions(filter.VS).size();
+    return otherConditions(filter, type).size();
+}
+
+Rows DataBaseController::keepMeetingOtherConditions(const FilterRecord& filter, long long type, Rows rows) {
+    const std::vector<Condition> conditions = otherConditions(filter, type);
+    if (conditions.empty() || rows.empty()) return rows;
+    std::optional<Transaction> reading;
+    if (!product_.inTransaction()) reading.emplace(product_);
+    std::vector<std::string> texts;
+    const std::unordered_set<std::string_view> models = modelNumbers(rows, texts);
+    SearchReader search(product_);
+    std::vector<std::string> meeting = search.modelsMeetingAll(conditions, &models);
+    if (reading) reading->commit();
+    if (search.failure() != 0) {
+        reportSqlError(search.failure(), search.failedStatement());
+        return {};
+    }
+    const std::unordered_set<std::string> kept(meeting.begin(), meeting.end());
+    std::erase_if(rows, [&](const Row& row) { return !kept.count(row.text("ModelNO")); });
+    return rows;
 }
 
 Rows DataBaseController::selectNetworkCameraByOtherCondition(const FilterRecord& filter, const Rows& candidates) {

@@ -194,6 +194,8 @@ TEST_F(SearchStepsTest, OtherConditionStepKeepsTheSameCamerasWhateverTheShareOfE
         attribute(model, 94, wide ? "True" : "False");
         attribute(model, 81, white ? "True" : "False");
         attribute(model, 6, outdoor ? "84" : "83");
+        compression(model, 23);
+        if (i % 3 == 0) compression(model, 24);
         if (hidden || !wide) continue;
         wdr.push_back(model);
         if (white) whiteAndWdr.push_back(model);
@@ -230,6 +232,19 @@ TEST_F(SearchStepsTest, OtherConditionStepKeepsTheSameCamerasWhateverTheShareOfE
         Rows kept = db.selectNetworkCameraByOtherCondition(filter, cameras);
         EXPECT_EQ(models(kept), c.expected) << c.what;
         for (const Row& row : kept) EXPECT_EQ(row.text("ProductName"), "Name of " + row.text("ModelNO")) << c.what;
+
+        // With compressions checked too, the candidates that meet everything at once make the
+        // cameras that the three steps one after another make.
+        for (bool mjpeg : {false, true}) {
+            filter.NC.H_264.value = 1;
+            filter.NC.MJPEG.value = mjpeg ? 1 : 0;
+            Rows byCompression = db.selectNetworkCameraByCompression(filter);
+            Rows chained = db.selectNetworkCameraByOtherCondition(
+                filter, db.selectNetworkCameraByTypeAndCategory(filter, &byCompression));
+            Rows candidates = db.selectNetworkCameraCandidates(filter);
+            EXPECT_EQ(db.selectNetworkCameraByTypeAndCategory(filter, &candidates), chained) << c.what << mjpeg;
+            EXPECT_FALSE(chained.empty()) << c.what << mjpeg;
+        }
     }
 }
 
