@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <map>
 #include <memory>
+#include <unordered_map>
 #include <vector>
 
 #include "catalogue/SpecRowView.h"
@@ -40,6 +42,7 @@ constexpr double kSectionPitch = 15;
 constexpr double kSectionGap = 14;  // above a section that does not open the page
 constexpr double kPictureSize = 64;
 constexpr double kMarkSize = 10;
+constexpr size_t kMostHeadingLines = 3;  // a longer heading or name above a column ends in an ellipsis
 constexpr double kFieldOfViewWidth = 440;
 constexpr double kFieldOfViewGap = 12;  // between the table and the picture
 
@@ -123,32 +126,79 @@ private:
 
     // --- Text ---------------------------------------------------------------------------------
 
+    // The advance of one character (a UTF-8 sequence), measured once per size and weight: the
+    // canvas draws without kerning, so a line is as wide as the sum of its characters, and a long
+    // text is wrapped in time proportional to its length.
+    double characterWidth(const std::string& character, double size, bool bold) {
+        auto& widths = characterWidths_[{size, bold}];
+        auto known = widths.find(character);
+        if (known != widths.end()) return known->second;
+        const double width = canvas_.textWidth(character, size, bold);
+        widths.emplace(character, width);
+        return width;
+    }
+
     // Lines no wider than `width`, broken between words, and inside a word only when the word
     // alone is wider; a line feed starts a new line.
     std::vector<std::string> wrap(std::string_view text, double width, double size, bool bold) {
-        auto fits = [&](const std::string& line) { return canvas_.textWidth(line, size, bold) <= width; };
+        const double space = characterWidth(" ", size, bold);
         std::vector<std::string> lines;
         for (std::string paragraph : TextCommon::split(wellFormedUtf8(text), "\n")) {
             std::replace(paragraph.begin(), paragraph.end(), '\t', ' ');
             std::erase(paragraph, '\r');
             std::string line;
+            double lineWidth = 0;
             for (const std::string& word : TextCommon::split(paragraph, " ")) {
                 if (word.empty()) continue;
-                std::string joined = line.empty() ? word : line + " " + word;
-                if (fits(joined)) {
-                    line = std::move(joined);
+                const std::vector<std::string> characters = TextCommon::ustring(word);
+                double wordWidth = 0;
+                for (const std::string& character : characters) wordWidth += characterWidth(character, size, bold);
+                const double joinedWidth = line.empty() ? wordWidth : lineWidth + space + wordWidth;
+                if (joinedWidth <= width) {
+                    if (!line.empty()) line += ' ';
+                    line += word;
+                    lineWidth = joinedWidth;
                     continue;
                 }
                 if (!line.empty()) lines.push_back(std::move(line));
                 line.clear();
-                for (const std::string& character : TextCommon::ustring(word)) {
-                    if (!line.empty() && !fits(line + character)) lines.push_back(std::move(line)), line.clear();
+                lineWidth = 0;
+                for (const std::string& character : characters) {
+                    const double advance = characterWidth(character, size, bold);
+                    if (!line.empty() && lineWidth + advance > width) {
+                        lines.push_back(std::move(line));
+                        line.clear();
+                        lineWidth = 0;
+                    }
                     line += character;
+                    lineWidth += advance;
                 }
             }
             lines.push_back(std::move(line));
         }
         if (lines.empty()) lines.emplace_back();
+        return lines;
+    }
+
+    // At most `most` of the lines, the last of them ended by an ellipsis (and `after` it) when
+    // some are left out: a heading stays a heading however long the name in it.
+    std::vector<std::string> firstLines(std::vector<std::string> lines, size_t most, double width, double size,
+                                        bool bold, const std::string& after = "") {
+        if (lines.size() <= most) return lines;
+        lines.resize(most);
+        std::vector<std::string> characters = TextCommon::ustring(lines.back());
+        const std::string ending = "\u2026" + after;
+        double ellipsis = 0;
+        for (const std::string& character : TextCommon::ustring(ending)) ellipsis += characterWidth(character, size, bold);
+        double lineWidth = 0;
+        for (const std::string& character : characters) lineWidth += characterWidth(character, size, bold);
+        while (!characters.empty() && lineWidth + ellipsis > width) {
+            lineWidth -= characterWidth(characters.back(), size, bold);
+            characters.pop_back();
+        }
+        std::string last;
+        for (const std::string& character : characters) last += character;
+        lines.back() = last + ending;
         return lines;
     }
 
@@ -166,8 +216,12 @@ private:
 
     // --- Parts of a table ------------------------------------------------------------------------
 
-    std::vector<std::string> headingLines(const std::string& heading) {
-        return wrap(heading, kBodyWidth, kSectionSize, true);
+    std::vector<std::string> headingLines(const std::string& heading, bool continued = false) {
+        const std::string suffix = continued ? " (continued)" : "";
+        auto lines = wrap(heading + suffix, kBodyWidth, kSectionSize, true);
+        if (lines.size() <= kMostHeadingLines) return lines;
+        return firstLines(wrap(heading, kBodyWidth, kSectionSize, true), kMostHeadingLines, kBodyWidth, kSectionSize,
+                          true, suffix);
     }
     static double headingHeight(const std::vector<std::string>& lines) {
         return kSectionPitch * static_cast<double>(lines.size()) + 7;
@@ -187,7 +241,8 @@ private:
         std::vector<std::vector<std::string>> heads;
         for (size_t i = 0; i < columnX_.size(); ++i) {
             std::string text = i < document_.columns.size() ? document_.columns[i] : "";
-            heads.push_back(wrap(text, columnWidth_[i] - 2 * kPadX, kHeadSize, true));
+            const double width = columnWidth_[i] - 2 * kPadX;
+            heads.push_back(firstLines(wrap(text, width, kHeadSize, true), kMostHeadingLines, width, kHeadSize, true));
         }
         return heads;
     }
@@ -226,8 +281,11 @@ private:
     // The pictures and names of the section's products, above their value columns.
     std::vector<std::vector<std::string>> productNameLines(const ExportSection& section) {
         std::vector<std::vector<std::string>> names;
-        for (size_t i = 0; i < section.products.size() && i + 1 < columnX_.size(); ++i)
-            names.push_back(wrap(section.products[i].name, columnWidth_[i + 1] - 2 * kPadX, kHeadSize, true));
+        for (size_t i = 0; i < section.products.size() && i + 1 < columnX_.size(); ++i) {
+            const double width = columnWidth_[i + 1] - 2 * kPadX;
+            names.push_back(firstLines(wrap(section.products[i].name, width, kHeadSize, true), kMostHeadingLines, width,
+                                       kHeadSize, true));
+        }
         return names;
     }
     double productsHeight(const ExportSection& section) {
@@ -281,21 +339,28 @@ private:
     }
     static double rowHeight(size_t lines) { return kPitch * static_cast<double>(lines) + 2 * kPadY; }
 
-    // Lines [first, first + count) of every cell of the row, as one band of the table.
+    // Lines [first, first + count) of every cell of the row, as one band of the table. The band
+    // keeps only its own lines, so a row of many pages is held once, not once a page.
     void placeRowPart(const TableRow& row, size_t first, size_t count) {
         const double top = y_, height = rowHeight(count);
         const double ascent = baselineOffset(kBodySize, false);
-        add([this, row, first, count, top, height, ascent] {
-            for (size_t c = 0; c < row.cells.size(); ++c) {
-                const Cell& cell = row.cells[c];
+        TableRow part;
+        for (const Cell& cell : row.cells) {
+            Cell piece{{}, cell.mark};
+            for (size_t k = first; k < first + count && k < cell.lines.size(); ++k) piece.lines.push_back(cell.lines[k]);
+            part.cells.push_back(std::move(piece));
+        }
+        add([this, part = std::move(part), first, top, height, ascent] {
+            for (size_t c = 0; c < part.cells.size(); ++c) {
+                const Cell& cell = part.cells[c];
                 double x = columnX_[c] + kPadX;
                 if (cell.mark && first == 0) {
                     const auto& picture = *cell.mark ? checkMark_ : cross_;
                     if (picture) canvas_.drawPicture(*picture, x, top + kPadY + 1, kMarkSize, kMarkSize);
                 }
                 if (cell.mark) x += kMarkSize + 4;
-                for (size_t k = first; k < first + count && k < cell.lines.size(); ++k)
-                    canvas_.drawText(cell.lines[k], x, top + kPadY + ascent + kPitch * static_cast<double>(k - first),
+                for (size_t k = 0; k < cell.lines.size(); ++k)
+                    canvas_.drawText(cell.lines[k], x, top + kPadY + ascent + kPitch * static_cast<double>(k),
                                      kBodySize, false, c == 0 ? kLabelInk : kInk);
             }
             canvas_.strokeLine(kMarginX, top + height, kMarginX + kBodyWidth, top + height, 0.5, kRule);
@@ -307,21 +372,30 @@ private:
     // group's heading when the break falls inside a group.
     void continueOnNewPage(const ExportSection& section, const ExportGroup* group) {
         newPage();
-        placeHeading(headingLines(section.heading + " (continued)"));
+        placeHeading(headingLines(section.heading, true));
         placeColumnHeads();
         if (group && !group->heading.empty()) placeGroupHeading(group->heading + " (continued)");
     }
 
+    // How many lines of a row fit in `height`.
+    static size_t linesIn(double height) {
+        const double spare = height - 2 * kPadY;
+        return spare < kPitch ? 0 : static_cast<size_t>(std::floor(spare / kPitch));
+    }
+
     // A row, moved whole to the next page when it does not fit here but would there, and split
-    // between lines only when it is taller than a page.
+    // between lines when it is taller than a page (starting where it stands, so no page is left
+    // nearly empty before it).
     void placeRow(const TableRow& row, const ExportSection& section, const ExportGroup& group) {
+        const double continuation = headingHeight(headingLines(section.heading, true)) + columnHeadsHeight() +
+                                    (group.heading.empty() ? 0 : groupHeadingHeight());
+        const size_t linesOnAPage = linesIn(kBodyBottom - bodyTop_ - continuation);
         size_t done = 0;
         bool freshPage = false;
         while (done < row.lineCount) {
             const size_t remaining = row.lineCount - done;
-            const double spare = room() - 2 * kPadY;
-            const size_t fitting = spare < kPitch ? 0 : static_cast<size_t>(std::floor(spare / kPitch));
-            if (fitting < remaining && !freshPage) {
+            const size_t fitting = linesIn(room());
+            if (fitting < remaining && !freshPage && (fitting == 0 || remaining <= linesOnAPage)) {
                 continueOnNewPage(section, &group);
                 freshPage = true;
                 continue;
@@ -340,7 +414,18 @@ private:
         double whole = 0;
         double opening = 0;
     };
-    SectionExtent extent(const ExportSection& section, const std::vector<std::string>& heading) {
+    // Every line of the section wrapped into its row, once, group by group.
+    using SectionRows = std::vector<std::vector<TableRow>>;
+    SectionRows sectionRows(const ExportSection& section) {
+        SectionRows rows;
+        for (const ExportGroup& group : section.groups) {
+            rows.emplace_back();
+            for (const ExportLine& line : group.lines) rows.back().push_back(tableRow(line));
+        }
+        return rows;
+    }
+
+    SectionExtent extent(const ExportSection& section, const SectionRows& rows, const std::vector<std::string>& heading) {
         SectionExtent extent;
         extent.opening = headingHeight(heading) + productsHeight(section) + columnHeadsHeight();
         extent.whole = extent.opening;
@@ -350,7 +435,8 @@ private:
             extent.whole += groupHeading;
             if (first) extent.opening += groupHeading + (group.lines.empty() ? 0 : rowHeight(1));
             first = false;
-            for (const ExportLine& line : group.lines) extent.whole += rowHeight(tableRow(line).lineCount);
+            for (const TableRow& row : rows[static_cast<size_t>(&group - section.groups.data())])
+                extent.whole += rowHeight(row.lineCount);
         }
         if (section.fieldOfView) extent.whole += fieldOfViewHeight();
         return extent;
@@ -362,7 +448,8 @@ private:
         else if (!atPageTop()) y_ += kSectionGap;
         // A section that fits on one page is kept whole; a longer one starts where at least its
         // heading and first line fit.
-        const SectionExtent size = extent(section, heading);
+        const SectionRows rows = sectionRows(section);
+        const SectionExtent size = extent(section, rows, heading);
         const bool fitsOnAPage = size.whole <= kBodyBottom - bodyTop_;
         if (!atPageTop() && (fitsOnAPage ? size.whole : size.opening) > room()) newPage();
 
@@ -374,7 +461,8 @@ private:
                 if (groupHeadingHeight() + rowHeight(1) > room()) continueOnNewPage(section, nullptr);
                 placeGroupHeading(group.heading);
             }
-            for (const ExportLine& line : group.lines) placeRow(tableRow(line), section, group);
+            for (const TableRow& row : rows[static_cast<size_t>(&group - section.groups.data())])
+                placeRow(row, section, group);
         }
         if (section.fieldOfView) placeFieldOfView(*section.fieldOfView);
     }
@@ -404,6 +492,7 @@ private:
     double y_ = 0;
     std::shared_ptr<ImageData> checkMark_, cross_;
     std::vector<std::vector<Op>> pages_;
+    std::map<std::pair<double, bool>, std::unordered_map<std::string, double>> characterWidths_;
 };
 
 }  // namespace

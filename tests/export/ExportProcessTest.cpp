@@ -167,6 +167,7 @@ protected:
     Table readCsv(const fs::path& file) {
         const char* script =
             "import csv, sys\n"
+            "csv.field_size_limit(1 << 30)\n"
             "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
             "    rows = list(csv.reader(f, strict=True))\n"
             "sys.stdout.buffer.write('\\x1e'.join('\\x1f'.join(r) for r in rows).encode('utf-8'))\n";
@@ -527,6 +528,97 @@ TEST_F(ExportProcessTest, ForceReplacesOnlyARegularFileOrALinkToOne) {
     EXPECT_EQ(slurp(kept), "the link's target");
     for (const auto& entry : fs::directory_iterator(scratch.path()))
         EXPECT_EQ(entry.path().filename().string().find(".copy-"), std::string::npos) << entry.path();
+}
+
+// Where pdftotext finds each word, page by page.
+struct PlacedWord {
+    int page = 0;
+    double xMin = 0, yMin = 0, xMax = 0, yMax = 0;
+    std::string text;
+};
+struct PlacedText {
+    double width = 0, height = 0;
+    std::vector<PlacedWord> words;
+};
+PlacedText placedWords(const std::string& bboxHtml) {
+    PlacedText placed;
+    int page = 0;
+    auto number = [&](size_t from, const char* name) {
+        const size_t at = bboxHtml.find(std::string(name) + "=\"", from);
+        return at == std::string::npos ? 0.0 : std::strtod(bboxHtml.c_str() + at + std::strlen(name) + 2, nullptr);
+    };
+    for (size_t at = 0; (at = bboxHtml.find('<', at)) != std::string::npos; ++at) {
+        if (bboxHtml.compare(at, 6, "<page ") == 0) {
+            ++page;
+            placed.width = number(at, "width");
+            placed.height = number(at, "height");
+        } else if (bboxHtml.compare(at, 6, "<word ") == 0) {
+            PlacedWord word{page, number(at, "xMin"), number(at, "yMin"), number(at, "xMax"), number(at, "yMax"), {}};
+            const size_t open = bboxHtml.find('>', at) + 1;
+            word.text = bboxHtml.substr(open, bboxHtml.find('<', open) - open);
+            placed.words.push_back(std::move(word));
+        }
+    }
+    return placed;
+}
+
+// A sheet with a megabyte of description and a product name of 3,000 letters without a space:
+// every row is there, the long texts whole in their rows, the headings cut short with an
+// ellipsis, and every word inside its page, above the page's foot.
+TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPages) {
+    const fs::path docs = scratch / "documents";
+    fs::create_directories(docs);
+    for (const char* name : {"product.db", "history.db", "init.txt"}) fs::copy_file(documents() / name, docs / name);
+    const std::string phrase = "lorem ipsum dolor sit amet consectetur ";
+    const size_t repeats = (1 << 20) / phrase.size();
+    std::string description;
+    for (size_t i = 0; i < repeats; ++i) description += phrase;
+    const std::string name = "Q" + std::string(2998, 'A') + "Z";
+    {
+        Database product;
+        ASSERT_EQ(product.open((docs / "product.db").string(), Database::OpenMode::ReadWrite), 0);
+        ASSERT_EQ(product.exec("UPDATE ProductSpec SET Contents = ? WHERE ModelNO = 'HB-1101' AND LabelID = 63;"
+                               "UPDATE Product SET ProductName = ? WHERE ModelNO = 'HB-1202'",
+                               {Value(description), Value(name)}),
+                  0);
+    }
+    const fs::path pdf = scratch / "huge.pdf", csv = scratch / "huge.csv";
+    ProgramRun run = quellonExport({"sheet", "HB-1101", "HB-1202", "--out", pdf.string()}, docs);
+    ASSERT_EQ(run.status, 0) << run.err;
+    ASSERT_EQ(quellonExport({"sheet", "HB-1101", "HB-1202", "--raw", "--out", csv.string()}, docs).status, 0);
+
+    ProgramRun boxes = runProgram({"pdftotext", "-bbox", pdf.string(), "-"}, scratch.path());
+    ASSERT_EQ(boxes.status, 0) << boxes.err;
+    const PlacedText placed = placedWords(boxes.out);
+    ASSERT_GT(placed.words.size(), repeats * 6);
+    const double footTop = placed.height - 45;  // the page number's line; the body ends 48 points from the edge
+    size_t descriptionWords = 0, nameEnds = 0;
+    for (const PlacedWord& word : placed.words) {
+        EXPECT_GE(word.xMin, 0) << word.text << " on page " << word.page;
+        EXPECT_LE(word.xMax, placed.width) << word.text << " on page " << word.page;
+        const bool foot = word.yMin >= footTop;
+        if (foot) EXPECT_TRUE(word.text == "Page" || word.text == "of" || parseDecimal(word.text)) << word.text;
+        else EXPECT_LE(word.yMax, placed.height - 46) << word.text << " on page " << word.page;
+        descriptionWords += word.text == "consectetur";
+        nameEnds += word.text.size() > 3 && word.text.compare(word.text.size() - 3, 3, "AAZ") == 0;
+    }
+    EXPECT_EQ(descriptionWords, repeats);
+    EXPECT_EQ(nameEnds, 1u) << "the name is whole in its row only";
+
+    // Every row of the sheet, as the CSV has them.
+    const std::string text = folded(pdfText(pdf));
+    EXPECT_NE(text.find("AAA\u2026 (continued)"), std::string::npos);
+    // pdftotext reads a no-break space as a space.
+    auto asRead = [](std::string cell) {
+        for (size_t at; (at = cell.find("\u00A0")) != std::string::npos;) cell.replace(at, 2, " ");
+        return folded(cell);
+    };
+    Table rows = readCsv(csv);
+    ASSERT_GT(rows.size(), 20u);
+    for (size_t i = 5; i < rows.size(); ++i) {
+        EXPECT_NE(text.find(asRead(rows[i][2])), std::string::npos) << rows[i][2];
+        if (rows[i][3].size() < 80) EXPECT_NE(text.find(asRead(rows[i][3])), std::string::npos) << rows[i][3];
+    }
 }
 
 TEST_F(ExportProcessTest, ExportingChangesNoDatabaseAndReadsACutOffUpdatesBackup) {
