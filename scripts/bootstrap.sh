@@ -18,16 +18,17 @@
 #   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
 #                                           it as tests/browser/package-lock.json pins it
 #   xvfb xauth xdotool imagemagick          the window test (a virtual X server, X input events, captures)
-#   emscripten tcl dpkg-dev                 the web version: the compiler, and the libraries built from
-#                                           Debian's source packages (tclsh makes SQLite's amalgamation,
-#                                           dpkg-dev fetches the sources)
+#   emscripten tcl dpkg-dev libharfbuzz-dev the web version: the compiler, and the libraries built from
+#                                           Debian's source packages at the desktop's versions (tclsh
+#                                           makes SQLite's amalgamation, dpkg-dev fetches the sources,
+#                                           libharfbuzz-dev names HarfBuzz's version)
 #   x11-utils                               the window test (xprop reads the window's icon)
 #   dpkg-dev file                           cpack -G DEB (dpkg-shlibdeps finds the libraries' packages)
 #   lintian desktop-file-utils appstream    checking the packages, the menu entry and the metadata
 set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
-  libgmock-dev libbenchmark-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
+  libgmock-dev libbenchmark-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
   sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick
   emscripten tcl dpkg-dev x11-utils file lintian desktop-file-utils appstream)
 missing=()

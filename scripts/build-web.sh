@@ -2,7 +2,7 @@
 # Builds the web version (WebAssembly, for a phone's browser) into build-web/site/.
 #
 # Everything comes from Debian: the emscripten package, and the libraries (SDL2, SDL2_ttf with
-# FreeType, SDL2_image with its built-in PNG/JPEG reader, SQLite, pugixml) built from Debian's
+# FreeType and HarfBuzz, SDL2_image with its built-in PNG/JPEG reader, SQLite, pugixml) built from Debian's
 # source packages at the versions of the -dev packages the desktop build links. The libraries are
 # built once into build-web/libs/ (a stamp per library and version); a second run only recompiles
 # the app (build-web/app/) and writes the site again.
@@ -88,24 +88,35 @@ cmake_lib() {  # cmake_lib STAMP SOURCE-DIR ARGS...
 }
 
 build_libraries() {
-  local sdl ttf img ft sq pg
+  local sdl ttf img ft hb sq pg
   sdl=$(upstream_version libsdl2-dev); ttf=$(upstream_version libsdl2-ttf-dev)
   img=$(upstream_version libsdl2-image-dev); ft=$(upstream_version libfreetype-dev)
+  hb=$(upstream_version libharfbuzz-dev)
   sq=$(upstream_version libsqlite3-dev); pg=$(upstream_version libpugixml-dev)
-  local all=("sdl2-$sdl" "freetype-$ft" "sdl2-ttf-$ttf" "sdl2-image-$img" "sqlite-$sq" "pugixml-$pg")
+  local all=("sdl2-$sdl" "freetype-$ft" "harfbuzz-$hb" "sdl2-ttf-$ttf-harfbuzz" "sdl2-image-$img" "sqlite-$sq"
+             "pugixml-$pg")
   local missing=0
   for s in "${all[@]}"; do built "$s" || missing=1; done
   [ $missing -eq 0 ] && return 0
   local started=$SECONDS
-  if ! ls "$src"/libsdl2_*.dsc >/dev/null 2>&1 || ! ls "$src"/pugixml_*.dsc >/dev/null 2>&1 ||
-     ! ls "$src"/sqlite3_*.dsc >/dev/null 2>&1; then
-    fetch_sources libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libsqlite3-dev libpugixml-dev
-  fi
+  local dev
+  for dev in libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev libsqlite3-dev \
+             libpugixml-dev; do
+    if ! ls "$src/$(dpkg-query -W -f='${source:Package}_' "$dev")"*.dsc >/dev/null 2>&1; then
+      fetch_sources libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev libsqlite3-dev \
+        libpugixml-dev
+      break
+    fi
+  done
   cmake_lib "sdl2-$sdl" "$(unpack libsdl2 "$sdl")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
   cmake_lib "freetype-$ft" "$(unpack freetype "$ft")" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
-  cmake_lib "sdl2-ttf-$ttf" "$(unpack libsdl2-ttf "$ttf")" -DSDL2TTF_VENDORED=OFF \
-    -DSDL2TTF_HARFBUZZ=OFF -DSDL2TTF_SAMPLES=OFF
+  # Text is shaped by HarfBuzz as on the desktop (Debian's SDL2_ttf uses it): kerning and the
+  # fallback font's glyphs land where the desktop puts them.
+  cmake_lib "harfbuzz-$hb" "$(unpack harfbuzz "$hb")" -DHB_HAVE_FREETYPE=ON -DHB_BUILD_SUBSET=OFF \
+    -DHB_BUILD_UTILS=OFF -DHB_HAVE_GLIB=OFF -DHB_HAVE_ICU=OFF -DHB_HAVE_GOBJECT=OFF -DHB_BUILD_TESTS=OFF
+  cmake_lib "sdl2-ttf-$ttf-harfbuzz" "$(unpack libsdl2-ttf "$ttf")" -DSDL2TTF_VENDORED=OFF \
+    -DSDL2TTF_HARFBUZZ=ON -DSDL2TTF_SAMPLES=OFF
   cmake_lib "sdl2-image-$img" "$(unpack libsdl2-image "$img")" -DSDL2IMAGE_VENDORED=OFF \
     -DSDL2IMAGE_BACKEND_STB=ON -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF -DSDL2IMAGE_JXL=OFF \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_SAMPLES=OFF

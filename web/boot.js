@@ -54,6 +54,7 @@
       canvas: canvas,
       arguments: flagsOf(config),
       quellonPage: { show: show, note: noteText },
+      quellonTest: window.quellonTest,  // set by a test of the page only
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       onAbort: function (what) { show('Quellon stopped: ' + what + '. Reload the page to start it again.'); },

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
+#include <string>
 
 #include "platform/FrameSchedule.h"
 #include "platform/Renderer.h"
@@ -24,6 +26,45 @@ EM_ASYNC_JS(void, persistDocuments, (), { await Module.quellon.persist(); });
 EM_JS(int, takeBackPresses, (), { return Module.quellon.takeBackPresses(); });
 EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, openInNewTab, (const char* url), { Module.quellon.openUrl(UTF8ToString(url)); });
+
+// A test of the page (Module.quellonTest set before the app starts) reads what each drawn frame
+// shows: the texts on the screen with their bounds, and how many frames were drawn, in all and
+// while long work ran.
+EM_JS(int, pageTestWatches, (), { return Module.quellonTest ? 1 : 0; });
+EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames), {
+    Module.quellonTest.screen = JSON.parse(UTF8ToString(screen));
+    Module.quellonTest.frames = frames;
+    Module.quellonTest.workFrames = workFrames;
+});
+
+std::string jsonText(const std::string& text) {
+    std::string out = "\"";
+    for (unsigned char c : text) {
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c < 0x20) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
+            out += escaped;
+        } else {
+            out += static_cast<char>(c);
+        }
+    }
+    return out + "\"";
+}
+
+std::string screenJson(const Display& display) {
+    std::string json = "[";
+    for (const ShownText& shown : display.shownTexts()) {
+        if (json.size() > 1) json += ",";
+        const Bounds& b = shown.bounds;
+        json += "{\"text\":" + jsonText(shown.text) + ",\"x\":" + std::to_string(b.xMin) +
+                ",\"y\":" + std::to_string(b.yMin) + ",\"w\":" + std::to_string(b.width()) +
+                ",\"h\":" + std::to_string(b.height()) + "}";
+    }
+    return json + "]";
+}
 
 using Steady = std::chrono::steady_clock;
 constexpr auto kFrameLength = std::chrono::microseconds(1000000 / Clock::kFramesPerSecond);
@@ -69,6 +110,12 @@ bool Browser::run(std::string* reason) {
         }
         SdlEvents events(display_, renderer, window, sdl, hooks_.systemEvent);
         FrameSchedule schedule(clock_, display_);
+        const bool watched = pageTestWatches() != 0;
+        int drawnFrames = 0, workFrames = 0;
+        auto drawn = [&] {
+            ++drawnFrames;
+            if (watched) publishFrame(screenJson(display_).c_str(), drawnFrames, workFrames);
+        };
         bool hidden = false;
         auto lastFrame = Steady::now() - kFrameLength;
 
@@ -84,6 +131,8 @@ bool Browser::run(std::string* reason) {
             clock_.runListeners();
             if (!hidden) {
                 renderer.render();
+                ++workFrames;
+                drawn();
                 display_.requestRedraw();  // the frame after the work draws whatever it left
             }
             inWork = false;
@@ -115,6 +164,7 @@ bool Browser::run(std::string* reason) {
                 if (changed && !hidden) {
                     renderer.render();
                     schedule.drawn();
+                    drawn();
                 }
             }
             persistDocuments();

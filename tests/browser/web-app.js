@@ -1,0 +1,358 @@
+#!/usr/bin/env node
+// The web version on a phone, in Debian's chromium driven by puppeteer-core: a phone's profile
+// (480 x 800 CSS pixels, device pixel ratio 2, touch), the built site served by the maker's
+// development server beside the newer sample feed. web-app-test.sh starts the servers and checks
+// the pictures; this script drives the page as a person does and fails at the first step that
+// does not show what it should.
+//
+//   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
+//                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
+//                   [--only journey,cross-origin,faults]
+//
+// The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
+// loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
+// ("Saved in viewing history successfully"); a reload finds the record in the Viewing History;
+// About, Update against the feed server ("Update Complete!", Database Version 1.5.0.0); the server
+// stopped, a reload starts from the browser's cache with the updated catalogue. Then, at device
+// pixel ratio 1 (DIR/compare/: the pictures web-app-test.sh compares with the desktop's), a site
+// whose feed lies on nginx without the CORS header: "Update Failed!", catalogue kept; with the
+// header: "Update Complete!". And the faults: no WebAssembly, no persistent storage.
+
+const fs = require('fs');
+const path = require('path');
+const puppeteer = require('puppeteer-core');
+
+function parseArguments(argv) {
+    const options = {};
+    for (let i = 0; i < argv.length; i += 2) {
+        if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
+        options[argv[i].slice(2)] = argv[i + 1];
+    }
+    for (const needed of ['chromium', 'site', 'out', 'stop-server', 'cors-site', 'site-folder', 'plain-config',
+                          'cors-config', 'cors-feed', 'plain-feed'])
+        if (!options[needed]) throw new Error(`--${needed} is required`);
+    return options;
+}
+
+const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
+
+// The navigation bar's two buttons: the menu (or back) at the left, the screen's action
+// (Compare, Submit, Save) at the right.
+const kMenuButton = {x: 40, y: 56};
+const kActionButton = {x: 415, y: 56};
+
+class Phone {
+    constructor(page, out, log) {
+        this.page = page;
+        this.out = out;
+        this.log = log;
+        this.consoleLines = [];
+        page.on('console', (message) => this.consoleLines.push(message.text()));
+        page.on('pageerror', (error) => this.consoleLines.push(`page error: ${error.message}`));
+    }
+
+    // What the last drawn frame showed: [{text, x, y, w, h}] in content points (CSS pixels here).
+    async screen() {
+        return this.page.evaluate(() => (window.Module && Module.quellonTest && Module.quellonTest.screen) || []);
+    }
+    async counters() {
+        return this.page.evaluate(() => {
+            const t = (window.Module && Module.quellonTest) || {};
+            return {frames: t.frames || 0, workFrames: t.workFrames || 0};
+        });
+    }
+    // Every text in reading order, joined by single spaces: a wrapped message reads whole.
+    async text() {
+        const shown = (await this.screen()).slice().sort((a, b) => (Math.abs(a.y - b.y) > 4 ? a.y - b.y : a.x - b.x));
+        return shown.map((s) => s.text).join(' ').replace(/\s+/g, ' ').trim();
+    }
+    async waitFor(what, test, timeoutMs = 30000) {
+        const end = Date.now() + timeoutMs;
+        for (;;) {
+            const text = await this.text();
+            if (test(text)) return text;
+            if (Date.now() > end) {
+                const {frames, workFrames} = await this.counters();
+                throw new Error(`${what}: not shown within ${timeoutMs} ms (${frames} frames drawn, ${workFrames} ` +
+                                `during long work); the screen shows: ${text}`);
+            }
+            await sleep(150);
+        }
+    }
+    // Whether `message` shows, also wrapped over lines that other texts sit beside (a toast over
+    // a list): its pieces read top to bottom.
+    async shows(message) {
+        const pieces = (await this.screen()).filter((s) => s.text.trim() && message.includes(s.text.trim()))
+            .sort((a, b) => a.y - b.y).map((s) => s.text.trim());
+        return pieces.join(' ').replace(/\s+/g, ' ').includes(message) || (await this.text()).includes(message);
+    }
+    async waitForText(text, timeoutMs = 30000) {
+        const end = Date.now() + timeoutMs;
+        while (!(await this.shows(text))) {
+            if (Date.now() > end) return this.waitFor(`"${text}"`, () => false, 0);
+            await sleep(150);
+        }
+        return this.text();
+    }
+
+    async tap(x, y) {
+        await this.page.touchscreen.tap(x, y);
+        await sleep(120);
+    }
+    // Taps the middle of the first shown text that is `text` (or, with a prefix, starts with it).
+    async tapText(text, {prefix = false, below = 0} = {}) {
+        const shown = (await this.screen()).filter((s) => (prefix ? text.startsWith(s.text) && s.text.length > 2
+                                                                 : s.text === text) && s.y >= below);
+        if (!shown.length) throw new Error(`cannot tap "${text}": the screen shows ${await this.text()}`);
+        shown.sort((a, b) => a.y - b.y);
+        await this.tap(shown[0].x + shown[0].w / 2, shown[0].y + shown[0].h / 2);
+    }
+    // Opens the slide menu by a touch and chooses `entry` (a long one wraps: its first line is
+    // tapped); `whileOpen` runs while the menu shows.
+    // On a deeper screen the button is the back button: it is pressed until the menu opens.
+    async menu(entry, whileOpen) {
+        for (let tries = 0; ; ++tries) {
+            await this.tap(kMenuButton.x, kMenuButton.y);
+            await sleep(700);  // the menu slides in, or the screen goes back
+            if ((await this.screen()).some((s) => s.text === 'About' && s.y > 90)) break;
+            if (tries === 3) throw new Error(`the menu does not open: ${await this.text()}`);
+        }
+        if (whileOpen) await whileOpen();
+        await this.tapText(entry, {prefix: true, below: 90});
+        await sleep(800);
+    }
+    async shot(name) {
+        await sleep(250);
+        const file = path.join(this.out, `${name}.png`);
+        await this.page.screenshot({path: file});
+        this.log(`screenshot ${file}`);
+    }
+    async start(url) {
+        await this.page.goto(url, {waitUntil: 'load'});
+    }
+    // The selector after a start; the start's quiet check may offer the feed's newer catalogue,
+    // which is declined here (the journey updates from About).
+    async waitForSelector(timeoutMs) {
+        await this.waitFor('the selector', (t) => t.startsWith('Selector') && t.includes('Network Camera'), timeoutMs);
+        const end = Date.now() + 4000;
+        while (Date.now() < end) {
+            if ((await this.text()).includes('download it now?')) {
+                await this.answer('NO');
+                break;
+            }
+            await sleep(200);
+        }
+        return this.text();
+    }
+    async databaseVersion() {
+        await this.menu('About');
+        const text = await this.waitForText('Database Version');
+        const match = text.match(/Database Version:? ?([0-9.]+|No data)/);
+        return match ? match[1] : `(not found in: ${text})`;
+    }
+    // About → Update → YES, to the final alert; returns its text (title and message).
+    async updateFromAbout() {
+        await this.menu('About');
+        const rows = (await this.screen()).filter((s) => s.text === 'Update');
+        if (!rows.length) throw new Error(`no Update row on About: ${await this.text()}`);
+        await this.tap(440, rows[0].y + rows[0].h / 2);
+        return this.waitFor('the end of the update check',
+                            (t) => t.includes('download it now?') || t.includes('Update Failed!'), 60000);
+    }
+    async answer(button) {
+        await this.tapText(button);
+        await sleep(500);
+    }
+}
+
+function check(condition, what) {
+    if (!condition) throw new Error(what);
+}
+
+async function phonePage(context, width, height, scale) {
+    const page = await context.newPage();
+    await page.emulate({
+        viewport: {width, height, deviceScaleFactor: scale, isMobile: true, hasTouch: true},
+        userAgent: 'Mozilla/5.0 (Linux; Android 14; Pixel 8) AppleWebKit/537.36 (KHTML, like Gecko) ' +
+                   'Chrome/126.0 Mobile Safari/537.36',
+    });
+    await page.evaluateOnNewDocument(() => { window.quellonTest = {}; });
+    return page;
+}
+
+// The whole journey of the issue, at device pixel ratio 2.
+async function journey(browser, options, log) {
+    const context = await browser.createBrowserContext();
+    const phone = new Phone(await phonePage(context, 480, 800, 2), options.out, log);
+    try {
+        await phone.start(options.site);
+        // The first start: the start screen, then the catalogue's build, with frames let through.
+        await phone.waitForText('Initializing Database', 30000);
+        await phone.shot('01-first-start');
+        const building = await phone.waitFor('the catalogue build', (t) => /Update Database|Initializing Product/.test(t)
+                                             || t.startsWith('Selector'), 90000);
+        if (!building.startsWith('Selector')) await phone.shot('02-building-catalogue');
+        await phone.waitForSelector(90000);
+        const {workFrames} = await phone.counters();
+        log(`frames drawn while the catalogue was built: ${workFrames}`);
+        check(workFrames >= 3, `the loading bar did not move while the catalogue was built (${workFrames} frames)`);
+        await phone.shot('03-selector');
+
+        // The menu by a touch; Bandwidth & Storage; Submit; Save.
+        await phone.menu('Bandwidth & Storage', () => phone.shot('04-menu'));
+        await phone.waitFor('the bandwidth screen', (t) => t.startsWith('Bandwidth & Storage') && t.includes('Device'));
+        await phone.shot('05-bandwidth');
+        // The chosen device's name (the saved record's heading), in its wrapped lines.
+        const product = (await phone.screen()).filter((s) => s.y > 90 && /Camera|Day\/Night|Full HD/.test(s.text))
+            .map((s) => s.text)[0];
+        check(product, `no product on the bandwidth screen: ${await phone.text()}`);
+        await phone.tap(kActionButton.x, kActionButton.y);
+        await phone.waitFor('the result', (t) => t.startsWith('Result') && t.includes('Device'), 10000);
+        await sleep(600);
+        await phone.shot('06-result');
+        await phone.tap(kActionButton.x, kActionButton.y);
+        await phone.waitForText('Saved in viewing history successfully', 10000);
+        await phone.shot('07-saved');
+
+        // A reload finds the record.
+        await phone.page.reload({waitUntil: 'load'});
+        await phone.waitForSelector(60000);
+        await phone.menu('Viewing History');
+        await phone.tapText('Bandwidth & Storage', {below: 90});
+        await phone.waitForText(product, 10000);
+        await phone.shot('08-history-after-reload');
+
+        // The update from About against the feed server with the newer sample feed.
+        check(await phone.databaseVersion() === '1.4.0.0', 'the shipped catalogue is not 1.4.0.0');
+        const asked = await phone.updateFromAbout();
+        check(asked.includes('New database available, download it now?'), `the update asked: ${asked}`);
+        await phone.shot('09-update-question');
+        await phone.answer('YES');
+        const outcome = await phone.waitFor('the update', (t) => t.includes('Update Complete!') ||
+                                           t.includes('Update Failed!'), 180000);
+        await phone.shot('10-update-complete');
+        check(outcome.includes('Update Complete!'), `the update ended: ${outcome}`);
+        await phone.answer('OK');
+        const updated = await phone.databaseVersion();
+        await phone.shot('11-about-updated');
+        check(updated === '1.5.0.0', `Database Version after the update: ${updated}`);
+
+        // Offline: the server stopped, the app starts from the browser's cache with the update.
+        check(await phone.page.evaluate(() => !!navigator.serviceWorker.controller),
+              'no service worker controls the page');
+        process.kill(Number(options['stop-server']), 'SIGTERM');
+        await sleep(500);
+        await phone.page.reload({waitUntil: 'load'});
+        await phone.waitForSelector(60000);
+        await phone.shot('12-offline-start');
+        const offline = await phone.databaseVersion();
+        await phone.shot('13-offline-about');
+        check(offline === '1.5.0.0', `Database Version offline after a reload: ${offline}`);
+    } catch (e) {
+        await phone.shot('failed-journey').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
+// The feed on nginx, another origin than the site's: refused without the CORS header, read with it.
+// At device pixel ratio 1 the selector and the bandwidth screen are kept for the comparison with
+// the desktop's pictures.
+async function crossOrigin(browser, options, log) {
+    const compare = path.join(options.out, 'compare');
+    fs.mkdirSync(compare, {recursive: true});
+    const context = await browser.createBrowserContext();
+    const phone = new Phone(await phonePage(context, 480, 800, 1), options.out, log);
+    const setConfig = (file) => fs.copyFileSync(file, path.join(options['site-folder'], 'config.json'));
+    try {
+        setConfig(options['plain-config']);
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await sleep(1500);
+        await phone.page.screenshot({path: path.join(compare, 'selector.png')});
+        await phone.menu('Bandwidth & Storage');
+        await phone.waitFor('the bandwidth screen', (t) => t.startsWith('Bandwidth & Storage') && t.includes('Device'));
+        await sleep(1500);
+        await phone.page.screenshot({path: path.join(compare, 'bandwidth-and-storage.png')});
+
+        const refused = await phone.updateFromAbout();
+        await phone.shot('14-feed-without-cors');
+        check(refused.includes('Update Failed!'), `a feed without the CORS header: ${refused}`);
+        check(phone.consoleLines.some((line) => line.includes(options['plain-feed']) || line.includes('CORS')),
+              'the console does not say why the feed was refused');
+        await phone.answer('OK');
+        check(await phone.databaseVersion() === '1.4.0.0', 'the catalogue changed after a refused feed');
+
+        setConfig(options['cors-config']);
+        await phone.page.reload({waitUntil: 'load'});
+        await phone.waitForSelector(60000);
+        const asked = await phone.updateFromAbout();
+        check(asked.includes('download it now?'), `with the CORS header the update asked: ${asked}`);
+        await phone.answer('YES');
+        const outcome = await phone.waitFor('the update from nginx', (t) => t.includes('Update Complete!') ||
+                                           t.includes('Update Failed!'), 180000);
+        await phone.shot('15-feed-on-nginx-with-cors');
+        check(outcome.includes('Update Complete!'), `the update from nginx ended: ${outcome}`);
+        await phone.answer('OK');
+        check(await phone.databaseVersion() === '1.5.0.0', 'the update from nginx did not install 1.5.0.0');
+    } catch (e) {
+        await phone.shot('failed-cross-origin').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
+// What a browser without WebAssembly or without storage shows.
+async function faults(browser, options, log) {
+    const context = await browser.createBrowserContext();
+    try {
+        const noWasm = await phonePage(context, 480, 800, 2);
+        await noWasm.evaluateOnNewDocument(() => { delete window.WebAssembly; });
+        await noWasm.goto(options['cors-site'], {waitUntil: 'load'});
+        const said = await noWasm.$eval('#message', (m) => (m.hidden ? '' : m.textContent));
+        await noWasm.screenshot({path: path.join(options.out, '16-no-webassembly.png')});
+        check(said.includes('does not support WebAssembly'), `without WebAssembly the page says: "${said}"`);
+
+        const noStorage = new Phone(await phonePage(context, 480, 800, 2), options.out, log);
+        await noStorage.page.evaluateOnNewDocument(() => {
+            Object.defineProperty(window, 'indexedDB', {get: () => undefined});
+        });
+        await noStorage.start(options['cors-site']);
+        await noStorage.waitForText('Initializing Database', 30000);
+        const note = await noStorage.page.$eval('#note', (n) => (n.hidden ? '' : n.textContent));
+        await noStorage.shot('17-no-persistent-storage');
+        check(note.includes('Saved results will not be kept'), `without storage the page says: "${note}"`);
+    } finally {
+        await context.close();
+    }
+}
+
+async function main() {
+    const options = parseArguments(process.argv.slice(2));
+    fs.mkdirSync(options.out, {recursive: true});
+    const log = (line) => console.log(line);
+    const runningAsRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+    const browser = await puppeteer.launch({
+        executablePath: options.chromium,
+        headless: true,
+        args: [...(runningAsRoot ? ['--no-sandbox'] : []), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    });
+    try {
+        const only = options.only || 'journey,cross-origin,faults';
+        if (only.includes('journey')) await journey(browser, options, log);
+        if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
+        if (only.includes('faults')) await faults(browser, options, log);
+    } finally {
+        await browser.close();
+    }
+    console.log('web app journey passed');
+}
+
+main().catch((e) => {
+    console.error(`FAIL: ${e.message}`);
+    process.exit(1);
+});
