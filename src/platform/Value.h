@@ -31,6 +31,9 @@ std::optional<ParsedNumber> parseDecimal(std::string_view text);
 // writers which require valid UTF-8 (PDF text, CSV files) can take any stored text.
 std::string wellFormedUtf8(std::string_view text);
 
+// `text` as a JSON string, quotes included: " and \ escaped, control bytes as \u00XX.
+std::string jsonString(std::string_view text);
+
 // Nothing, an integer, a real or a text.
 class Value {
 public:

@@ -14,6 +14,7 @@
 #include "TestSupport.h"
 #include "about/ContactViewController.h"
 #include "platform/Database.h"
+#include "platform/Value.h"
 #include "shell/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
@@ -30,23 +31,6 @@ std::filesystem::path findInPath(const std::string& name) {
         if (!folder.empty() && ::access(candidate.c_str(), X_OK) == 0) return candidate;
     }
     return {};
-}
-
-std::string jsonString(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char buf[8];
-            std::snprintf(buf, sizeof buf, "\\u%04x", c);
-            out += buf;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
 }
 
 using Fields = std::vector<std::pair<std::string, std::string>>;

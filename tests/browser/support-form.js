@@ -19,23 +19,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-
-function parseArguments(argv) {
-    const options = {};
-    for (let i = 0; i < argv.length; i += 2) {
-        if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
-        options[argv[i].slice(2)] = argv[i + 1];
-    }
-    for (const needed of ['chromium', 'url', 'cases', 'out'])
-        if (!options[needed]) throw new Error(`--${needed} is required`);
-    return options;
-}
-
-// The browser's sandbox cannot start as root (as CI runs); everyone else keeps it.
-function launchArguments() {
-    const runningAsRoot = typeof process.getuid === 'function' && process.getuid() === 0;
-    return runningAsRoot ? ['--no-sandbox'] : [];
-}
+const {parseArguments, launchArguments} = require('./driver-support');
 
 async function fillForm(page, fields, direct) {
     for (const [name, value] of Object.entries(fields)) {
@@ -83,7 +67,7 @@ async function runCase(browser, options, testCase) {
 }
 
 async function main() {
-    const options = parseArguments(process.argv.slice(2));
+    const options = parseArguments(process.argv.slice(2), ['chromium', 'url', 'cases', 'out']);
     const cases = JSON.parse(fs.readFileSync(options.cases, 'utf8'));
     fs.mkdirSync(options.out, {recursive: true});
     const browser = await puppeteer.launch({executablePath: options.chromium, headless: true,

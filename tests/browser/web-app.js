@@ -21,18 +21,7 @@
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
-
-function parseArguments(argv) {
-    const options = {};
-    for (let i = 0; i < argv.length; i += 2) {
-        if (!argv[i].startsWith('--') || i + 1 >= argv.length) throw new Error(`bad argument ${argv[i]}`);
-        options[argv[i].slice(2)] = argv[i + 1];
-    }
-    for (const needed of ['chromium', 'site', 'out', 'stop-server', 'cors-site', 'site-folder', 'plain-config',
-                          'cors-config', 'cors-feed', 'plain-feed'])
-        if (!options[needed]) throw new Error(`--${needed} is required`);
-    return options;
-}
+const {parseArguments, launchArguments} = require('./driver-support');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -332,14 +321,15 @@ async function faults(browser, options, log) {
 }
 
 async function main() {
-    const options = parseArguments(process.argv.slice(2));
+    const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
+        'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
     fs.mkdirSync(options.out, {recursive: true});
     const log = (line) => console.log(line);
-    const runningAsRoot = typeof process.getuid === 'function' && process.getuid() === 0;
+    // WebGL through the software renderer: the machine has no GPU to give the page.
     const browser = await puppeteer.launch({
         executablePath: options.chromium,
         headless: true,
-        args: [...(runningAsRoot ? ['--no-sandbox'] : []), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+        args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
         const only = options.only || 'journey,cross-origin,faults';

@@ -11,6 +11,7 @@
 #include "platform/FrameSchedule.h"
 #include "platform/Renderer.h"
 #include "platform/SdlEvents.h"
+#include "platform/Value.h"
 
 namespace quellon {
 
@@ -37,29 +38,12 @@ EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames), {
     Module.quellonTest.workFrames = workFrames;
 });
 
-std::string jsonText(const std::string& text) {
-    std::string out = "\"";
-    for (unsigned char c : text) {
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (c < 0x20) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\u%04x", c);
-            out += escaped;
-        } else {
-            out += static_cast<char>(c);
-        }
-    }
-    return out + "\"";
-}
-
 std::string screenJson(const Display& display) {
     std::string json = "[";
     for (const ShownText& shown : display.shownTexts()) {
         if (json.size() > 1) json += ",";
         const Bounds& b = shown.bounds;
-        json += "{\"text\":" + jsonText(shown.text) + ",\"x\":" + std::to_string(b.xMin) +
+        json += "{\"text\":" + jsonString(shown.text) + ",\"x\":" + std::to_string(b.xMin) +
                 ",\"y\":" + std::to_string(b.yMin) + ",\"w\":" + std::to_string(b.width()) +
                 ",\"h\":" + std::to_string(b.height()) + "}";
     }
