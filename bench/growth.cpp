@@ -8,7 +8,7 @@
 //   importer (pugixml, one prepared insert per table binding every field as text, the same
 //   schema and indexes and the same SQLite settings as the first build) as a whole process;
 // - re-import: a table file imported as an update imports it, onto the full catalogue and onto
-//   an empty one of the same schema;
+//   an empty one of the same schema, and the one disk sync that ends an update's imports;
 // - selector: a frame of scrolling the product list while its pictures arrive (every product
 //   has a cached picture, none decoded yet), median and 95th percentile;
 // - still frame: one drawn frame of every screen at rest.
@@ -256,8 +256,9 @@ void measureFirstStart(Table& table, int scale, const Site& site, int runs) {
 // --- Re-import --------------------------------------------------------------------------------
 
 // Imports one table file of `tables` as an update does: read, parsed and imported between the
-// update's begin and end of table replacement.
-double importOnce(App& app, const FileSystem& tables, const std::string& file) {
+// update's begin and end of table replacement. The milliseconds of the table's own import, and
+// in `syncMs` those of the end, whose one disk sync an update pays once for all its tables.
+double importOnce(App& app, const FileSystem& tables, const std::string& file, double& syncMs) {
     DataBaseController& db = *app.DBController;
     const double start = nowMs();
     db.beginTableReplacement();
@@ -265,13 +266,14 @@ double importOnce(App& app, const FileSystem& tables, const std::string& file) {
                       ? xmlParserWithHtml(tables, app.console, "update_url/" + file, BaseDir::Resource)
                       : xmlParser(tables, app.console, "update_url/" + file, BaseDir::Resource);
     const bool imported = parsed && db.insertDataFromXML(parsed->root().child(), removeExtension(file)) == 0;
+    const double imports = nowMs();
     const bool synced = db.endTableReplacement();
-    const double ms = nowMs() - start;
+    syncMs = nowMs() - imports;
     if (!imported || !synced) {
         std::fprintf(stderr, "bench_growth: importing %s failed\n", file.c_str());
         std::exit(1);
     }
-    return ms;
+    return imports - start;
 }
 
 void measureReimport(Table& table, int scale, const Site& site, int runs) {
@@ -286,16 +288,23 @@ void measureReimport(Table& table, int scale, const Site& site, int runs) {
     empty.DBController->initDB();  // finds no table file: every table is made and left empty
     App full(AppOptions::forTest(site.dirs));
     full.DBController->initDB();
+    std::vector<double> syncs;
     for (const char* file : {"Attribute.xml", "ProductAttribute.xml"}) {
-        const double ontoFull = medianOf(runs, [&] { return importOnce(full, full.files, file); });
+        double syncMs = 0;
+        const double ontoFull = medianOf(runs, [&] {
+            const double ms = importOnce(full, full.files, file, syncMs);
+            syncs.push_back(syncMs);
+            return ms;
+        });
         const double ontoEmpty = medianOf(runs, [&] {
             empty.DBController->productDB().exec("DELETE FROM \"" + removeExtension(file) + "\"");
-            return importOnce(empty, full.files, file);
+            return importOnce(empty, full.files, file, syncMs);
         });
         table.set(std::string("re-import ms: ") + file + " onto the full catalogue", scale, ontoFull);
         table.set(std::string("re-import ms: ") + file + " onto an empty one", scale, ontoEmpty);
         table.set(std::string("re-import: ") + file + " full / empty", scale, ontoFull / ontoEmpty);
     }
+    table.set("re-import ms: the update's one sync of the full catalogue", scale, median(syncs));
     fs::remove_all(root);
 }
 
