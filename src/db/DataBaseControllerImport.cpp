@@ -135,6 +135,11 @@ std::string numberProblem(std::string_view text, const ColumnCheck& check) {
     return {};
 }
 
+// A problem without the file's name in front, for a line that names the file already.
+std::string withoutFileName(const std::string& problem, const std::string& file) {
+    return problem.rfind(file + " ", 0) == 0 ? problem.substr(file.size() + 1) : problem;
+}
+
 std::string insertStatement(const std::string& table, const std::vector<std::string>& columns) {
     std::string sql = "INSERT INTO " + quotedName(table) + " (";
     std::string marks;
@@ -371,7 +376,7 @@ bool DataBaseController::loadShippedTables(std::string* failedFile, std::string*
         // A file that cannot be read leaves its table empty; the other tables still load.
         if (!table) failed(name, "could not be read");
         else if (insertDataFromXML(table->root().child(), removeExtension(name)) != kOk)
-            failed(name, "could not be imported" + (importProblem_.empty() ? "" : ": " + importProblem_));
+            failed(name, "could not be imported" + (importProblem_.empty() ? "" : ": " + withoutFileName(importProblem_, name)));
     }
     auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
     if (!version) failed("version.xml", "could not be read");

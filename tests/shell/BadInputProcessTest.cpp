@@ -37,6 +37,7 @@ struct Case {
     const char* file;             // a shipped table file to replace for the first start, or nullptr
     std::string badContents;
     std::string message;          // on the start screen
+    const char* shot;             // the folder of its screenshot under build-*/screenshots/bad-input/
 };
 
 TEST(BadInputProcess, AFirstBuildThatCannotFinishSaysWhyAndTheNextStartBuildsClean) {
@@ -46,11 +47,11 @@ TEST(BadInputProcess, AFirstBuildThatCannotFinishSaysWhyAndTheNextStartBuildsCle
                              "</FocalLengthMin><FocalLengthMax>12</FocalLengthMax><SensorSize>0.33</SensorSize>"
                              "</ProductLens></ProductLenses>";
     const Case cases[] = {
-        {"a full disk", true, nullptr, "", "could not be imported: the disk holding the documents folder is full"},
+        {"a full disk", true, nullptr, "", "could not be imported: the disk holding the documents folder is full", "full-disk"},
         {"a negative wattage", false, "ProductPower.xml", power,
-         "ProductPower.xml could not be imported: ProductPower.xml row 1: <MaxW> -5 cannot be negative"},
+         "ProductPower.xml could not be imported: row 1: <MaxW> -5 cannot be negative: it is a wattage", "negative-wattage"},
         {"a number that is not finite", false, "ProductLens.xml", lens,
-         "ProductLens.xml row 1: <FocalLengthMin> 1e309 is not a finite number"},
+         "ProductLens.xml could not be imported: row 1: <FocalLengthMin> 1e309 is not a finite number", "not-finite"},
     };
     const std::string quellon = (test::binaryDir() / "quellon").string();
     for (const Case& c : cases) {
@@ -61,14 +62,16 @@ TEST(BadInputProcess, AFirstBuildThatCannotFinishSaysWhyAndTheNextStartBuildsCle
         const fs::path shipped = c.file ? resources / "update_url" / c.file : fs::path();
         const std::string good = c.file ? slurp(shipped) : "";
         if (c.file) writeFile(shipped, c.badContents);
-        writeFile(root / "first.script", "wait 30000\nexpect \"Cannot prepare data\"\nexpect \"" + c.message + "\"\n");
-        writeFile(root / "second.script", "wait 30000\nexpect \"Selector\"\n");
+        writeFile(root / "first.script", "wait 30000\nexpect \"Cannot prepare data\"\nexpect \"" + c.message +
+                                             "\"\nscreenshot first-start\n");
+        writeFile(root / "second.script", "wait 30000\nexpect \"Selector\"\nscreenshot next-start\n");
 
         const fs::path docs = c.fullDisk ? root / "small" / "documents" : root / "documents";
         auto start = [&](const char* script) {
             return quellon + " --headless --resources " + shellWord(resources.string()) + " --documents " +
                    shellWord(docs.string()) + " --temp " + shellWord((root / "tmp").string()) + " --script " +
-                   shellWord((root / script).string());
+                   shellWord((root / script).string()) + " --screenshots " +
+                   shellWord((test::binaryDir() / "screenshots" / "bad-input" / c.shot).string());
         };
         std::string steps = "mkdir -p " + shellWord((root / "small").string()) + " && ";
         if (c.fullDisk)

@@ -333,6 +333,19 @@ TEST_F(UpdateTest, EveryFaultLeavesTheCatalogueAsItWasAndTheNextUpdateSucceeds) 
         {"ninth import fails", nullptr,
          replaceFeedFile("ProductFPS.xml", "<Table><Row><ModelNO>HB-1</ModelNO><Compression>23</Compression></Row></Table>"),
          "update Faile:ProductFPS"},
+        {"a negative wattage", nullptr,
+         replaceFeedFile("ProductPower.xml", "<Table><Row><ModelNO>HB-1</ModelNO><DC>4</DC><AC>5</AC><PoE>true</PoE>"
+                                             "<MaxW>-5</MaxW></Row></Table>"),
+         "update Faile:ProductPower", "ProductPower.xml row 1: <MaxW> -5 cannot be negative: it is a wattage"},
+        {"a number that is not finite", nullptr,
+         replaceFeedFile("ProductLens.xml", "<Table><Row><ModelNO>HB-1</ModelNO><FocalLengthMin>2.8</FocalLengthMin>"
+                                            "<FocalLengthMax>1e309</FocalLengthMax><SensorSize>0.33</SensorSize></Row>"
+                                            "</Table>"),
+         "update Faile:ProductLens", "ProductLens.xml row 1: <FocalLengthMax> 1e309 is not a finite number"},
+        {"a table file in an encoding the import cannot read", nullptr,
+         replaceFeedFile("Label.xml", "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?><Table><Row><LabelID>1</LabelID>"
+                                      "</Row></Table>"),
+         "Verify Faile:Label", "the file declares the encoding \"shift_jis\""},
         {"version record has too few fields", nullptr,
          [](UpdateTest& t) {
              // The check reads the server's file; the import reads the copy the check left.
