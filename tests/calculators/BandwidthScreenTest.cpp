@@ -106,6 +106,25 @@ TEST_F(BandwidthScreen, TypedNumbersAreStoredAndShownAndOutOfBoundsOnesRefused) 
     EXPECT_EQ(result[7], (test::ShownRow{"Hours", "75"}));  // 2.5 hours a day for 30 days
 }
 
+// In motion mode the "Hours" box takes 1 to 24 hours like the schedule's, not the seconds' 1 to 60.
+TEST_F(BandwidthScreen, MotionHoursTakeUpTo24AndRefuse25) {
+    ASSERT_TRUE(choose("Record Mode", "Motion"));
+    const std::string before = rowValue("Hours").value_or("(no row)");
+    ASSERT_TRUE(enterNumber("Hours", "25"));
+    ASSERT_TRUE(popUp()) << "a refused value keeps the pop-up open";
+    EXPECT_EQ(toastText(), "Value should be between 1 and 24");
+    tapCentre(*popUp()->cancelButton);
+    driver().advance(100);
+    app->Toast->clearToast();
+    EXPECT_EQ(rowValue("Hours"), before);
+    EXPECT_EQ(calculators().getBASDataAtItem(RECORD_MOTION_HOURS)->name, before);
+
+    ASSERT_TRUE(enterNumber("Hours", "24"));
+    EXPECT_FALSE(popUp());
+    EXPECT_EQ(rowValue("Hours"), "24");
+    EXPECT_EQ(calculators().getBASDataAtItem(RECORD_MOTION_HOURS)->value.text(), "24");
+}
+
 TEST_F(BandwidthScreen, VideoServerAsTypeRemovesTheCategoryRow) {
     EXPECT_TRUE(rowShown("Category"));
     ASSERT_TRUE(choose("Type", "Video Server"));

@@ -199,6 +199,39 @@ TEST_F(CatalogueScreenTest, TwoVideoServersCompareTheirCompressionsAndChannelsCo
     EXPECT_EQ(right, std::vector<std::string>{channels(second)});
 }
 
+// Each column of the comparison shows its own product's values: in every shown row where the
+// two cameras differ, the left column holds the first one's value and the right the second one's.
+TEST_F(CatalogueScreenTest, EachColumnOfTheComparisonShowsItsOwnProductsValues) {
+    ListView& list = selectorList();
+    const int first = findProduct(isCamera);
+    const int second = findProduct(isCamera, first);
+    ASSERT_GT(second, 0);
+    tapRow(list, first);
+    tapRow(list, second);
+    ASSERT_TRUE(tapBarButton("compare"));
+    test::settle(*app);
+    auto* compare = screen<ProductCompareViewController>();
+    ASSERT_NE(compare, nullptr);
+    ListView& sheet = *compare->list();
+    int differing = 0;
+    for (const auto& row : sheet.rows()) {
+        const std::string one = row->data.text("data1"), two = row->data.text("data2");
+        if (one.empty() || two.empty() || one == two || differing == 3) continue;
+        ASSERT_TRUE(bringIntoView(sheet, *row)) << row->data.text("name");
+        std::vector<std::string> left, right;
+        for (const ShownText& shown : textsInBand(row->contentBounds())) {
+            const float middle = (shown.bounds.xMin + shown.bounds.xMax) / 2;
+            if (std::abs(middle - ProductCompareViewController::kFirstValueCentre) < 5) left.push_back(shown.text);
+            if (std::abs(middle - ProductCompareViewController::kSecondValueCentre) < 5) right.push_back(shown.text);
+        }
+        if (left.size() != 1 || right.size() != 1) continue;  // a mark, or a wrapped text
+        EXPECT_EQ(left[0], one) << row->data.text("name");
+        EXPECT_EQ(right[0], two) << row->data.text("name");
+        ++differing;
+    }
+    EXPECT_GT(differing, 0) << "no row where the two cameras differ in a one-line text";
+}
+
 TEST_F(CatalogueScreenTest, AnEmptyListSaysSoAndCompareAsksForTwoProducts) {
     // Cube cameras never zoom 18 times.
     data().setFilterWhenPickOver(DATA_TYPE, "Network Camera", 1);

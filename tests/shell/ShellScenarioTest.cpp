@@ -322,6 +322,32 @@ TEST_F(ShellTest, EveryMenuEntryShowsItsScreenUnderItsTitleAndTheSelectorComesBa
     EXPECT_TRUE(scenes().button("compare")->isVisible);
 }
 
+// For 300 ms after a screen is handed over, a change it asks for is ignored: a tap on the new
+// screen's Contact row in that window reaches the row (its change is asked for, with no activity
+// indicator in the way) and opens nothing; the same tap afterwards opens the screen.
+TEST_F(ShellTest, AChangeAskedForWithin300MsOfAHandOverIsIgnored) {
+    ASSERT_TRUE(openMenu());
+    scenes().changeSceneFromMenu({"AboutViewController", "About"});  // what the menu's entry does
+    const int64_t handedOver = app->clock().nowMs();
+    ASSERT_EQ(app->sceneManager.currentScene(), "AboutViewController");
+    driver().advance(SeceneController::kMenuSlideMs + 10);  // the menu has slid away
+    ASSERT_FALSE(scenes().menuOpen());
+    ASSERT_FALSE(app->native.activityIndicatorVisible());
+    ASSERT_TRUE(scenes().changeLocked());
+    const auto asked = [&] { return linesStartingWith(*app, "change scene!").size(); };
+    const size_t before = asked();
+    ASSERT_TRUE(driver().tapText("Contact"));
+    EXPECT_LT(app->clock().nowMs() - handedOver, SeceneController::kUnlockMs);
+    EXPECT_EQ(asked(), before + 1) << "the tap did not reach the Contact row";
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "AboutViewController");
+    EXPECT_EQ(title(), "About");
+
+    ASSERT_TRUE(driver().tapText("Contact"));
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "ContactViewController");
+}
+
 TEST_F(ShellTest, RightHandButtonsFollowTheScreen) {
     const std::vector<std::pair<std::string, std::string>> expected = {
         {"Filter", "clear"}, {"Bandwidth & Storage", "submit"}, {"Power", "submit"}, {"Lens", "submit"},
@@ -524,6 +550,36 @@ TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenIt
     EXPECT_EQ(app->native.currentAlert()->message, "Update Complete!");
     EXPECT_EQ(app->SeceneController->titleText(), "About");
     EXPECT_FALSE(bar.isVisible);
+}
+
+// While "Download File" shows, the bar plays on and stops first at frame 34, where it waits; it
+// never stops on an earlier frame (a later step restarts the bar, which would hide that).
+TEST(UpdateMode, TheBarNeverStopsBeforeFrame34WhileTheFilesDownload) {
+    test::TempDir root;
+    feed::Options faults;
+    faults.delayMs["Product.xml"] = 8000;  // real milliseconds: the bar reaches its wait meanwhile
+    test::FeedServerFixture server(sampleFeed(), faults, root / "support.db");
+    auto app = test::makeNetworkApp(root, server.baseUrl());
+    ASSERT_TRUE(test::startToSelector(*app));
+    ASSERT_TRUE(test::waitForAlert(*app));
+    ASSERT_TRUE(app->driver.answerAlert("YES"));
+    app->driver.advance(100);
+    ASSERT_TRUE(app->driver.hasText("Download File")) << app->driver.dump();
+
+    Sprite& bar = *app->SeceneController->loadingBar();
+    int stoppedAt = 0, framesAtTheWait = 0;
+    for (int i = 0; i < 3000 && app->driver.hasText("Download File") && framesAtTheWait < 10; ++i) {
+        app->driver.advance(1000 / Clock::kFramesPerSecond);
+        if (app->http.busy()) app->http.waitForActivity(5);
+        if (!app->driver.hasText("Download File")) break;
+        if (!bar.isPlaying() && stoppedAt == 0) stoppedAt = bar.frame();
+        if (stoppedAt) {
+            EXPECT_EQ(bar.frame(), stoppedAt);  // it waits where it stopped
+            ++framesAtTheWait;
+        }
+    }
+    EXPECT_EQ(stoppedAt, 34);
+    EXPECT_EQ(framesAtTheWait, 10) << "the download ended before the bar reached its wait";
 }
 
 // A deeper screen cannot be rebuilt without its parameters, and its data came from the old
