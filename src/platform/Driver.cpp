@@ -59,10 +59,27 @@ bool Driver::tapKeyboardKey(const std::string& key) {
 }
 
 bool Driver::tapText(const std::string& text, size_t index) {
-    auto found = findText(text, index);
+    auto found = findReachableText(text, index);
     if (!found) return false;
     tap((found->bounds.xMin + found->bounds.xMax) / 2, (found->bounds.yMin + found->bounds.yMax) / 2);
     return true;
+}
+
+bool Driver::reachable(const ShownText& shown) const {
+    const float x = (shown.bounds.xMin + shown.bounds.xMax) / 2, y = (shown.bounds.yMin + shown.bounds.yMax) / 2;
+    // Front to back: the text itself, or first something that would take the touch instead (the
+    // menu's header, a pop-up's backdrop, a touch catcher). The text's own groups come after it.
+    for (const DisplayObject* hit : display_.hitTest(x, y)) {
+        if (hit == shown.object) return true;
+        if (hit->swallowTouches || hit->hasTouchHandler() || hit->hasTapHandler()) return false;
+    }
+    return false;
+}
+
+std::optional<ShownText> Driver::findReachableText(const std::string& text, size_t index) {
+    for (auto& t : textsInReadingOrder())
+        if (t.text == text && reachable(t) && index-- == 0) return t;
+    return std::nullopt;
 }
 
 void Driver::drag(float x1, float y1, float x2, float y2, int64_t durationMs) {
@@ -109,7 +126,9 @@ void Driver::advanceUntilIdle(int64_t limitMs) {
     if (!virtual_) return;
     const int64_t end = clock_.nowMs() + limitMs;
     auto idle = [this] {
-        if (virtual_->pendingTimers() > 0) return false;
+        // Nothing waits to happen: no timer, and no frame listener that wants frames (a tween, a
+        // playing sprite, a transfer, a list still gliding).
+        if (virtual_->pendingTimers() > 0 || virtual_->wantsFrame()) return false;
         return std::all_of(idleChecks_.begin(), idleChecks_.end(), [](auto& check) { return check(); });
     };
     while (!idle() && clock_.nowMs() < end && !stopRequested()) frame();
@@ -139,9 +158,45 @@ std::optional<ShownText> Driver::findText(const std::string& text, size_t index)
     return std::nullopt;
 }
 
+namespace {
+// Runs of blanks as one space, none at the ends: a wrapped text joined again reads as written.
+std::string collapseBlanks(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c == ' ' && (out.empty() || out.back() == ' ')) continue;
+        out += c;
+    }
+    while (!out.empty() && out.back() == ' ') out.pop_back();
+    return out;
+}
+
+// `next` is the line after `line` of one wrapped text: it begins within a line's height below
+// it and overlaps it across.
+bool continuesOnNextLine(const Bounds& line, const Bounds& next) {
+    const float height = line.height();
+    return next.yMin >= line.yMin + height / 2 && next.yMin <= line.yMax + height / 2 && next.xMin < line.xMax &&
+           next.xMax > line.xMin;
+}
+}  // namespace
+
 bool Driver::hasTextContaining(const std::string& part) {
-    for (auto& t : texts())
+    const auto shown = textsInReadingOrder();
+    for (auto& t : shown)
         if (t.text.find(part) != std::string::npos) return true;
+    // A text the screen wrapped over several lines: its lines joined by spaces.
+    const std::string wanted = collapseBlanks(part);
+    if (wanted.empty()) return false;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        std::string joined = shown[i].text;
+        Bounds last = shown[i].bounds;
+        for (size_t j = i + 1; j < shown.size(); ++j) {
+            if (shown[j].bounds.yMin > last.yMax + last.height()) break;  // past the next line
+            if (!continuesOnNextLine(last, shown[j].bounds)) continue;    // beside, on the same line
+            joined += " " + shown[j].text;
+            last = shown[j].bounds;
+            if (collapseBlanks(joined).find(wanted) != std::string::npos) return true;
+        }
+    }
     return false;
 }
 

@@ -43,8 +43,10 @@ public:
     // --- Input ---------------------------------------------------------------------------------
     // Finger down, one frame, finger up, one frame.
     void tap(float x, float y);
-    // Taps the centre of the index-th shown text equal to `text`, in reading order (top to
-    // bottom, then left to right). False when there is no such text.
+    // Taps the centre of the index-th shown text equal to `text` that a finger can reach there,
+    // in reading order (top to bottom, then left to right): a copy covered by something in front
+    // that would take the touch (the menu's header, a pop-up's backdrop) is passed over. False
+    // when there is no such text.
     bool tapText(const std::string& text, size_t index = 0);
     // Finger down at the start, moved along a straight line over `durationMs` (one move per
     // frame), up at the end.
@@ -63,8 +65,9 @@ public:
 
     // --- Time ------------------------------------------------------------------------------------
     void advance(int64_t ms);
-    // Runs frames until no timer is pending and every idle check holds (the app adds one for
-    // running tweens), or until `limitMs` has passed.
+    // Runs frames until no timer is pending, no frame listener wants frames (a tween, a playing
+    // sprite, a transfer in flight, a gliding list) and every idle check holds, or until
+    // `limitMs` has passed.
     void advanceUntilIdle(int64_t limitMs = 60000);
     void addIdleCheck(std::function<bool()> idle) { idleChecks_.push_back(std::move(idle)); }
     bool hasVirtualClock() const { return virtual_ != nullptr; }
@@ -79,8 +82,11 @@ public:
     // In reading order.
     std::vector<ShownText> textsInReadingOrder();
     std::optional<ShownText> findText(const std::string& text, size_t index = 0);
+    // findText() among the copies a finger can reach (see tapText()).
+    std::optional<ShownText> findReachableText(const std::string& text, size_t index = 0);
     bool hasText(const std::string& text) { return findText(text).has_value(); }
-    // A shown text that contains `part`.
+    // A shown text that contains `part`, or a text wrapped over several lines whose lines,
+    // joined by single spaces, contain it (runs of blanks in `part` count as one).
     bool hasTextContaining(const std::string& part);
     const Alert* alert() const { return native_.currentAlert(); }
     // Taps the drawn button of the open alert; false when no alert is open or it has no such
@@ -97,6 +103,8 @@ public:
 
 private:
     void frame();
+    // Whether a tap at the centre of `shown` reaches it rather than something in front.
+    bool reachable(const ShownText& shown) const;
 
     Display& display_;
     NativeServices& native_;

@@ -119,7 +119,10 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
             index = static_cast<size_t>(*v);
         }
         if (!act) return {};
-        if (!driver_->tapText(w[1], index)) return "no text \"" + w[1] + "\" on screen to tap";
+        if (!driver_->tapText(w[1], index)) {
+            if (driver_->findText(w[1], index)) return "\"" + w[1] + "\" is covered where a finger would tap it";
+            return "no text \"" + w[1] + "\" on screen to tap";
+        }
         return {};
     }
     if (cmd == "drag") {

@@ -5,9 +5,9 @@
 //     tap 240 400              tap "Lens"            tap "OK" 2      (the third "OK")
 //     drag 240 600 240 200 300 (from, to, milliseconds; default 300)
 //     type "12.5"              key back              key enter
-//     wait 500                 wait idle             (virtual milliseconds / until no timer)
+//     wait 500                 wait idle             (virtual milliseconds / until nothing is pending)
 //     answer "YES"             answer 2              (a button of the open alert)
-//     expect "Result"          expect-not "Result"   (a shown text containing it)
+//     expect "Result"          expect-not "Result"   (a shown text containing it, wrapped or not)
 //     expect-alert "canceled"  expect-console "change scene!"
 //     event applicationSuspend screenshot selector   dump
 //

@@ -101,6 +101,61 @@ TEST(DriverInput, TapTextDragAndReadingOrder) {
     EXPECT_TRUE(got.empty());
 }
 
+// A finger reaches only what is in front: a copy of the text under something that takes the
+// touch (a header, a pop-up's backdrop) is passed over, one under a mere picture is not.
+TEST(DriverInput, TapTextTakesTheCopyAFingerCanReach) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    auto covered = label(*app, "Selector", 240, 40);
+    auto beneathPicture = label(*app, "Selector", 240, 300);
+    std::vector<float> tapped;
+    for (auto* t : {covered.get(), beneathPicture.get()})
+        t->setTapHandler([&tapped, t](const TouchEvent&) { return tapped.push_back(t->y), true; });
+    auto header = app->display.newRect(480, 80);
+    header->setReferencePoint(ReferencePoint::TopLeft);
+    header->alpha = 0.9f;  // the text still shows through: it is on screen, only out of reach
+    header->setTouchHandler([](const TouchEvent&) { return true; });
+    app->display.root().insert(header);
+    auto picture = app->display.newRect(480, 80);
+    picture->setReferencePoint(ReferencePoint::TopLeft);
+    picture->y = 260;
+    picture->alpha = 0.5f;
+    app->display.root().insert(picture);
+
+    EXPECT_TRUE(app->driver.tapText("Selector"));
+    EXPECT_FALSE(app->driver.tapText("Selector", 1));
+    EXPECT_EQ(tapped, (std::vector<float>{300}));
+    ScriptRunner runner(app->driver);
+    beneathPicture->removeSelf();
+    ScriptResult r = runner.run("tap \"Selector\"\n");
+    EXPECT_FALSE(r.ok);
+    EXPECT_NE(r.report.find("\"Selector\" is covered where a finger would tap it"), std::string::npos) << r.report;
+}
+
+// `expect` finds a message the screen wrapped over lines, read as one text; lines that do not
+// follow each other (side by side, or apart) are not joined.
+TEST(DriverScreen, ExpectReadsATextWrappedOverSeveralLines) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    label(*app, "Saved in viewing ", 200, 300);
+    label(*app, "42", 420, 312);  // a value beside the first line
+    label(*app, "history", 200, 326);
+    label(*app, "successfully", 200, 352);
+    label(*app, "elsewhere", 200, 600);
+    ScriptRunner runner(app->driver);
+    struct Case { const char* part; bool found; } cases[] = {
+        {"Saved in viewing history successfully", true},
+        {"viewing  history", true},
+        {"history successfully", true},
+        {"viewing 42", false},
+        {"successfully elsewhere", false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(app->driver.hasTextContaining(c.part), c.found) << c.part;
+        EXPECT_EQ(runner.run(std::string("expect \"") + c.part + "\"\n").ok, c.found) << c.part;
+    }
+}
+
 TEST(DriverTime, UntilIdleWaitsForTimersAndTweens) {
     TempDir dir;
     auto app = makeApp(dir);

@@ -223,8 +223,10 @@ protected:
 };
 
 TEST_F(NavigationTest, TwoQuickTapsOpenOneScreenAndTheBarGoesOneLevelDeeper) {
+    const ShownText open = *driver().findText("Open Deeper");
     ASSERT_TRUE(driver().tapText("Open Deeper"));
-    ASSERT_TRUE(driver().tapText("Open Deeper"));  // 67 ms later, the change is still locked
+    // 67 ms later, on the same spot (under the activity indicator now), the change still locked.
+    driver().tap((open.bounds.xMin + open.bounds.xMax) / 2, (open.bounds.yMin + open.bounds.yMax) / 2);
     test::settle(*app);
     EXPECT_EQ(deeperGot, (std::vector<std::string>{"list"}));
     EXPECT_EQ(scenes().sceneStackDepth(), 1u);
@@ -362,7 +364,8 @@ TEST_F(ShellTest, RightHandButtonsFollowTheScreen) {
 TEST_F(ShellTest, ChoosingTheScreenAlreadyShownOnlyClosesTheMenu) {
     scenes().setTableViewPosition(250);
     ASSERT_TRUE(openMenu());
-    ASSERT_TRUE(driver().tapText("Selector", 1));  // the menu's entry, below the bar's title
+    // The menu's entry: the bar's title "Selector" lies under the menu's header, out of reach.
+    ASSERT_TRUE(driver().tapText("Selector"));
     test::settle(*app);
     EXPECT_FALSE(scenes().menuOpen());
     EXPECT_EQ(app->sceneManager.currentScene(), "SelectorViewController");
@@ -550,6 +553,23 @@ TEST(UpdateMode, RunsOnTheStartScreenWaitsAtFrame34WhileSlowAndEndsOnTheScreenIt
     EXPECT_EQ(app->native.currentAlert()->message, "Update Complete!");
     EXPECT_EQ(app->SeceneController->titleText(), "About");
     EXPECT_FALSE(bar.isVisible);
+}
+
+// The driver's wait for idle (a script's `wait idle`) returns only once nothing is pending: not
+// while the start screen's bar plays on without a timer, nor while the check's download runs.
+TEST(DriverIdle, WaitsOutTheStartScreensBarAndTheChecksDownload) {
+    test::TempDir root;
+    feed::Options faults;
+    faults.delayMs["version.xml"] = 1500;  // real milliseconds
+    test::FeedServerFixture server(sampleFeed(), faults, root / "support.db");
+    auto app = test::makeNetworkApp(root, server.baseUrl());
+    app->start();
+    app->onSystemEvent("applicationStart");
+    app->driver.advanceUntilIdle();
+    EXPECT_TRUE(test::showsScreen(*app, "SelectorViewController")) << app->driver.dump();
+    EXPECT_FALSE(app->SeceneController->loadingBar()->isPlaying());
+    ASSERT_NE(app->native.currentAlert(), nullptr) << "returned before the check's answer";
+    EXPECT_EQ(app->native.currentAlert()->message, "New database available, download it now?");
 }
 
 // While "Download File" shows, the bar plays on and stops first at frame 34, where it waits; it
