@@ -46,12 +46,13 @@ TEST(BadInputProcess, AFirstBuildThatCannotFinishSaysWhyAndTheNextStartBuildsCle
     const std::string lens = "<ProductLenses><ProductLens><ModelNO>HB-1101</ModelNO><FocalLengthMin>1e309"
                              "</FocalLengthMin><FocalLengthMax>12</FocalLengthMax><SensorSize>0.33</SensorSize>"
                              "</ProductLens></ProductLenses>";
+    // The full disk last: without a namespace to mount a tmpfs in, it alone is skipped.
     const Case cases[] = {
-        {"a full disk", true, nullptr, "", "could not be imported: the disk holding the documents folder is full", "full-disk"},
         {"a negative wattage", false, "ProductPower.xml", power,
          "ProductPower.xml could not be imported: row 1: <MaxW> -5 cannot be negative: it is a wattage", "negative-wattage"},
         {"a number that is not finite", false, "ProductLens.xml", lens,
          "ProductLens.xml could not be imported: row 1: <FocalLengthMin> 1e309 is not a finite number", "not-finite"},
+        {"a full disk", true, nullptr, "", "could not be imported: the disk holding the documents folder is full", "full-disk"},
     };
     const std::string quellon = (test::binaryDir() / "quellon").string();
     for (const Case& c : cases) {
@@ -88,8 +89,11 @@ TEST(BadInputProcess, AFirstBuildThatCannotFinishSaysWhyAndTheNextStartBuildsCle
         // A mount of its own, in a user and mount namespace that ends with the shell.
         std::vector<std::string> args = {"/bin/sh", "-c", steps};
         if (c.fullDisk) args.insert(args.begin(), {"/usr/bin/unshare", "-rm"});
-        if (c.fullDisk && test::runProgram({"/usr/bin/unshare", "-rm", "/bin/true"}, root / "probe.txt") != 0)
-            GTEST_SKIP() << "no user namespace to mount a small tmpfs in: " << slurp(root / "probe.txt");
+        fs::create_directories(root / "probe");
+        if (c.fullDisk && test::runProgram({"/usr/bin/unshare", "-rm", "/bin/mount", "-t", "tmpfs", "-o", "size=64k",
+                                            "tmpfs", (root / "probe").string()},
+                                           root / "probe.txt") != 0)
+            GTEST_SKIP() << "no user and mount namespace to mount a small tmpfs in: " << slurp(root / "probe.txt");
         ASSERT_EQ(test::runProgram(args, root / "shell.txt"), 0) << slurp(root / "shell.txt");
 
         EXPECT_EQ(slurp(root / "first.status"), "0\n") << slurp(root / "first.txt").substr(0, 4000);
