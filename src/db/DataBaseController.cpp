@@ -465,10 +465,16 @@ void DataBaseController::openUsableCatalogue() {
     }
 }
 
-void DataBaseController::beginTableReplacement() { product_.exec("PRAGMA synchronous = OFF"); }
+void DataBaseController::beginTableReplacement() {
+    // The old rows are the maker's public catalogue: their pages need not be overwritten with
+    // zeros (and journaled for that), as SQLite's secure delete (on in some builds) would do.
+    Rows secure = product_.query("PRAGMA secure_delete");
+    secureDelete_ = !secure.empty() && secure.front().get("secure_delete").toInteger() == 1;
+    product_.exec("PRAGMA synchronous = OFF; PRAGMA secure_delete = OFF");
+}
 
 bool DataBaseController::endTableReplacement() {
-    product_.exec("PRAGMA synchronous = FULL");
+    product_.exec(secureDelete_ ? "PRAGMA synchronous = FULL; PRAGMA secure_delete = ON" : "PRAGMA synchronous = FULL");
     std::string reason;
     if (syncFile(app_.files.path(kProductDB, BaseDir::Documents), &reason)) return true;
     app_.console.print("the updated catalogue could not be put on the disk: " + reason);

@@ -62,9 +62,9 @@ public:
     bool verifyCopyDBProductFile();
     // An update's table imports run between these two. The whole-file backup taken before them
     // is what a cut-off update is restored from, so they skip SQLite's per-commit disk syncs
-    // (each table still commits through its rollback journal); the end restores them and puts
-    // the catalogue on the disk once, before the backup may go. False (with a console line) when
-    // that sync fails.
+    // (each table still commits through its rollback journal) and its zeroing of deleted pages;
+    // the end restores both and puts the catalogue on the disk once, before the backup may go.
+    // False (with a console line) when that sync fails.
     void beginTableReplacement();
     bool endTableReplacement();
 
@@ -304,6 +304,7 @@ private:
     LoadingHook loadingHook_;
     int indicatorTimer_ = 0;
     std::string initFailure_;
+    bool secureDelete_ = false;  // the connection's secure delete while an update replaces tables
     std::string importProblem_;
 };
 
