@@ -32,10 +32,12 @@ EM_JS(void, openInNewTab, (const char* url), { Module.quellon.openUrl(UTF8ToStri
 // shows: the texts on the screen with their bounds, and how many frames were drawn, in all and
 // while long work ran.
 EM_JS(int, pageTestWatches, (), { return Module.quellonTest ? 1 : 0; });
-EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames), {
-    Module.quellonTest.screen = JSON.parse(UTF8ToString(screen));
-    Module.quellonTest.frames = frames;
-    Module.quellonTest.workFrames = workFrames;
+EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames, double frameMs), {
+    const test = Module.quellonTest;
+    test.screen = JSON.parse(UTF8ToString(screen));
+    test.frames = frames;
+    test.workFrames = workFrames;
+    (test.frameTimes = test.frameTimes || []).push(frameMs);  // the frame's own work: run and draw
 });
 
 std::string screenJson(const Display& display) {
@@ -96,9 +98,10 @@ bool Browser::run(std::string* reason) {
         FrameSchedule schedule(clock_, display_);
         const bool watched = pageTestWatches() != 0;
         int drawnFrames = 0, workFrames = 0;
-        auto drawn = [&] {
+        auto drawn = [&](Steady::time_point started) {
             ++drawnFrames;
-            if (watched) publishFrame(screenJson(display_).c_str(), drawnFrames, workFrames);
+            const double ms = std::chrono::duration<double, std::milli>(Steady::now() - started).count();
+            if (watched) publishFrame(screenJson(display_).c_str(), drawnFrames, workFrames, ms);
         };
         bool hidden = false;
         auto lastFrame = Steady::now() - kFrameLength;
@@ -112,11 +115,12 @@ bool Browser::run(std::string* reason) {
             inWork = true;
             waitForFrame(0);
             lastFrame = Steady::now();
+            const auto started = lastFrame;
             clock_.runListeners();
             if (!hidden) {
                 renderer.render();
                 ++workFrames;
-                drawn();
+                drawn(started);
                 display_.requestRedraw();  // the frame after the work draws whatever it left
             }
             inWork = false;
@@ -143,12 +147,13 @@ bool Browser::run(std::string* reason) {
             const auto due = schedule.msUntilFrame();
             if (due && *due == 0 && Steady::now() >= lastFrame + kFrameLength) {
                 lastFrame = Steady::now();
+                const auto started = lastFrame;
                 const bool changed = schedule.runFrame();
                 if (hooks_.exited && hooks_.exited()) break;
                 if (changed && !hidden) {
                     renderer.render();
                     schedule.drawn();
-                    drawn();
+                    drawn(started);
                 }
             }
             persistDocuments();
