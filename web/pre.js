@@ -42,6 +42,76 @@ Module.quellon = (function () {
     wrap('mkdir', function (path) { return path; });
   }
 
+  // IDBFS's reconcile as Emscripten has it, with its faults mended: its error handlers read
+  // `this.error` inside arrow functions (always undefined, so no failure was ever reported), and
+  // it did not listen for the transaction's abort, which is how the browser refuses a write past
+  // its quota: a full storage left every sync (and the app, waiting in fsync) waiting for ever.
+  // Here a refused write ends the sync with its error, and the storage keeps what it had, since
+  // the transaction is undone whole.
+  function mendIdbfs() {
+    IDBFS.reconcile = function (src, dst, callback) {
+      const create = [], remove = [];
+      Object.keys(src.entries).forEach(function (key) {
+        const e = src.entries[key], e2 = dst.entries[key];
+        if (!e2 || e.timestamp.getTime() !== e2.timestamp.getTime()) create.push(key);
+      });
+      Object.keys(dst.entries).forEach(function (key) { if (!src.entries[key]) remove.push(key); });
+      if (!create.length && !remove.length) return callback(null);
+      let ended = false;
+      const end = function (error) {
+        if (ended) return;
+        ended = true;
+        callback(error);
+      };
+      const db = src.type === 'remote' ? src.db : dst.db;
+      let transaction;
+      try {
+        transaction = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+      } catch (e) {
+        return end(e);
+      }
+      const store = transaction.objectStore(IDBFS.DB_STORE_NAME);
+      const failed = function (error) {
+        if (!error) return;
+        try { transaction.abort(); } catch (e) { /* already ended */ }
+        end(error);
+      };
+      transaction.onerror = function (e) {
+        e.preventDefault();
+        failed(transaction.error || (e.target && e.target.error) || new Error('the storage refused the write'));
+      };
+      transaction.onabort = function () {
+        end(transaction.error || new Error('the storage refused the write'));
+      };
+      transaction.oncomplete = function () { end(null); };
+      const request = function (make) {
+        let req;
+        try { req = make(); } catch (e) { return failed(e); }
+        req.onerror = function (e) {
+          e.preventDefault();
+          failed(req.error || new Error('the storage refused the write'));
+        };
+      };
+      create.sort().forEach(function (path) {
+        if (dst.type === 'local') {
+          IDBFS.loadRemoteEntry(store, path, function (err, entry) {
+            if (err) return failed(err);
+            IDBFS.storeLocalEntry(path, entry, failed);
+          });
+        } else {
+          IDBFS.loadLocalEntry(path, function (err, entry) {
+            if (err) return failed(err);
+            request(function () { return store.put(entry, path); });
+          });
+        }
+      });
+      remove.sort().reverse().forEach(function (path) {
+        if (dst.type === 'local') IDBFS.removeLocalEntry(path, failed);
+        else request(function () { return store.delete(path); });
+      });
+    };
+  }
+
   function mountFolders() {
     FS.mkdir(DOCUMENTS);
     FS.mkdir(TEMP);  // stays in memory: downloads are imported before they matter
@@ -290,6 +360,7 @@ Module.quellon = (function () {
   }
 
   Module.preRun = (Module.preRun || []).concat([function () {
+    mendIdbfs();
     mountFolders();
     trackChanges();
     listenForInput();

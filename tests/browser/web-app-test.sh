@@ -133,8 +133,12 @@ if ! "$quellon" --headless "${offline[@]}" --script "$here/web-reference.script"
 fi
 status=0
 for screen in selector bandwidth-and-storage; do
+  if [ ! -f "$out/compare/$screen.png" ] || [ ! -f "$out/headless/$screen.png" ]; then
+    echo "FAIL: no picture of $screen to compare"; status=1; continue
+  fi
   differing=$(compare -metric AE -fuzz "$FUZZ" "$out/compare/$screen.png" "$out/headless/$screen.png" \
               "$out/compare/$screen-diff.png" 2>&1 >/dev/null | cut -d' ' -f1)
+  case "$differing" in ''|*[!0-9]*) echo "FAIL: cannot compare $screen: $differing"; status=1; continue ;; esac
   total=$((480 * 800))
   permille=$(awk -v d="${differing:-$total}" -v t="$total" 'BEGIN { printf "%.2f", 1000 * d / t }')
   echo "$screen: $differing of $total pixels differ by more than $FUZZ ($permille permille)"

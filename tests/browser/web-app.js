@@ -7,7 +7,7 @@
 //
 //   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
-//                   [--only journey,cross-origin,faults]
+//                   [--only journey,cross-origin,faults,storage-full]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -16,7 +16,8 @@
 // stopped, a reload starts from the browser's cache with the updated catalogue. Then, at device
 // pixel ratio 1 (DIR/compare/: the pictures web-app-test.sh compares with the desktop's), a site
 // whose feed lies on nginx without the CORS header: "Update Failed!", catalogue kept; with the
-// header: "Update Complete!". And the faults: no WebAssembly, no persistent storage.
+// header: "Update Complete!". And the faults: no WebAssembly, no persistent storage, storage full
+// while saving.
 
 const fs = require('fs');
 const path = require('path');
@@ -320,6 +321,55 @@ async function faults(browser, options, log) {
     }
 }
 
+// Storage full while saving: the browser refuses the write (as it does past its quota, the whole
+// transaction at once); the save says so, and what was saved before is still there after a reload.
+async function storageFull(browser, options, log) {
+    const context = await browser.createBrowserContext();
+    const phone = new Phone(await phonePage(context, 480, 800, 2), options.out, log);
+    await phone.page.evaluateOnNewDocument(() => {
+        const put = IDBObjectStore.prototype.put;
+        IDBObjectStore.prototype.put = function () {
+            const request = put.apply(this, arguments);
+            if (window.quellonStorageFull) this.transaction.abort();
+            return request;
+        };
+    });
+    const saveFrom = async (calculator) => {
+        await phone.menu(calculator);
+        await phone.waitFor(calculator, (t) => t.startsWith(calculator) && t.includes('Device'));
+        await phone.tap(kActionButton.x, kActionButton.y);
+        await phone.waitFor('the result', (t) => t.startsWith('Result'), 10000);
+        await sleep(600);
+        await phone.tap(kActionButton.x, kActionButton.y);
+    };
+    try {
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await saveFrom('Bandwidth & Storage');
+        await phone.waitForText('Saved in viewing history successfully', 10000);
+        await phone.page.evaluate(() => { window.quellonStorageFull = true; });
+        await saveFrom('Power');
+        await phone.waitForText('Saved in viewing history failed', 10000);
+        await phone.shot('18-storage-full');
+        await phone.page.reload({waitUntil: 'load'});
+        await phone.waitForSelector(60000);
+        await phone.menu('Viewing History');
+        await phone.tapText('Bandwidth & Storage', {below: 90});
+        await phone.waitForText('Network Camera', 10000);
+        await phone.menu('Viewing History');
+        await phone.tapText('Power', {below: 90});
+        await sleep(1000);
+        const power = await phone.text();
+        check(!power.includes('Network Camera'), `the save that failed is in the history after a reload: ${power}`);
+    } catch (e) {
+        await phone.shot('failed-storage-full').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -332,10 +382,11 @@ async function main() {
         args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
-        const only = options.only || 'journey,cross-origin,faults';
+        const only = options.only || 'journey,cross-origin,faults,storage-full';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
+        if (only.includes('storage-full')) await storageFull(browser, options, log);
     } finally {
         await browser.close();
     }
