@@ -99,6 +99,9 @@ void LogoViewController::setLines(const std::string& first, const std::string& t
     app_.console.print("loading: " + first);
     line1_->setText(first);
     line3_->setText(third);
+    // "Initializing Product Image" and its notice are wider than the screen at their sizes.
+    fitWidth(*line1_, kStepSize);
+    fitWidth(*line3_, kNoticeSize);
 }
 
 void LogoViewController::loadingTextUpdate(const std::string& step) {

@@ -98,6 +98,12 @@ TEST(StartScreen, ALaterStartInitialisesAfter350MsAndHandsOver350MsAfterTheBar) 
     EXPECT_EQ(linesStartingWith(app, "loading: "),
               (std::vector<std::string>{"Initializing Database", "Initializing Product Data",
                                         "Initializing Product Image"}));
+    // The step's lines, the longest the start shows, lie whole on the screen.
+    EXPECT_TRUE(app.driver.hasText("during initializing product image"));
+    for (const ShownText& shown : app.driver.texts()) {
+        EXPECT_GE(shown.bounds.xMin, 0) << shown.text;
+        EXPECT_LE(shown.bounds.xMax, app._W) << shown.text;
+    }
     Sprite& bar = *app.SeceneController->loadingBar();
     ASSERT_TRUE(test::runUntil(app, [&] { return !bar.isPlaying(); }, 4000));
     const int64_t ended = app.clock().nowMs();
