@@ -158,7 +158,8 @@ private:
         double widest = measure_(targetLabel(), kLabelSize, false);
         for (size_t i = 0; i < kDensityLevels.size(); ++i) widest = std::max(widest, measure_(bandLabel(i), kLabelSize, false));
         const double strip = widest + kStripPadding;
-        layout_.coneArea = {0, 0, std::max(layout_.width - strip - kStripGap, layout_.width / 2),
+        // The labels keep their room: the longest (99999 m shown in feet) take about half the width.
+        layout_.coneArea = {0, 0, std::max(layout_.width - strip - kStripGap, layout_.width / 3),
                             std::round(layout_.width * kAreaHeightRatio)};
         stripX_ = layout_.coneArea.width + kStripGap;
         const FovBox& area = layout_.coneArea;

@@ -59,6 +59,22 @@ TEST(FieldOfViewLayout, LabelsNeverOverlapEachOtherOrTheConeEdges) {
             }
 }
 
+// The longest labels the lens screen can lead to (99999 m typed in metres, shown in feet) stay
+// inside the picture: the cone gives up room to the labels.
+TEST(FieldOfViewLayout, TheLongestLabelsStayInsideThePicture) {
+    test::TempDir root;
+    Console console(false);
+    FileSystem files(test::testDirectories(root.path()));
+    Fonts fonts(files, console);
+    const FovTextMeasure measure = [&fonts](const std::string& text, double size, bool bold) {
+        return fonts.measure(text, bold ? Fonts::kSystemFontBold : Fonts::kSystemFont, static_cast<float>(size)).width;
+    };
+    for (Units units : {Units::Metric, Units::Imperial}) {
+        const FieldOfViewLayout layout = layoutFieldOfView({1920, 1.92, 99999.99, 99999.99}, units, 440, measure);
+        for (const FovLabel& label : layout.labels) EXPECT_LE(label.box.x + label.box.width, layout.width) << label.text;
+    }
+}
+
 // Lengths and densities as the picture writes them, in both units.
 TEST(FieldOfViewLayout, LengthsAndDensitiesReadInTheChosenUnits) {
     struct Case {
