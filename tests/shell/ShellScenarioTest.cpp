@@ -583,7 +583,9 @@ TEST(DriverIdle, WaitsOutTheStartScreensBarAndTheChecksDownload) {
 TEST(UpdateMode, TheBarNeverStopsBeforeFrame34WhileTheFilesDownload) {
     test::TempDir root;
     feed::Options faults;
-    faults.delayMs["Product.xml"] = 8000;  // real milliseconds: the bar reaches its wait meanwhile
+    // Real milliseconds: the bar reaches its wait meanwhile (about 460 frames of a few real
+    // milliseconds each), with room for a slow machine.
+    faults.delayMs["Product.xml"] = 10000;
     test::FeedServerFixture server(sampleFeed(), faults, root / "support.db");
     auto app = test::makeNetworkApp(root, server.baseUrl());
     ASSERT_TRUE(test::startToSelector(*app));
@@ -596,7 +598,6 @@ TEST(UpdateMode, TheBarNeverStopsBeforeFrame34WhileTheFilesDownload) {
     int stoppedAt = 0, framesAtTheWait = 0;
     for (int i = 0; i < 3000 && app->driver.hasText("Download File") && framesAtTheWait < 10; ++i) {
         app->driver.advance(1000 / Clock::kFramesPerSecond);
-        if (app->http.busy()) app->http.waitForActivity(5);
         if (!app->driver.hasText("Download File")) break;
         if (!bar.isPlaying() && stoppedAt == 0) stoppedAt = bar.frame();
         if (stoppedAt) {
