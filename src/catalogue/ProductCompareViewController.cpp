@@ -1,6 +1,7 @@
 #include "catalogue/ProductCompareViewController.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
@@ -16,6 +17,9 @@ constexpr const char* kDecoration = "image/common/light.png";
 constexpr float kPictureTop = 12;  // below the header's top
 constexpr float kNameGap = 6;      // between picture and name
 constexpr float kNameLines = 2;
+constexpr float kModelSize = 18;     // the model number under the name
+constexpr float kModelGap = 2;       // between name and model number
+constexpr float kHeaderPadding = 8;  // below the model number, to the header's lower edge
 }  // namespace
 
 ProductCompareViewController::ProductCompareViewController(App& app) : Group(app.display), app_(app) {}
@@ -59,13 +63,17 @@ float ProductCompareViewController::buildHeader(float top) {
     decoration->setReferencePoint(ReferencePoint::TopLeft);
     decoration->y = top;
     insert(decoration);
-    addProduct(names_.name1, names_.value1, kFirstProductCentre, top);
-    addProduct(names_.name2, names_.value2, kSecondProductCentre, top);
-    return top + decoration->height();
+    const float bottom = std::max(addProduct(names_.name1, names_.value1, kFirstProductCentre, top),
+                                  addProduct(names_.name2, names_.value2, kSecondProductCentre, top));
+    // The decoration stretches to hold both products' names and model numbers.
+    // (in whole points: the list below moves in whole points, so its rows land on whole points)
+    const float needed = std::ceil(bottom + kHeaderPadding - top);
+    if (decoration->height() > 0 && needed > decoration->height()) decoration->yScale = needed / decoration->height();
+    return top + std::max(decoration->height(), needed);
 }
 
-void ProductCompareViewController::addProduct(const std::string& name, const std::string& modelNO, float centreX,
-                                              float top) {
+float ProductCompareViewController::addProduct(const std::string& name, const std::string& modelNO, float centreX,
+                                               float top) {
     const float pictureTop = top + kPictureTop;
     const std::string file = ImageController::cachedName(modelNO);
     // A product without a cached picture keeps its place empty, without a console line.
@@ -82,6 +90,17 @@ void ProductCompareViewController::addProduct(const std::string& name, const std
     specrow::centreAt(*label, centreX, 0);
     label->y = pictureTop + kPictureSize + kNameGap - label->localBounds().yMin;
     insert(label);
+    // Two products whose names begin alike (and are cut alike) are told apart by the model number.
+    auto bottomOf = [](const DisplayObject& o) { return o.localTransform().apply(o.localBounds()).yMax; };
+    const float nameBottom = bottomOf(*label);
+    if (modelNO.empty()) return nameBottom;
+    auto model = app_.display.newText(modelNO, app_.APPFont.empty() ? Fonts::kSystemFont : app_.APPFont, kModelSize);
+    model->setFillColor(specrow::kLabelColor);
+    model->setReferencePoint(ReferencePoint::TopCenter);
+    model->x = centreX;
+    model->y = nameBottom + kModelGap;
+    insert(model);
+    return bottomOf(*model);
 }
 
 ObjectPtr ProductCompareViewController::buildRow(const Row& record) {

@@ -34,7 +34,8 @@ public:
 private:
     void build(Rows rows);
     float buildHeader(float top);
-    void addProduct(const std::string& name, const std::string& modelNO, float centreX, float top);
+    // The product's picture, name and model number; returns the lowest edge they reach.
+    float addProduct(const std::string& name, const std::string& modelNO, float centreX, float top);
     ObjectPtr buildRow(const Row& record);
 
     App& app_;

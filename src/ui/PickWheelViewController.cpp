@@ -29,7 +29,6 @@ std::shared_ptr<PickWheelViewController> PickWheelViewController::create(App& ap
     wheel.Bg = area;
     wheel.RowNum = kRowNum;
     wheel.Size = kFontSize;
-    wheel.DivideLen = {kDivideLen};
     wheel.Colors = {Color{0, 0, 0, 255}};
     wheel.Position = {screen->params_.itemPosition};
     wheel.ColWidth = {1.0};

@@ -24,7 +24,6 @@ class PickWheelViewController : public Group {
 public:
     static constexpr int kRowNum = 5;
     static constexpr float kFontSize = 48;
-    static constexpr int kDivideLen = 20;
     static constexpr const char* kFrameImage = "image/common/Picker.png";
     static constexpr const char* kMaskImage = "image/common/Picker_Mask.png";
     static constexpr const char* kClickSound = "sound/Effect.wav";

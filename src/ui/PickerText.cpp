@@ -88,4 +88,26 @@ std::vector<std::string> dividerLines(std::string_view text, int units, int line
     return pieces;
 }
 
+FittedText fitWidth(std::string_view text, float size, float minSize, float width, const MeasureAt& measure) {
+    FittedText fitted{std::string(text), size};
+    while (fitted.size > minSize && measure(fitted.text, fitted.size) > width)
+        fitted.size = std::max(minSize, fitted.size - 1);
+    if (measure(fitted.text, fitted.size) <= width) return fitted;
+    // Still too wide at the smallest size: the most characters from the start that fit with "…".
+    static constexpr const char* kEllipsis = "\u2026";
+    std::vector<std::string> characters = ustring(text);
+    while (!characters.empty()) {
+        characters.pop_back();
+        std::string cut;
+        for (const std::string& c : characters) cut += c;
+        while (!cut.empty() && cut.back() == ' ') cut.pop_back();  // no space before the ellipsis
+        if (measure(cut + kEllipsis, fitted.size) <= width || characters.empty()) {
+            fitted.text = cut + kEllipsis;
+            return fitted;
+        }
+    }
+    fitted.text = kEllipsis;
+    return fitted;
+}
+
 }  // namespace quellon::pickertext

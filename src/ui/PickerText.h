@@ -2,6 +2,7 @@
 // Fitting a value's text to a wheel row: UTF-8 character counting and the cut of a text into
 // pieces of a number of width units (an ASCII character counts 1, any other character 2).
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,5 +28,15 @@ std::vector<std::string> cut(std::string_view text, int units);
 // gets "..." when the text goes on beyond it. A piece that is just a newline shows blank.
 // TextCommon::Divider lays them out.
 std::vector<std::string> dividerLines(std::string_view text, int units, int lines = 1);
+
+// A text fitted to `width` points: at `size`, or set smaller in whole points down to `minSize`,
+// and when it is still too wide there, cut at its end with "…" (never at its start, so that
+// every row reads from its own beginning).
+struct FittedText {
+    std::string text;
+    float size = 0;
+};
+using MeasureAt = std::function<float(std::string_view text, float size)>;
+FittedText fitWidth(std::string_view text, float size, float minSize, float width, const MeasureAt& measure);
 
 }  // namespace quellon::pickertext

@@ -1,15 +1,23 @@
 #include "ui/PickerWheel.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "platform/Sound.h"
 #include "platform/Transition.h"
 #include "shell/App.h"
-#include "ui/TextCommon.h"
+#include "ui/PickerText.h"
 
 namespace quellon {
 
 using namespace wheelmotion;
+
+namespace {
+// A row text wider than its column is set smaller down to this size (still easily read on the
+// wheel), then cut at its end; it keeps this far from the column's edges.
+constexpr float kMinRowTextSize = 20;
+constexpr float kRowTextInset = 8;
+}  // namespace
 
 PickerWheel::PickerWheel(App& app) : app_(app) {}
 
@@ -68,16 +76,19 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
             row->setFillColor({255, 255, 255, 0});
             row->isHitTestable = true;
             column->insert(row);
-            DividerParams text;
-            text.Group = column.get();
-            text.Str = item.Value;
-            text.Len = params.DivideLen[k];
-            text.Size = params.Size;
-            text.Color = item.Disable ? disabled : enabled;
-            text.Align = "center";
-            text.x = static_cast<float>(columnLeft + width / 2);
-            text.y = static_cast<float>(lineTop_ + (j + 0.5) * rowHeight_);
-            app_.textCommon->Divider(text);
+            // At most DivideLen units, then set smaller to fit the column and cut at its end.
+            const std::string value = pickertext::dividerLines(item.Value, params.DivideLen[k]).front();
+            const pickertext::FittedText fitted = pickertext::fitWidth(
+                value, params.Size, std::min(params.Size, kMinRowTextSize),
+                static_cast<float>(width) - 2 * kRowTextInset,
+                [&display](std::string_view text, float size) {
+                    return display.measureText(text, Fonts::kSystemFont, size).width;
+                });
+            auto text = display.newText(fitted.text, Fonts::kSystemFont, fitted.size);
+            text->setFillColor(item.Disable ? disabled : enabled);
+            text->x = static_cast<float>(columnLeft + width / 2);
+            text->y = static_cast<float>(lineTop_ + (j + 0.5) * rowHeight_);
+            column->insert(text);
         }
         column->upperLimit = 0;
         column->lowerLimit = -rowHeight_ * std::max(column->count - 1, 0);

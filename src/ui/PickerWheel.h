@@ -29,7 +29,8 @@ struct WheelParams {
     ObjectPtr Bg;                // placed display object: its size and centre give the wheel's area
     int RowNum = 5;              // visible rows; the middle one is the selection line
     float Size = 48;             // font size of the row texts
-    std::vector<int> DivideLen;  // per column, the most width units a row text shows
+    std::vector<int> DivideLen;  // per column, the most width units a row text shows; none: no limit
+                                 // (a text wider than its column is set smaller, then cut at its end)
     std::vector<Color> Colors;   // enabled items, then disabled ones
     std::vector<int> Position;   // per column, the row first put on the line; clamped in place
     std::vector<double> ColWidth;  // per column, its share of the width; empty: equal shares

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@
 #include "calculators/SystemSelectorCalculation.h"
 #include "platform/TextField.h"
 #include "shell/AppConstant.h"
+#include "ui/PickWheelViewController.h"
 
 namespace quellon {
 namespace {
@@ -123,6 +125,57 @@ TEST_F(OtherCalculatorScreens, SystemSelectorListsItsRowsAndItsResultInThreeSect
     for (size_t start : sectionStarts) {
         ASSERT_LT(start, result.size());
         EXPECT_EQ(result[start].first, "Device");
+    }
+}
+
+// The picker wheel over choices wider than it: the power calculator's five video servers and
+// the lens calculator's lenses. Every row stands inside the wheel and reads from its own
+// beginning, and choices that differ read differently.
+TEST_F(OtherCalculatorScreens, LongChoicesOnTheWheelReadFromTheirOwnBeginning) {
+    struct Case {
+        const char* screen;
+        const char* type;    // chosen first, "" to keep the screen's
+        const char* device;  // chosen next, "" to keep the screen's
+        const char* row;     // whose picker is shown
+        const char* shot;
+    };
+    const Case cases[] = {
+        {"Power", "Video Server", "", "Device", "power-device-picker-video-servers.png"},
+        {"Lens", "", "VGA Box Network Camera", "Lens", "lens-lens-picker.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(chooseFromMenu(c.screen));
+        if (*c.type) ASSERT_TRUE(choose("Type", c.type));
+        if (*c.device) ASSERT_TRUE(choose("Device", c.device)) << driver().dump();
+        ASSERT_TRUE(openPicker(c.row));
+        saveScreenshot(c.shot);
+        PickWheelViewController* picker = nullptr;
+        for (const ObjectPtr& child : app->display.root().children())
+            if (auto* found = dynamic_cast<PickWheelViewController*>(child.get())) picker = found;
+        if (!picker) picker = dynamic_cast<PickWheelViewController*>(app->sceneManager.currentGroup());
+        ASSERT_TRUE(picker);
+        const Bounds wheel = picker->wheel().params().Bg->contentBounds();
+        const WheelColumn& column = *picker->wheel().columns().front();
+        std::set<std::string> names, shown;
+        size_t row = 0;
+        for (const ObjectPtr& child : column.children()) {
+            if (child->kind() != DisplayObject::Kind::Text) continue;
+            const auto& text = static_cast<const Text&>(*child);
+            const std::string& name = column.items.at(row++).Value;
+            const Bounds box = text.contentBounds();
+            EXPECT_GE(box.xMin, wheel.xMin) << name;
+            EXPECT_LE(box.xMax, wheel.xMax) << name;
+            std::string kept = text.text();
+            if (kept.size() >= 3 && kept.compare(kept.size() - 3, 3, "\u2026") == 0) kept.resize(kept.size() - 3);
+            EXPECT_EQ(name.compare(0, kept.size(), kept), 0) << "'" << text.text() << "' begins as '" << name << "'";
+            names.insert(name);
+            shown.insert(text.text());
+        }
+        EXPECT_GT(row, 1u);
+        EXPECT_EQ(shown.size(), names.size()) << "different choices read differently";
+        ASSERT_TRUE(tapBarButton("back"));
+        test::settle(*app);
     }
 }
 

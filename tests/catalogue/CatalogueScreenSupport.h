@@ -3,6 +3,7 @@
 // a product's row, scrolling it into view with the finger, tapping it or its detail button,
 // and reading what a row or the screen shows.
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -55,7 +56,16 @@ protected:
             const Bounds box = row.contentBounds();
             if (box.yMin >= top && box.yMax <= Display::kContentHeight) return true;
             const float step = box.yMin < top ? 250.f : -250.f;
-            driver().drag(240, 450, 240, 450 + step, 900);
+            // The drag starts on a row: a section heading under the finger takes no touches.
+            float from = 450;
+            for (float y : {450.f, 520.f, 380.f, 590.f}) {
+                const auto hits = app->display.hitTest(240, y);
+                if (std::any_of(hits.begin(), hits.end(), [](DisplayObject* o) { return o->hasTouchHandler(); })) {
+                    from = y;
+                    break;
+                }
+            }
+            driver().drag(240, from, 240, from + step, 900);
             driver().advance(1500);  // the glide and any bounce come to rest
         }
         return false;

@@ -139,6 +139,23 @@ TEST_F(CatalogueScreenTest, ThreeTapsThenCompareComparesTheSecondAndThird) {
         const std::string model = product->text("ModelNO");
         EXPECT_EQ(showsImage(*compare, model + ".png"), std::filesystem::exists(root / "documents" / (model + ".png")));
     }
+    // Each model number stands under its own product's name, above the sheet, so two products
+    // whose names are cut alike still read differently.
+    const float sheetTop = compare->list()->contentBounds().yMin;
+    for (auto [product, centre] : {std::pair{&secondProduct, ProductCompareViewController::kFirstProductCentre},
+                                   std::pair{&thirdProduct, ProductCompareViewController::kSecondProductCentre}}) {
+        std::optional<ShownText> model = driver().findText(product->text("ModelNO"));
+        ASSERT_TRUE(model) << product->text("ModelNO") << driver().dump();
+        EXPECT_NEAR((model->bounds.xMin + model->bounds.xMax) / 2, centre, 1);
+        std::optional<ShownText> nameStart;
+        for (const ShownText& shown : driver().textsInReadingOrder())
+            if (!nameStart && std::abs((shown.bounds.xMin + shown.bounds.xMax) / 2 - centre) < 2 &&
+                shown.bounds.yMin > app->navigationBarHeight)
+                nameStart = shown;
+        ASSERT_TRUE(nameStart);
+        EXPECT_GT(model->bounds.yMin, nameStart->bounds.yMax) << "under the name";
+        EXPECT_LE(model->bounds.yMax, sheetTop) << "above the sheet";
+    }
     saveScreenshot("compare-two-cameras.png");
 
     ASSERT_TRUE(tapBarButton("back"));

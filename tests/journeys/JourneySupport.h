@@ -200,18 +200,31 @@ protected:
         settle(*app);
         return app->sceneManager.currentScene() == "ProductDetailViewController";
     }
-    // The name the comparison shows above its first section for the left (0) or right (1)
-    // product, its lines joined.
-    std::string compareHeading(int side) {
+    // The lines the comparison shows above its first section for the left (0) or right (1)
+    // product: its name, then its model number.
+    std::vector<std::string> compareHeader(int side) {
         const std::optional<ShownText> firstSection = driver().findText("Sensor");
         const float end = firstSection ? firstSection->bounds.yMin : static_cast<float>(app->_H);
-        std::string name;
+        std::vector<std::string> lines;
         for (const ShownText& shown : driver().textsInReadingOrder()) {
             if (shown.bounds.yMin < app->navigationBarHeight || shown.bounds.yMax > end) continue;
             const bool right = (shown.bounds.xMin + shown.bounds.xMax) / 2 > app->_W / 2.f;
-            if (right == (side == 1)) name = joined(name, shown.text);
+            if (right == (side == 1)) lines.push_back(shown.text);
         }
+        return lines;
+    }
+    // The product's name in the header, its lines joined (the model number under it left out).
+    std::string compareHeading(int side) {
+        std::vector<std::string> lines = compareHeader(side);
+        if (!lines.empty()) lines.pop_back();
+        std::string name;
+        for (const std::string& line : lines) name = joined(name, line);
         return name;
+    }
+    // The model number the header shows under the product's name.
+    std::string compareModel(int side) {
+        const std::vector<std::string> lines = compareHeader(side);
+        return lines.empty() ? "" : lines.back();
     }
     // Whether a shown name is the product's, whole or cut short with "...".
     static ::testing::AssertionResult namesTheProduct(const std::string& shown, const std::string& name) {

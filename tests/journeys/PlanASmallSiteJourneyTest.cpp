@@ -49,6 +49,8 @@ TEST_F(JourneyTest, PlanASmallSite) {
     EXPECT_EQ(title(), "Compare");
     EXPECT_TRUE(namesTheProduct(compareHeading(0), top[0].name)) << screenText();
     EXPECT_TRUE(namesTheProduct(compareHeading(1), top[1].name)) << screenText();
+    EXPECT_FALSE(compareModel(0).empty());
+    EXPECT_NE(compareModel(0), compareModel(1)) << "two products read apart by their model numbers";
     shot(journey, "3-compare");
     ASSERT_TRUE(tapBarButton("back"));
     test::settle(*app);

@@ -204,12 +204,34 @@ TEST_F(PickerScenario, ClicksComeAtMostEvery34Ms) {
     for (size_t i = 1; i < clickTimes.size(); ++i) EXPECT_GE(clickTimes[i] - clickTimes[i - 1], 34);
 }
 
-TEST_F(PickerScenario, LongValuesShowTwentyCharactersAndAnEllipsis) {
-    open(2, 1, {"ABCDEFGHIJKLMNOPQRSTU", "ABCDEFGHIJKLMNOPQRST"});
-    std::vector<std::string> texts;
-    for (const ShownText& text : app->display.shownTexts()) texts.push_back(text.text);
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "ABCDEFGHIJKLMNOPQRST..."), texts.end());
-    EXPECT_NE(std::find(texts.begin(), texts.end(), "ABCDEFGHIJKLMNOPQRST"), texts.end());
+// A value wider than the wheel is set smaller, then cut at its end: every row shows its own
+// beginning inside the wheel, and values that differ at their start read differently.
+TEST_F(PickerScenario, LongValuesAreSetSmallerThenCutAtTheirEndNeverAtTheirStart) {
+    const std::vector<std::string> names = {
+        "Lens",
+        "1-Channel Video Server with PoE",
+        "4-Channel Video Server with PoE",
+        "2.8-12 mm Vari-focal DC-iris Lens, 1/3\" for sensors up to 1/3\" with IR correction",
+    };
+    open(4, 2, names);
+    const Bounds wheel = screen->wheel().params().Bg->contentBounds();
+    for (size_t i = 0; i < names.size(); ++i) {
+        const Text* row = nullptr;
+        for (const ObjectPtr& child : column().children())
+            if (child->kind() == DisplayObject::Kind::Text && std::abs(child->y - (kLineY + kRow * float(i))) < 1)
+                row = static_cast<const Text*>(child.get());
+        ASSERT_TRUE(row) << names[i];
+        const Bounds box = row->contentBounds();
+        EXPECT_GE(box.xMin, wheel.xMin) << names[i] << " starts inside the wheel";
+        EXPECT_LE(box.xMax, wheel.xMax) << names[i] << " ends inside the wheel";
+        EXPECT_GE(row->size(), 20) << names[i] << " stays readable";
+        const std::string& shown = row->text();
+        const bool cut = shown.size() >= 3 && shown.compare(shown.size() - 3, 3, "\u2026") == 0;
+        const std::string kept = cut ? shown.substr(0, shown.size() - 3) : shown;
+        EXPECT_EQ(names[i].compare(0, kept.size(), kept), 0) << "'" << shown << "' begins as '" << names[i] << "'";
+        EXPECT_EQ(cut, i == 3) << shown;
+        EXPECT_EQ(row->size() < PickWheelViewController::kFontSize, i > 0) << names[i];
+    }
 }
 
 TEST_F(PickerScenario, TheGlideStopsByItselfWhenTheScreenIsRemoved) {

@@ -43,5 +43,34 @@ TEST(PickerText, RowsShowTwentyUnitsThenAnEllipsis) {
     for (const Case& c : cases) EXPECT_EQ(dividerLines(c.text, c.units, c.lines), c.shown) << c.name;
 }
 
+// With every character as wide as half the size: a text that fits keeps its size, a wider one
+// is set smaller down to the least size, and beyond that it is cut at its end with "…" (no
+// space before it).
+TEST(PickerText, FitWidthSetsSmallerThenCutsAtTheEnd) {
+    const MeasureAt measure = [](std::string_view text, float size) {
+        return static_cast<float>(ustring(text).size()) * size / 2;
+    };
+    struct Case {
+        std::string text;
+        std::string shown;
+        float size;
+    };
+    const Case cases[] = {
+        {"Lens", "Lens", 40},
+        {"Video Server", "Video Server", 33},
+        {"Lens and more", "Lens and more", 30},
+        {"Lens and more words", "Lens and more words", 21},
+        {"1-Channel Video Server", "1-Channel Video Ser\u2026", 20},
+        {"Lens and some more  stuff", "Lens and some more\u2026", 20},
+        {"\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1", "\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u982d\u93e1\u2026", 20},
+    };
+    for (const Case& c : cases) {
+        const FittedText fitted = fitWidth(c.text, 40, 20, 200, measure);
+        EXPECT_EQ(fitted.text, c.shown) << c.text;
+        EXPECT_FLOAT_EQ(fitted.size, c.size) << c.text;
+        EXPECT_LE(measure(fitted.text, fitted.size), 200) << c.text;
+    }
+}
+
 }  // namespace
 }  // namespace quellon::pickertext

@@ -52,6 +52,11 @@ if [ -z "$window" ]; then
 fi
 # The window carries the app's icon (128 x 128).
 if command -v xprop > /dev/null; then
+  # (the icon is set just after the window maps: give a loaded machine a moment)
+  for ((i = 0; i < 20; i++)); do
+    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" && break
+    sleep 0.25
+  done
   xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
 fi
 
