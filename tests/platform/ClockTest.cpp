@@ -47,6 +47,29 @@ TEST(VirtualClock, CallbacksMayScheduleCancelAndRemoveThemselves) {
     EXPECT_EQ(clock.frameListeners(), 0u);
 }
 
+// The frame a main loop lets through during long work (a table's import) runs the animations
+// only: a timer that fired there could start other work in the middle of it.
+TEST(VirtualClock, AFrameLetThroughDuringLongWorkRunsListenersButNoTimer) {
+    VirtualClock clock;
+    int listened = 0, timed = 0, through = 0;
+    clock.addFrameListener([&](int64_t) { ++listened; });
+    clock.performWithDelay(0, [&] { ++timed; });
+    clock.keepResponsive();  // no hook: nothing happens
+    EXPECT_EQ(listened, 0);
+    clock.setResponsiveHook([&] {
+        ++through;
+        clock.runListeners();
+    });
+    clock.keepResponsive();
+    EXPECT_EQ(through, 1);
+    EXPECT_EQ(listened, 1);
+    EXPECT_EQ(timed, 0);
+    clock.setResponsiveHook(nullptr);
+    clock.runFrame();
+    EXPECT_EQ(timed, 1);
+    EXPECT_EQ(listened, 2);
+}
+
 TEST(VirtualClock, AdvanceUntilIdleRunsPendingTimers) {
     VirtualClock clock;
     bool done = false;
