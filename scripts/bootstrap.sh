@@ -10,6 +10,7 @@
 #   fonts-dejavu-core                       the app's font
 #   fonts-droid-fallback                    the fallback font for the characters DejaVu lacks (Chinese)
 #   libcairo2-dev libfreetype-dev           PDF export (cairo draws the pages with the app's own font file)
+#   libfontconfig-dev                       PDF export: the system's font for Chinese, found by fontconfig
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
 #                                           reading exported CSV back with Python's csv module)
 #   poppler-utils                           tests (pdftotext and pdfinfo read exported PDF back)
@@ -29,7 +30,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
   libgmock-dev libbenchmark-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
-  sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth xdotool imagemagick
+  libfontconfig-dev sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth
+  xdotool imagemagick
   emscripten tcl dpkg-dev x11-utils file lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do

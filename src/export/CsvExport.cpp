@@ -1,5 +1,7 @@
 #include "export/CsvExport.h"
 
+#include <algorithm>
+
 #include "export/ExportDocument.h"
 #include "platform/Value.h"
 
@@ -59,7 +61,9 @@ std::string csvRecord(const std::vector<std::string>& fields, CsvCells cells) {
 }
 
 std::string documentCsv(const ExportDocument& document, CsvCells cells) {
-    const size_t valueColumns = document.columns.size() > 1 ? document.columns.size() - 1 : 1;
+    size_t valueColumns = document.columns.size() > 1 ? document.columns.size() - 1 : 1;
+    for (const ExportSection& section : document.sections)
+        valueColumns = std::max(valueColumns, section.columns.size() > 1 ? section.columns.size() - 1 : 1);
     std::vector<std::string> header = {"section", "group", "label"};
     for (size_t i = 1; i <= valueColumns; ++i) header.push_back(valueColumns == 1 ? "value" : "value" + std::to_string(i));
 
@@ -77,9 +81,13 @@ std::string documentCsv(const ExportDocument& document, CsvCells cells) {
         row(section, group, line.label, std::move(values));
     };
     for (const ExportLine& line : stampLines(document.stamp)) addLine("Export", "", line);
-    for (const ExportSection& section : document.sections)
+    for (const ExportSection& section : document.sections) {
+        if (!section.columns.empty())
+            row(section.heading, kColumnsGroup, section.columns.front(),
+                std::vector<std::string>(section.columns.begin() + 1, section.columns.end()));
         for (const ExportGroup& group : section.groups)
             for (const ExportLine& line : group.lines) addLine(section.heading, group.heading, line);
+    }
     return csv;
 }
 

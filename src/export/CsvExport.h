@@ -16,6 +16,9 @@
 
 namespace quellon {
 
+// The `group` of the row that gives a section's own column heads.
+inline constexpr const char* kColumnsGroup = "columns";
+
 struct ExportDocument;
 
 enum class CsvCells { Safe, Raw };

@@ -9,7 +9,9 @@
 #include "export/CsvExport.h"
 #include "export/ExportDocument.h"
 #include "export/PdfExport.h"
+#include "export/ProjectExport.h"
 #include "platform/FolderLock.h"
+#include "projects/ProjectDataController.h"
 #include "shell/App.h"
 #include "shell/AppConstant.h"
 
@@ -21,6 +23,7 @@ const char* const kUsage =
     "usage: quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE\n"
     "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
     "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
+    "       quellon export project NAME --format csv|pdf --out FILE\n"
     "options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as stored),\n"
     "         --documents DIR, --resources DIR, --temp DIR\n"
     "         (without --format the format follows FILE's ending, .csv or .pdf)\n";
@@ -105,7 +108,7 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
         }
     }
     if (help) return "";
-    if (!subject) return "say what to export: history, sheet or compare";
+    if (!subject) return "say what to export: history, sheet, compare or project";
     if (*subject == "history") {
         request.subject = ExportRequest::Subject::History;
         if (!words.empty()) return "history takes no model number (\"" + words.front() + "\")";
@@ -118,8 +121,13 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
         if (compare && words.size() != 2) return "compare takes two model numbers";
         if (words.empty()) return "sheet takes one model number or more";
         request.modelNos = words;
+    } else if (*subject == "project") {
+        request.subject = ExportRequest::Subject::Project;
+        if (!request.calculators.empty()) return "--calculator belongs to history";
+        if (words.size() != 1) return "project takes one project name (in quotes when it has blanks)";
+        request.project = words.front();
     } else {
-        return "cannot export \"" + *subject + "\": history, sheet or compare";
+        return "cannot export \"" + *subject + "\": history, sheet, compare or project";
     }
     if (request.out.empty()) return "--out FILE is needed (- for standard output)";
     if (!format) {
@@ -137,6 +145,7 @@ ExportBuild buildDocument(App& app, const ExportRequest& request, const ExportSt
         case ExportRequest::Subject::Sheet: return sheetDocument(app, request.modelNos, stamp);
         case ExportRequest::Subject::Compare:
             return compareDocument(app, request.modelNos[0], request.modelNos[1], stamp);
+        case ExportRequest::Subject::Project: return projectDocument(app, request.project, stamp);
     }
     return {};
 }
@@ -221,6 +230,8 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     std::string problem;
     if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);
     if (request.subject == ExportRequest::Subject::History && !app.DBController->openHistoryForReading(&problem))
+        return fail(err, problem);
+    if (request.subject == ExportRequest::Subject::Project && !app.ProjectDataController->openForReading(&problem))
         return fail(err, problem);
 
     ExportBuild build = buildDocument(app, request, exportStamp(app, exportTimeNow()));

@@ -6,6 +6,7 @@
 //   quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE
 //   quellon export sheet MODEL... --format csv|pdf --out FILE
 //   quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE
+//   quellon export project NAME --format csv|pdf --out FILE
 //
 // with --force to replace an existing regular file, --raw for CSV cells exactly as stored
 // (without it a cell a spreadsheet would run as a formula gets a leading apostrophe), --out -
@@ -22,12 +23,13 @@
 namespace quellon {
 
 struct ExportRequest {
-    enum class Subject { History, Sheet, Compare };
+    enum class Subject { History, Sheet, Compare, Project };
     enum class Format { Csv, Pdf };
 
     Subject subject = Subject::History;
     std::vector<int> calculators;      // history: the HISTORY_* kinds asked for
     std::vector<std::string> modelNos;  // sheet, compare
+    std::string project;                // project: its name
     Format format = Format::Csv;
     std::string out;                    // "-": standard output
     bool force = false;

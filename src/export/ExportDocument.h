@@ -52,6 +52,9 @@ struct ExportSection {
     std::vector<ExportGroup> groups;
     // A saved lens result: the picture of its field of view, drawn under the table (PDF only).
     std::optional<FieldOfViewInput> fieldOfView;
+    // A table with heads of its own (a project's groups); empty: the document's columns.
+    std::vector<std::string> columns;
+    bool startsPage = false;  // begins a new page (after a report's cover)
 };
 
 struct ExportDocument {

@@ -71,14 +71,7 @@ class Layout {
 public:
     Layout(App& app, PdfCanvas& canvas, const ExportDocument& document)
         : app_(app), canvas_(canvas), document_(document) {
-        const size_t values = std::max<size_t>(1, document.columns.size() - 1);
-        const double label = labelColumnWidth(values);
-        columnX_.push_back(kMarginX);
-        columnWidth_.push_back(label);
-        for (size_t i = 0; i < values; ++i) {
-            columnX_.push_back(kMarginX + label + i * (kBodyWidth - label) / values);
-            columnWidth_.push_back((kBodyWidth - label) / values);
-        }
+        useColumns(document.columns);
         stampLines_ = wrap(stampText(), kBodyWidth, kStampSize, false);
         bodyTop_ = kTitleBaseline + 14 + kStampPitch * static_cast<double>(stampLines_.size());
         checkMark_ = app.images.load(specrow::kTrueImage, BaseDir::Resource);
@@ -104,6 +97,26 @@ public:
 
 private:
     using Op = std::function<void()>;
+
+    // The columns of the table being laid out: a wide label column beside one or two values; in a
+    // table of many, a narrow first column and the first value column (a name) twice as wide as
+    // the others.
+    void useColumns(const std::vector<std::string>& heads) {
+        heads_ = heads;
+        columnX_.clear();
+        columnWidth_.clear();
+        const size_t values = std::max<size_t>(1, heads.size() > 0 ? heads.size() - 1 : 0);
+        const bool many = values > 2;
+        const double label = many ? kBodyWidth * 0.14 : labelColumnWidth(values);
+        const double share = (kBodyWidth - label) / static_cast<double>(many ? values + 1 : values);
+        double x = kMarginX;
+        for (size_t i = 0; i <= values; ++i) {
+            const double width = i == 0 ? label : (many && i == 1 ? 2 * share : share);
+            columnX_.push_back(x);
+            columnWidth_.push_back(width);
+            x += width;
+        }
+    }
 
     std::string stampText() const {
         std::string text;
@@ -240,7 +253,7 @@ private:
     std::vector<std::vector<std::string>> columnHeadLines() {
         std::vector<std::vector<std::string>> heads;
         for (size_t i = 0; i < columnX_.size(); ++i) {
-            std::string text = i < document_.columns.size() ? document_.columns[i] : "";
+            std::string text = i < heads_.size() ? heads_[i] : "";
             const double width = columnWidth_[i] - 2 * kPadX;
             heads.push_back(firstLines(wrap(text, width, kHeadSize, true), kMostHeadingLines, width, kHeadSize, true));
         }
@@ -255,11 +268,11 @@ private:
         const auto heads = columnHeadLines();
         const double top = y_, height = columnHeadsHeight();
         const double ascent = baselineOffset(kHeadSize, true);
-        add([this, heads, top, height, ascent] {
+        add([this, heads, top, height, ascent, xs = columnX_] {
             canvas_.fillRect(kMarginX, top, kBodyWidth, height, kHeadFill);
             for (size_t c = 0; c < heads.size(); ++c)
                 for (size_t i = 0; i < heads[c].size(); ++i)
-                    canvas_.drawText(heads[c][i], columnX_[c] + kPadX,
+                    canvas_.drawText(heads[c][i], xs[c] + kPadX,
                                      top + kPadY + ascent + kHeadPitch * static_cast<double>(i), kHeadSize, true,
                                      kWhite);
         });
@@ -350,10 +363,10 @@ private:
             for (size_t k = first; k < first + count && k < cell.lines.size(); ++k) piece.lines.push_back(cell.lines[k]);
             part.cells.push_back(std::move(piece));
         }
-        add([this, part = std::move(part), first, top, height, ascent] {
+        add([this, part = std::move(part), first, top, height, ascent, xs = columnX_] {
             for (size_t c = 0; c < part.cells.size(); ++c) {
                 const Cell& cell = part.cells[c];
-                double x = columnX_[c] + kPadX;
+                double x = xs[c] + kPadX;
                 if (cell.mark && first == 0) {
                     const auto& picture = *cell.mark ? checkMark_ : cross_;
                     if (picture) canvas_.drawPicture(*picture, x, top + kPadY + 1, kMarkSize, kMarkSize);
@@ -443,8 +456,9 @@ private:
     }
 
     void layOutSection(const ExportSection& section, size_t index) {
+        useColumns(section.columns.empty() ? document_.columns : section.columns);
         const auto heading = headingLines(section.heading);
-        if (pages_.empty() || (document_.sectionPerPage && index > 0)) newPage();
+        if (pages_.empty() || (document_.sectionPerPage && index > 0) || (section.startsPage && !atPageTop())) newPage();
         else if (!atPageTop()) y_ += kSectionGap;
         // A section that fits on one page is kept whole; a longer one starts where at least its
         // heading and first line fit.
@@ -486,6 +500,7 @@ private:
     App& app_;
     PdfCanvas& canvas_;
     const ExportDocument& document_;
+    std::vector<std::string> heads_;
     std::vector<double> columnX_, columnWidth_;
     std::vector<std::string> stampLines_;
     double bodyTop_ = 0;

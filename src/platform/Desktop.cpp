@@ -102,6 +102,7 @@ bool Desktop::run(std::string* reason) {
     }
     SystemBrowser browser;
     native_.setUrlOpener([&browser](const std::string& url) { browser.open(url); });
+    native_.setDocumentOpener([&browser](const std::string& path) { browser.openFile(path); });
     {
         Renderer renderer(display_, sdl);
         SdlEvents events(display_, renderer, window, sdl, hooks_.systemEvent);
@@ -144,6 +145,7 @@ bool Desktop::run(std::string* reason) {
         }
     }
     native_.setUrlOpener(nullptr);
+    native_.setDocumentOpener(nullptr);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

@@ -57,4 +57,9 @@ void NativeServices::openURL(const std::string& url) {
     if (urlOpener_) urlOpener_(url);
 }
 
+void NativeServices::openDocument(const std::string& path) {
+    openedDocuments_.push_back(path);
+    if (documentOpener_) documentOpener_(path);
+}
+
 }  // namespace quellon

@@ -61,6 +61,11 @@ public:
     void setUrlOpener(std::function<void(const std::string&)> opener) { urlOpener_ = std::move(opener); }
     void openURL(const std::string& url);
     const std::vector<std::string>& openedUrls() const { return openedUrls_; }
+    // Opens a file the app wrote (a report) in the system's viewer, through the installed opener
+    // (none when headless); every file is recorded.
+    void setDocumentOpener(std::function<void(const std::string&)> opener) { documentOpener_ = std::move(opener); }
+    void openDocument(const std::string& path);
+    const std::vector<std::string>& openedDocuments() const { return openedDocuments_; }
 
     // The web pop-up over a part of the content (content points; the whole screen by default):
     // the address opens in the system browser (through the installed opener) and the area shows
@@ -88,6 +93,8 @@ private:
     bool statusBarHidden_ = false;
     std::function<void(const std::string&)> urlOpener_;
     std::vector<std::string> openedUrls_;
+    std::function<void(const std::string&)> documentOpener_;
+    std::vector<std::string> openedDocuments_;
     std::string webPopup_;
     WebPopupArea webPopupArea_;
     std::vector<std::string> webPopups_;

@@ -4,6 +4,7 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -33,7 +34,7 @@ void releaseFace(void* data) {
 }
 
 cairo_font_face_t* loadFace(const std::shared_ptr<FT_LibraryRec_>& library, const std::filesystem::path& file,
-                            std::string& problem) {
+                            std::string& problem, FT_Face* loaded = nullptr) {
     FT_Face face = nullptr;
     if (FT_New_Face(library.get(), file.c_str(), 0, &face) != 0) {
         problem = "cannot read the font " + file.string();
@@ -47,7 +48,48 @@ cairo_font_face_t* loadFace(const std::shared_ptr<FT_LibraryRec_>& library, cons
         problem = "cannot use the font " + file.string();
         return nullptr;
     }
+    if (loaded) *loaded = face;
     return cairoFace;
+}
+
+// The font the system's fontconfig names for Chinese text, as a file; nothing when it knows
+// none that has Chinese characters.
+std::optional<std::filesystem::path> chineseFallbackFile() {
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config) return std::nullopt;
+    std::optional<std::filesystem::path> file;
+    FcPattern* pattern = FcPatternCreate();
+    FcCharSet* wanted = FcCharSetCreate();
+    FcCharSetAddChar(wanted, 0x4E2D);  // 中
+    FcPatternAddCharSet(pattern, FC_CHARSET, wanted);
+    FcPatternAddString(pattern, FC_LANG, reinterpret_cast<const FcChar8*>("zh-cn"));
+    FcConfigSubstitute(config, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    if (FcPattern* match = FcFontMatch(config, pattern, &result)) {
+        FcChar8* path = nullptr;
+        FcCharSet* has = nullptr;
+        if (FcPatternGetString(match, FC_FILE, 0, &path) == FcResultMatch &&
+            FcPatternGetCharSet(match, FC_CHARSET, 0, &has) == FcResultMatch && FcCharSetHasChar(has, 0x4E2D))
+            file = std::filesystem::path(reinterpret_cast<const char*>(path));
+        FcPatternDestroy(match);
+    }
+    FcCharSetDestroy(wanted);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return file;
+}
+
+// The code point of the UTF-8 sequence at `text[i]` (well-formed), and moves `i` past it.
+char32_t nextCodePoint(std::string_view text, size_t& i) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(i);
+    size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+    if (i + length > text.size()) length = 1;
+    char32_t code = length == 1 ? lead : lead & (0xFF >> (length + 1));
+    for (size_t k = 1; k < length; ++k) code = code << 6 | (byte(i + k) & 0x3F);
+    i += length;
+    return code;
 }
 
 cairo_status_t appendBytes(void* closure, const unsigned char* data, unsigned int length) {
@@ -88,6 +130,11 @@ struct PdfCanvas::Cairo {
     cairo_t* cr = nullptr;
     cairo_font_face_t* regular = nullptr;
     cairo_font_face_t* bold = nullptr;
+    FT_Face regularFace = nullptr, boldFace = nullptr;
+    // For the characters the app's font lacks (Chinese product names); null when the system
+    // has no such font.
+    cairo_font_face_t* fallback = nullptr;
+    FT_Face fallbackFace = nullptr;
     // Each picture converted once, so the document holds it once however often it is drawn.
     std::map<std::string, cairo_surface_t*> pictures;
     bool finished = false;
@@ -99,6 +146,7 @@ struct PdfCanvas::Cairo {
             if (picture) cairo_surface_destroy(picture);
         if (regular) cairo_font_face_destroy(regular);
         if (bold) cairo_font_face_destroy(bold);
+        if (fallback) cairo_font_face_destroy(fallback);
     }
 };
 
@@ -110,9 +158,13 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& regularFont, const std::filesy
         return;
     }
     std::shared_ptr<FT_LibraryRec_> library(raw, FT_Done_FreeType);
-    cairo_->regular = loadFace(library, regularFont, problem_);
-    if (cairo_->regular) cairo_->bold = loadFace(library, boldFont, problem_);
+    cairo_->regular = loadFace(library, regularFont, problem_, &cairo_->regularFace);
+    if (cairo_->regular) cairo_->bold = loadFace(library, boldFont, problem_, &cairo_->boldFace);
     if (!cairo_->bold) return;
+    if (std::optional<std::filesystem::path> file = chineseFallbackFile()) {
+        std::string ignored;  // without it those characters show as the app's font's boxes
+        cairo_->fallback = loadFace(library, *file, ignored, &cairo_->fallbackFace);
+    }
     cairo_->surface = cairo_pdf_surface_create_for_stream(appendBytes, &bytes_, kA4Width, kA4Height);
     cairo_->cr = cairo_create(cairo_->surface);
     checkStatus();
@@ -138,12 +190,43 @@ void PdfCanvas::selectFont(double size, bool bold) {
     cairo_set_font_size(cairo_->cr, size);
 }
 
+std::vector<PdfCanvas::Run> PdfCanvas::runs(std::string_view text, bool bold) const {
+    const std::string whole = wellFormedUtf8(text);
+    std::vector<Run> runs;
+    FT_Face own = bold ? cairo_->boldFace : cairo_->regularFace;
+    for (size_t i = 0; i < whole.size();) {
+        const size_t start = i;
+        const char32_t code = nextCodePoint(whole, i);
+        // Blanks go with the run they stand in; a character the app's font lacks is drawn from
+        // the fallback.
+        const bool fromFallback = cairo_->fallback && code > 0x20 && own && FT_Get_Char_Index(own, code) == 0 &&
+                                  FT_Get_Char_Index(cairo_->fallbackFace, code) != 0;
+        if (runs.empty() || (code > 0x20 && runs.back().fallback != fromFallback))
+            runs.push_back(Run{"", fromFallback});
+        runs.back().text.append(whole, start, i - start);
+    }
+    return runs;
+}
+
+void PdfCanvas::selectRunFont(const Run& run, double size, bool bold) {
+    if (run.fallback) {
+        cairo_set_font_face(cairo_->cr, cairo_->fallback);
+        cairo_set_font_size(cairo_->cr, size);
+    } else {
+        selectFont(size, bold);
+    }
+}
+
 double PdfCanvas::textWidth(std::string_view text, double size, bool bold) {
     if (!problem_.empty()) return 0;
-    selectFont(size, bold);
-    cairo_text_extents_t extents;
-    cairo_text_extents(cairo_->cr, wellFormedUtf8(text).c_str(), &extents);
-    return extents.x_advance;
+    double width = 0;
+    for (const Run& run : runs(text, bold)) {
+        selectRunFont(run, size, bold);
+        cairo_text_extents_t extents;
+        cairo_text_extents(cairo_->cr, run.text.c_str(), &extents);
+        width += extents.x_advance;
+    }
+    return width;
 }
 
 double PdfCanvas::ascent(double size, bool bold) {
@@ -164,10 +247,12 @@ double PdfCanvas::descent(double size, bool bold) {
 
 void PdfCanvas::drawText(std::string_view text, double x, double baseline, double size, bool bold, PdfColor color) {
     if (!problem_.empty() || text.empty()) return;
-    selectFont(size, bold);
     cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
     cairo_move_to(cairo_->cr, x, baseline);
-    cairo_show_text(cairo_->cr, wellFormedUtf8(text).c_str());
+    for (const Run& run : runs(text, bold)) {
+        selectRunFont(run, size, bold);
+        cairo_show_text(cairo_->cr, run.text.c_str());  // the current point moves on with it
+    }
     checkStatus();
 }
 

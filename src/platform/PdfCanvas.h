@@ -1,6 +1,7 @@
 #pragma once
 // A PDF document of A4 pages drawn with cairo, its text set in the app's own TrueType files, so
-// a printed page uses the same letters as the screen. Lengths are PDF points (1/72 inch) from
+// a printed page uses the same letters as the screen; characters those lack (Chinese) come from
+// the font the system's fontconfig names for Chinese. Lengths are PDF points (1/72 inch) from
 // the top left corner of the page.
 
 #include <filesystem>
@@ -59,7 +60,14 @@ public:
 
 private:
     struct Cairo;
+    // A stretch of text drawn from one font: the app's, or the fallback for what it lacks.
+    struct Run {
+        std::string text;
+        bool fallback = false;
+    };
+    std::vector<Run> runs(std::string_view text, bool bold) const;
     void selectFont(double size, bool bold);
+    void selectRunFont(const Run& run, double size, bool bold);
     void checkStatus();
 
     // The bytes first: destroying an unfinished surface still writes into them.

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -26,8 +27,24 @@ bool SystemBrowser::open(const std::string& url, std::string* reason) {
         if (reason) *reason = "only http:// and https:// addresses are opened";
         return false;
     }
+    return launch(url, reason);
+}
+
+bool SystemBrowser::openFile(const std::string& path, std::string* reason) {
+    reap();
+    const bool plain = !path.empty() && path.front() == '/' &&
+                       std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
+    struct stat info {};
+    if (!plain || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        if (reason) *reason = "only a written file is opened";
+        return false;
+    }
+    return launch(path, reason);
+}
+
+bool SystemBrowser::launch(const std::string& target, std::string* reason) {
     std::string program = "xdg-open";
-    std::string argument = url;
+    std::string argument = target;
     char* argv[] = {program.data(), argument.data(), nullptr};
     // Everything the child needs is made before the fork; after it the child only resets its
     // signals, points its output at /dev/null and runs the opener (or reports why it could not

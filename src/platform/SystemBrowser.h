@@ -16,12 +16,16 @@ public:
     // Starts the browser; false with a reason when the address is refused or xdg-open cannot
     // be started.
     bool open(const std::string& url, std::string* reason = nullptr);
+    // Opens a file in its viewer: only an absolute path of a regular file, without control
+    // characters.
+    bool openFile(const std::string& path, std::string* reason = nullptr);
     // Collects finished openers (called once per frame).
     void reap();
 
     static bool acceptable(const std::string& url);
 
 private:
+    bool launch(const std::string& argument, std::string* reason);
     std::vector<pid_t> children_;
 };
 

@@ -3,6 +3,9 @@
 #include <cmath>
 
 #include "projects/ProjectGroupViewController.h"
+#ifndef __EMSCRIPTEN__
+#include "export/ProjectExport.h"  // the PDF writer is the desktop's
+#endif
 #include "projects/ProjectTables.h"
 #include "shell/App.h"
 #include "shell/ScreenList.h"
@@ -295,7 +298,20 @@ void ProjectViewController::store(const Project& project) {
 }
 
 void ProjectViewController::exportReport() {
-    app_.Toast->makeToast(Value("The report is not available yet"), "mid");
+    if (!view_) return;
+#ifdef __EMSCRIPTEN__
+    app_.Toast->makeToast(Value("The report is written by the desktop app"), "mid");
+#else
+    std::string problem;
+    std::optional<std::filesystem::path> written = exportProjectReport(app_, view_->project.id, &problem);
+    if (!written) {
+        app_.console.print("the report could not be written: " + problem);
+        app_.native.showAlert("System", "The report could not be written: " + problem, {"OK"});
+        return;
+    }
+    app_.console.print("the report was written to " + written->string());
+    app_.Toast->makeToast(Value("Saved as " + written->filename().string()), "mid");
+#endif
 }
 
 }  // namespace quellon

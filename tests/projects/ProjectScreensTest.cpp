@@ -6,9 +6,11 @@
 
 #include "ShellSupport.h"
 #include "calculators/CalculatorScreenSupport.h"
+#include "export/ProjectExport.h"
 #include "projects/AddToProject.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectTables.h"
+#include "projects/ProjectViewController.h"
 #include "ui/Toast.h"
 
 namespace quellon {
@@ -46,7 +48,9 @@ protected:
                 driver().tap((shown.bounds.xMin + shown.bounds.xMax) / 2, (shown.bounds.yMin + shown.bounds.yMax) / 2);
                 return true;
             }
-            slowDrag(600, 300);
+            // A drag that begins on a section header does not move the list: begin elsewhere.
+            const float from = page % 2 ? 700.f : 600.f;
+            slowDrag(from, from - 300);
         }
         return false;
     }
@@ -157,6 +161,35 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     EXPECT_EQ(after.groups.size(), before.groups.size());
     EXPECT_EQ(after.totals.cameras, before.totals.cameras);
     expectShownTotals("Harbour depot east");
+}
+
+// Export writes the PDF into the documents folder's Quellon folder, a second one under a
+// number, and hands each to the system's viewer.
+TEST_F(ProjectScreens, ExportWritesTheReportIntoTheDocumentsFolderAndOpensIt) {
+    const std::filesystem::path documents = root / "My Documents";
+    test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    ASSERT_TRUE(enterNumber("Quantity", "4"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Gate 2"), "Added to Gate 2");
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Gate 2"));
+    for (const char* name : {"Gate 2.pdf", "Gate 2 (2).pdf"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(tapText(ProjectViewController::kExportLabel));
+        driver().advance(Toast::kFadeMs + 100);
+        EXPECT_EQ(toastText(), std::string("Saved as ") + name);
+        waitOutToast();
+        const std::filesystem::path written = documents / "Quellon" / name;
+        EXPECT_TRUE(std::filesystem::is_regular_file(written));
+        ASSERT_FALSE(app->native.openedDocuments().empty());
+        EXPECT_EQ(app->native.openedDocuments().back(), written.string());
+    }
+    // The first page of the report, as a picture for the gallery.
+    const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / "report-page";
+    EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "2", "-l", "2", "-singlefile",
+                                (documents / "Quellon" / "Gate 2.pdf").string(), picture.string()},
+                               root / "pdftoppm.log"),
+              0);
 }
 
 }  // namespace

@@ -1,0 +1,171 @@
+#include "export/ProjectExport.h"
+
+#include <cstdlib>
+
+#include "calculators/LensCalculation.h"
+#include "db/DataBaseController.h"
+#include "export/PdfExport.h"
+#include "projects/ProjectDataController.h"
+#include "projects/ProjectTables.h"
+#include "shell/App.h"
+#include "shell/AppSettings.h"
+
+namespace quellon {
+
+namespace {
+
+ExportLine line(const std::string& label, const std::string& value) { return ExportLine{label, {ExportValue{value, {}}}}; }
+
+ExportLine tableLine(const std::vector<std::string>& cells) {
+    ExportLine row{cells.empty() ? "" : cells.front(), {}};
+    for (size_t i = 1; i < cells.size(); ++i) row.values.push_back(ExportValue{cells[i], {}});
+    return row;
+}
+
+ExportSection coverSection(const ProjectView& view, const ExportStamp& stamp) {
+    const Project& p = view.project;
+    ExportSection cover;
+    cover.heading = p.name;
+    ExportGroup fields;
+    fields.lines = {line("Project", p.name),
+                    line("Customer", p.customer),
+                    line("Site", p.site),
+                    line("Prepared by", p.preparedBy),
+                    line("Date", stamp.exportedAt.substr(0, 10)),
+                    line("Catalogue version", stamp.databaseVersion + " (" + stamp.releaseDate + ")")};
+    if (!p.notes.empty()) fields.lines.push_back(line("Notes", p.notes));
+    cover.groups.push_back(std::move(fields));
+    ExportGroup plan{"Plan", {}};
+    for (const LabelledValue& field : projectFieldRows(p))
+        if (field.label != "Name" && field.label != "Customer" && field.label != "Site" && field.label != "Prepared by" &&
+            field.label != "Notes")
+            plan.lines.push_back(line(field.label, field.value));
+    cover.groups.push_back(std::move(plan));
+    return cover;
+}
+
+ExportSection totalsSection(const ProjectView& view) {
+    ExportSection totals;
+    totals.heading = "Totals";
+    totals.startsPage = true;
+    ExportGroup rows;
+    for (const LabelledValue& total : totalsRows(view.project, view.totals)) rows.lines.push_back(line(total.label, total.value));
+    totals.groups.push_back(std::move(rows));
+    return totals;
+}
+
+ExportSection groupsSection(const ProjectView& view) {
+    ExportSection groups;
+    groups.heading = "Groups";
+    groups.columns = groupHeadings();
+    ExportGroup rows;
+    for (const ProjectGroup& group : view.groups) rows.lines.push_back(tableLine(groupCells(group)));
+    groups.groups.push_back(std::move(rows));
+    return groups;
+}
+
+std::vector<ExportSection> bomSections(const ProjectView& view) {
+    const std::vector<BomLine> bom = billOfMaterials(view.groups);
+    ExportSection lines;
+    lines.heading = "Bill of materials";
+    lines.columns = bomHeadings();
+    ExportGroup rows;
+    for (const BomLine& item : bom) rows.lines.push_back(tableLine(bomCells(item)));
+    lines.groups.push_back(std::move(rows));
+    ExportSection classes;
+    classes.heading = "Items per product class";
+    classes.columns = {"Class", "Quantity"};
+    ExportGroup counts;
+    for (const auto& [productClass, count] : classTotals(bom)) counts.lines.push_back(line(productClass, std::to_string(count)));
+    classes.groups.push_back(std::move(counts));
+    return {std::move(lines), std::move(classes)};
+}
+
+// A group with lens settings: the lens result's rows and the picture of its field of view.
+std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
+    if (!group.settings.lens || !group.inCatalogue) return std::nullopt;
+    DataBaseController& db = *app.DBController;
+    std::optional<ResultRecord> result = lensResultOf(db, group);
+    if (!result) return std::nullopt;
+    ExportSection section;
+    section.heading = "Lens: " + group.productName + " (" + group.modelNo + ")";
+    ExportGroup rows;
+    for (const ResultRow& row : result->listed())
+        if (row.name != "Device") rows.lines.push_back(line(row.name, row.value.text().empty() ? "-" : row.value.text()));
+    section.groups.push_back(std::move(rows));
+    section.fieldOfView = fieldOfViewOfResult(db, *result);
+    return section;
+}
+
+// A name as a file name: what a folder entry cannot hold, or would hide it, becomes "_".
+std::string fileNameOf(const std::string& name) {
+    std::string file;
+    for (char c : name) file += (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
+    if (file.empty() || file.front() == '.') file.insert(0, 1, '_');
+    return file;
+}
+
+}  // namespace
+
+ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp& stamp) {
+    ProjectDataController& projects = *app.ProjectDataController;
+    std::optional<Project> project = projects.projectNamed(name);
+    if (!project) return ExportBuild{std::nullopt, "there is no project named \"" + trimmedName(name) + "\""};
+    std::optional<ProjectView> view = projects.view(project->id);
+    if (!view) return ExportBuild{std::nullopt, "the project \"" + project->name + "\" could not be read"};
+    ExportDocument document{"Project report", stamp, {"Item", "Value"}, {}, false, app.settings->units()};
+    document.sections.push_back(coverSection(*view, stamp));
+    document.sections.push_back(totalsSection(*view));
+    document.sections.push_back(groupsSection(*view));
+    for (ExportSection& section : bomSections(*view)) document.sections.push_back(std::move(section));
+    for (const ProjectGroup& group : view->groups)
+        if (std::optional<ExportSection> lens = lensSection(app, group)) document.sections.push_back(std::move(*lens));
+    return ExportBuild{std::move(document), ""};
+}
+
+std::filesystem::path reportFolder() {
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    if (documents && *documents) return std::filesystem::path(documents) / "Quellon";
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home && *home ? home : ".") / "Documents" / "Quellon";
+}
+
+std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName) {
+    const std::string base = fileNameOf(trimmedName(projectName));
+    std::filesystem::path path = folder / (base + ".pdf");
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path)); ++n)
+        path = folder / (base + " (" + std::to_string(n) + ").pdf");
+    return path;
+}
+
+std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, std::string* problem) {
+    std::optional<Project> project = app.ProjectDataController->project(projectId);
+    if (!project) {
+        *problem = "The project no longer exists";
+        return std::nullopt;
+    }
+    ExportBuild build = projectDocument(app, project->name, exportStamp(app, exportTimeNow()));
+    if (!build.document) {
+        *problem = build.error;
+        return std::nullopt;
+    }
+    std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
+    if (!pdf) return std::nullopt;
+    const std::filesystem::path folder = reportFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder)) {
+        *problem = "cannot make the folder " + folder.string();
+        return std::nullopt;
+    }
+    const std::filesystem::path path = reportPath(folder, project->name);
+    ReplaceOutcome written = replaceFile(path.string(), pdf->bytes, true, true);
+    if (!written.ok) {
+        *problem = "cannot write " + path.string() + ": " + written.reason;
+        return std::nullopt;
+    }
+    app.native.openDocument(path.string());
+    return path;
+}
+
+}  // namespace quellon

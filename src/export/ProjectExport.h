@@ -1,0 +1,33 @@
+#pragma once
+// The report of a project, to hand to the customer: a cover (project, customer, site, prepared
+// by, date, the catalogue's version), the totals, the groups table with units in its headings,
+// the bill of materials, and for each group with lens settings its lens figures and the picture
+// of its field of view. One document that the CSV and the PDF writer lay out alike.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "export/ExportDocument.h"
+
+namespace quellon {
+
+class App;
+
+// The project of that name (blanks around it and ASCII case aside); the error names it when
+// there is none. Reads projects.db and the catalogue through the App's modules, both open.
+ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp& stamp);
+
+// Where the Export action puts a project's PDF: `folder`/NAME.pdf, or NAME (2).pdf, NAME (3).pdf,
+// ... when that exists. Characters a file name cannot hold (a slash, control characters, a
+// leading dot) become "_".
+std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName);
+
+// The user's documents folder for reports: $XDG_DOCUMENTS_DIR/Quellon, else ~/Documents/Quellon.
+std::filesystem::path reportFolder();
+
+// Writes the project's PDF into the reports folder (creating it) and hands it to the system's
+// viewer; the file written, or nothing with the reason.
+std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, std::string* problem);
+
+}  // namespace quellon

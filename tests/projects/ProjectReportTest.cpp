@@ -1,0 +1,152 @@
+// The project report read back: pdftotext finds the cover fields, every group, the totals with
+// their units and a Chinese product name; Python's csv module reads the same figures from the
+// CSV; and the file names the Export action gives.
+
+#include <fstream>
+#include <sstream>
+
+#include "export/ExportCommand.h"
+#include "export/ProjectExport.h"
+#include "projects/ProjectFixture.h"
+#include "projects/ProjectTables.h"
+
+namespace quellon {
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string kChineseName = "港口全景網路攝影機";
+
+std::string slurp(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+class ProjectReportTest : public test::ProjectFixture {
+protected:
+    void SetUp() override {
+        ProjectFixture::SetUp();
+        // The report is set in the app's fonts, which the test's resource folder lacks.
+        fs::copy(test::sourceResources() / "fonts", root / "resources" / "fonts", fs::copy_options::recursive);
+        camera("C-500", kChineseName, 74);
+        video("C-500", 23, 204, 300);
+        sql("INSERT INTO ProductPower (ModelNO, DC, AC, PoE, MaxW) VALUES ('C-500', 12, 0, 'true', 4)");
+        std::vector<ProjectGroup> groups = sampleGroups();
+        ProjectGroup panorama = group("C-500", kChineseName.c_str(), 2);
+        panorama.settings.bandwidth.Resolution = {"1280x1024", 204};
+        panorama.settings.bandwidth.FrameRate = {"30", 300};
+        panorama.settings.lens = LensData{};
+        panorama.settings.lens->Distance = {"12", 12};
+        panorama.settings.lens->FocalLength = {"4", 4};
+        groups.push_back(panorama);
+        projectId = makeProject("Harbour depot", groups);
+        Project p = *projects.projectNamed("Harbour depot");
+        p.customer = "Port authority";
+        p.site = "Quay 4, north gate";
+        p.preparedBy = "J. Installer";
+        ASSERT_TRUE(projects.updateProject(p).ok());
+    }
+
+    // `quellon export project NAME --out FILE` over the test's folders; the exit status.
+    int exportTo(const fs::path& out, const std::string& name = "Harbour depot") {
+        ExportRequest request;
+        request.subject = ExportRequest::Subject::Project;
+        request.project = name;
+        request.format = out.extension() == ".csv" ? ExportRequest::Format::Csv : ExportRequest::Format::Pdf;
+        request.out = out.string();
+        request.dirs = test::testDirectories(root.path(), root / "resources");
+        std::ostringstream said, complained;
+        const int status = runExport(request, said, complained);
+        lastError = complained.str();
+        return status;
+    }
+    std::string run(const std::vector<std::string>& args) {
+        const fs::path log = root / "program.log";
+        EXPECT_EQ(test::runProgram(args, log), 0) << slurp(log);
+        return slurp(log);
+    }
+
+    long long projectId = 0;
+    std::string lastError;
+};
+
+TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChinese) {
+    const fs::path pdf = root / "report.pdf";
+    ASSERT_EQ(exportTo(pdf), 0) << lastError;
+    const std::string text = run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+    for (const char* field : {"Harbour depot", "Port authority", "Quay 4, north gate", "J. Installer", "Catalogue version",
+                              "1.0.0.0 (2026-01-01)", "Date"})
+        EXPECT_NE(text.find(field), std::string::npos) << field;
+    const ProjectView view = *projects.view(projectId);
+    for (const ProjectGroup& g : view.groups) EXPECT_NE(text.find(g.modelNo), std::string::npos) << g.modelNo;
+    for (const LabelledValue& total : totalsRows(view.project, view.totals))
+        EXPECT_NE(text.find(total.label), std::string::npos) << total.label;
+    for (const char* head : {"Bit rate", "(Mbps)", "Per day", "(GB)", "Power", "(W)", "Lens", "(m)", "Storage for 30 days (TB)"})
+        EXPECT_NE(text.find(head), std::string::npos) << head;
+    EXPECT_NE(text.find(kChineseName), std::string::npos);
+    EXPECT_NE(text.find("Bill of materials"), std::string::npos);
+    EXPECT_NE(text.find("Lens: " + kChineseName), std::string::npos);
+    EXPECT_NE(text.find("Page 1 of"), std::string::npos);
+}
+
+TEST_F(ProjectReportTest, TheCsvGivesTheSameFiguresToPythonsCsvModule) {
+    const fs::path csv = root / "report.csv";
+    ASSERT_EQ(exportTo(csv), 0) << lastError;
+    // section|label|values... of the totals and the groups, one line each.
+    const char* script =
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    for row in csv.reader(f, strict=True):\n"
+        "        if row[0] in ('Totals', 'Groups') and row[1] != 'columns':\n"
+        "            print('|'.join([row[0], row[2]] + [v for v in row[3:] if v != '']))\n";
+    const std::string lines = run({"/usr/bin/python3", "-c", script, csv.string()});
+    const ProjectView view = *projects.view(projectId);
+    std::string expected;
+    for (const LabelledValue& total : totalsRows(view.project, view.totals))
+        expected += "Totals|" + total.label + "|" + total.value + "\n";
+    for (const ProjectGroup& g : view.groups) {
+        std::vector<std::string> cells = groupCells(g);
+        expected += "Groups";
+        for (const std::string& cell : cells) expected += "|" + cell;
+        expected += "\n";
+    }
+    EXPECT_EQ(lines, expected);
+    EXPECT_NE(lines.find("Totals|Total bit rate (Mbps)|74\n"), std::string::npos);  // 71 + 2 x 1.5
+}
+
+TEST_F(ProjectReportTest, AnUnknownProjectIsRefusedByName) {
+    EXPECT_EQ(exportTo(root / "none.pdf", "Nowhere"), 1);
+    EXPECT_EQ(lastError, "quellon export: there is no project named \"Nowhere\"\n");
+    EXPECT_FALSE(fs::exists(root / "none.pdf"));
+}
+
+TEST_F(ProjectReportTest, ReportFilesAreNumberedAndNamedSafely) {
+    const fs::path folder = root / "reports";
+    fs::create_directories(folder);
+    struct Case {
+        const char* project;
+        const char* existing;
+        const char* expected;
+    } cases[] = {
+        {"Harbour depot", nullptr, "Harbour depot.pdf"},
+        {"Harbour depot", "Harbour depot.pdf", "Harbour depot (2).pdf"},
+        {"Harbour depot", "Harbour depot (2).pdf", "Harbour depot (3).pdf"},
+        {"../etc/passwd", nullptr, "_.._etc_passwd.pdf"},
+        {"Gate\n2", nullptr, "Gate_2.pdf"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.project);
+        if (c.existing) writeFile(folder / c.existing, "an earlier report");
+        EXPECT_EQ(reportPath(folder, c.project), folder / c.expected);
+    }
+    test::ScopedEnv documents("XDG_DOCUMENTS_DIR", (root / "docs-dir").string());
+    EXPECT_EQ(reportFolder(), root / "docs-dir" / "Quellon");
+    test::ScopedEnv none("XDG_DOCUMENTS_DIR", std::nullopt);
+    test::ScopedEnv home("HOME", (root / "home").string());
+    EXPECT_EQ(reportFolder(), root / "home" / "Documents" / "Quellon");
+}
+
+}  // namespace
+}  // namespace quellon
