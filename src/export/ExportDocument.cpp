@@ -45,9 +45,13 @@ ExportLine textLine(std::string label, std::vector<std::string> texts) {
     return line;
 }
 
-std::vector<ExportLine> displayLines(const Choices& rows) {
+// The rows with the units in their labels, and the model number after the product name.
+std::vector<ExportLine> displayLines(const Choices& rows, const std::string& modelNo = "") {
     std::vector<ExportLine> lines;
-    for (const Choice& row : rows) lines.push_back(textLine(row.name, {shownValue(row.value)}));
+    for (const Choice& row : rows) {
+        lines.push_back(textLine(historyLabelWithUnit(row.name), {shownValue(row.value)}));
+        if (row.name == "Model" && !modelNo.empty()) lines.push_back(textLine(kModelNumberLabel, {modelNo}));
+    }
     return lines;
 }
 
@@ -82,7 +86,7 @@ std::vector<std::string> productNames(const std::vector<Choices>& records) {
 void addRecordSections(const HistoryKind& calculator, const HistoryData& data, std::vector<ExportSection>& sections) {
     std::vector<std::string> headings = numberedHeadings(productNames(data.records));
     for (size_t i = 0; i < data.records.size(); ++i) {
-        ExportGroup group{"", displayLines(data.records[i])};
+        ExportGroup group{"", displayLines(data.records[i], i < data.modelNos.size() ? data.modelNos[i] : "")};
         if (calculator.kind == HISTORY_LENS) addObjectDensity(data.records[i], group.lines);
         ExportSection section{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}, std::nullopt};
         if (i < data.fieldsOfView.size()) section.fieldOfView = data.fieldsOfView[i];
@@ -98,7 +102,10 @@ void addSystemSelectorSections(CalculatorDataController& calculators, const Hist
     std::vector<std::string> headings = numberedHeadings(names);
     for (size_t i = 0; i < data.rows.size(); ++i) {
         ExportSection section{"System Selector: " + headings[i], {}, {}, std::nullopt};
-        section.groups.push_back(ExportGroup{"", {textLine("Model", {shownValue(data.rows[i].value)})}});
+        ExportGroup model{"", {textLine("Model", {shownValue(data.rows[i].value)})}};
+        if (i < data.modelNos.size() && !data.modelNos[i].empty())
+            model.lines.push_back(textLine(kModelNumberLabel, {data.modelNos[i]}));
+        section.groups.push_back(std::move(model));
         for (const HistoryKind& part : kSystemSelectorParts) {
             auto rows = calculators.getHistoryData(part.kind, data.resultIds[i]);
             if (rows && !rows->rows.empty()) section.groups.push_back(ExportGroup{part.name, displayLines(rows->rows)});
@@ -203,6 +210,30 @@ std::string exportTimeNow() {
     char text[32];
     std::strftime(text, sizeof text, "%Y-%m-%d %H:%M", &local);
     return text;
+}
+
+std::string historyLabelWithUnit(const std::string& label) {
+    struct Unit {
+        const char* label;
+        const char* unit;
+    };
+    // Bandwidth and storage carry their units in their values ("4.5 Mbps", "148.32 GB").
+    static constexpr Unit kUnits[] = {
+        {"Hours", "h"},
+        {"DC", "V"},
+        {"AC", "V"},
+        {"Sum", "W"},
+        {"Object real Distance", "m"},
+        {"Object real Height", "m"},
+        {"Object real Width", "m"},
+        {"Focal length", "mm"},
+        {"View angle (horizontal)", "°"},
+        {"View angle (vertical)", "°"},
+        {"PPF", "px/ft"},
+    };
+    for (const Unit& unit : kUnits)
+        if (label == unit.label) return label + " (" + unit.unit + ")";
+    return label;
 }
 
 ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const ExportStamp& stamp) {

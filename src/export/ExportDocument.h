@@ -72,6 +72,11 @@ struct ExportBuild {
     std::string error;
 };
 
+// A history screen's label with the unit of its value, as the export shows it ("Hours (h)",
+// "Sum (W)", "Focal length (mm)"); a label whose value carries its unit, or has none, as it is.
+std::string historyLabelWithUnit(const std::string& label);
+inline constexpr const char* kModelNumberLabel = "Model number";
+
 // The stamp as labelled lines, in the order every document shows them.
 std::vector<ExportLine> stampLines(const ExportStamp& stamp);
 

@@ -46,10 +46,14 @@ Choices labelled(const Row& row, const Column (&columns)[N]) {
     return rows;
 }
 
+// `modelColumn`: where the table keeps the model number.
 template <size_t N>
-HistoryData records(const Rows& stored, const Column (&columns)[N]) {
+HistoryData records(const Rows& stored, const Column (&columns)[N], const char* modelColumn) {
     HistoryData data;
-    for (const Row& row : stored) data.records.push_back(labelled(row, columns));
+    for (const Row& row : stored) {
+        data.records.push_back(labelled(row, columns));
+        data.modelNos.push_back(row.text(modelColumn));
+    }
     return data;
 }
 
@@ -63,7 +67,7 @@ HistoryData part(const Rows& stored, const Column (&columns)[N]) {
 
 HistoryData lensRecords(DataBaseController& db) {
     const Rows stored = db.getHistoryDataOfLens();
-    HistoryData data = records(stored, kLensColumns);
+    HistoryData data = records(stored, kLensColumns, "Model");
     for (const Row& row : stored)
         data.fieldsOfView.push_back(fieldOfViewOfLens(db, row.get("Model"), row.get("ViewAngleH"),
                                                       row.get("ObjectRealDistance"), row.get("ObjectRealWidth")));
@@ -90,14 +94,16 @@ std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const 
 
 std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId) {
     switch (kind) {
-        case HISTORY_BANDWIDTH_AND_STORAGE: return records(db.getHistoryDataOfBandwidthAndStorage(), kBandwidthColumns);
-        case HISTORY_POWER: return records(db.getHistoryDataOfPower(), kPowerColumns);
+        case HISTORY_BANDWIDTH_AND_STORAGE:
+            return records(db.getHistoryDataOfBandwidthAndStorage(), kBandwidthColumns, "Model");
+        case HISTORY_POWER: return records(db.getHistoryDataOfPower(), kPowerColumns, "ModelNO");
         case HISTORY_LENS: return lensRecords(db);
         case HISTORY_SYSTEM_SELECTOR: {
             HistoryData data;
             for (const Row& row : db.getHistoryDataOfSystemSelector()) {
                 data.rows.push_back(Choice{"ProductName", row.get("ProductName")});
                 data.resultIds.push_back(row.get("result_id").toInteger());
+                data.modelNos.push_back(row.text("ModelNO"));
             }
             return data;
         }

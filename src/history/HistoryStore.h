@@ -25,6 +25,9 @@ struct HistoryData {
     // saved result.
     Choices rows;
     std::vector<long long> resultIds;
+    // The model number of each record, or of each system-selector result, at the same index
+    // (stored, not shown by the history screens; the export names it).
+    std::vector<std::string> modelNos;
 };
 
 // Saves a result of a HISTORY_* calculator kind: the SQLite result code (0 when saved), or

@@ -10,7 +10,7 @@
 namespace quellon {
 
 namespace {
-constexpr const char* kArrowImage = "image/button/b3.png";
+constexpr const char* kArrowImage = "image/button/3.png";  // the calculator rows' arrow, seen on white
 constexpr const char* kActionField = "action";
 constexpr const char* kAction = "addToProject";
 }  // namespace

@@ -51,6 +51,13 @@ ArrayShape arrayShape(RaidLevel raid, long long dataDisks) {
 }  // namespace
 
 GroupFigures figuresOf(DataBaseController& db, const ProjectGroup& group) {
+    GroupFigures figures;
+    setBandwidthFigures(db, group, figures);
+    setPowerFigures(db, group, figures);
+    return figures;
+}
+
+void setBandwidthFigures(DataBaseController& db, const ProjectGroup& group, GroupFigures& figures) {
     BandwidthAndStorageData bandwidth = group.settings.bandwidth;
     bandwidth.Model = Choice{group.productName, group.modelNo};
     bandwidth.Quantity = kOne;
@@ -60,19 +67,20 @@ GroupFigures figuresOf(DataBaseController& db, const ProjectGroup& group) {
     MotionMode motionDay = group.settings.motion;
     motionDay.Days = kOne;
 
-    GroupFigures figures;
     figures.bitRate = cameraBitRate(db, bandwidth);
+    figures.megabytesPerDay.reset();
     if (figures.bitRate) figures.megabytesPerDay = recordedMegabytes(*figures.bitRate, bandwidth, day, motionDay);
+}
 
+void setPowerFigures(DataBaseController& db, const ProjectGroup& group, GroupFigures& figures) {
     PowerData power;
-    power.Type = bandwidth.Type;
-    power.Model = bandwidth.Model;
+    power.Type = group.settings.bandwidth.Type;
+    power.Model = Choice{group.productName, group.modelNo};
     power.Quantity = kOne;
     const ResultRecord result = calculatePower(db, power);
     figures.maxW = result.value("MAX").number();
     const std::string poe = result.value("PoE").text();
     figures.poe = poe == "Yes" ? PoeSupport::Yes : poe == "No" ? PoeSupport::No : PoeSupport::Unknown;
-    return figures;
 }
 
 std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group) {

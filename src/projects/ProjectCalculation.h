@@ -16,6 +16,10 @@ class DataBaseController;
 // recording from the bandwidth calculation (the retention replaces the record's days), power
 // from the power calculation.
 GroupFigures figuresOf(DataBaseController& db, const ProjectGroup& group);
+// The two halves of it: the bandwidth figures from the group's settings, the power figures
+// from its model alone.
+void setBandwidthFigures(DataBaseController& db, const ProjectGroup& group, GroupFigures& figures);
+void setPowerFigures(DataBaseController& db, const ProjectGroup& group, GroupFigures& figures);
 
 // The lens result of a group with lens settings; nothing without them.
 std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group);

@@ -1,6 +1,7 @@
 #include "projects/ProjectDataController.h"
 
 #include <chrono>
+#include <map>
 
 #include "calculators/CalculatorDataController.h"
 #include "db/DataBaseController.h"
@@ -61,26 +62,12 @@ bool ProjectDataController::ensureOpen() {
     return true;
 }
 
-// Saved projects are never deleted: the unreadable file keeps its contents under a new name.
+// Saved projects are never deleted: the damaged file is kept under a new name, with an alert,
+// as history.db is.
 bool ProjectDataController::moveAsideDamaged(const std::string& path) {
-    const long long seconds = now();
-    std::string aside = "projects-unreadable-" + std::to_string(seconds) + ".db";
-    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n)
-        aside = "projects-unreadable-" + std::to_string(seconds) + "-" + std::to_string(n) + ".db";
-    std::string reason;
-    if (!app_.files.move(ProjectStore::kFileName, BaseDir::Documents, aside, BaseDir::Documents, &reason)) {
-        problem_ = path + " is not a readable database and could not be moved aside: " + reason;
-        app_.console.print(problem_);
-        app_.native.showAlert("System", "The projects could not be read, and the file could not be kept aside.", {"OK"});
-        return false;
-    }
-    const std::string kept = app_.files.path(aside, BaseDir::Documents).string();
-    app_.console.print(std::string(ProjectStore::kFileName) + " is not a readable database; it was moved to " + kept +
-                       " and a new one is created");
-    app_.native.showAlert("System", "The projects file could not be read. It was kept as " + aside +
-                                        " and a new one was started.",
-                          {"OK"});
-    return true;
+    if (app_.DBController->keepDamagedAside(ProjectStore::kFileName)) return true;
+    problem_ = path + " is not a readable database and could not be moved aside";
+    return false;
 }
 
 bool ProjectDataController::openForReading(std::string* problem) {
@@ -143,10 +130,25 @@ std::optional<ProjectView> ProjectDataController::view(long long projectId) {
     ProjectView view{*project, store_.groups(projectId), {}};
     // Keep the stored figures in step with the catalogue, so that a model removed later keeps
     // the figures it last had; the project's changed time stays.
+    // Groups of one model share its catalogue entry and power figures: looked up once.
+    struct ModelFacts {
+        bool inCatalogue;
+        GroupFigures power;
+    };
+    std::map<std::string, ModelFacts> models;
+    DataBaseController& db = *app_.DBController;
     for (ProjectGroup& group : view.groups) {
         const GroupFigures before = group.figures;
         const bool wasInCatalogue = group.inCatalogue;
-        refresh(group);
+        auto known = models.find(group.modelNo);
+        if (known == models.end()) {
+            refresh(group);
+            models.emplace(group.modelNo, ModelFacts{group.inCatalogue, group.figures});
+        } else if ((group.inCatalogue = known->second.inCatalogue)) {
+            group.figures.maxW = known->second.power.maxW;
+            group.figures.poe = known->second.power.poe;
+            setBandwidthFigures(db, group, group.figures);
+        }
         if (!readOnly_ && (!sameFigures(before, group.figures) || wasInCatalogue != group.inCatalogue))
             store_.database().exec(
                 "UPDATE ProjectGroup SET BitRate = ?, MegabytesPerDay = ?, MaxW = ?, PoE = ?, InCatalogue = ? "

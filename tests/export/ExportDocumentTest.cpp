@@ -71,19 +71,22 @@ TEST_F(ExportDocumentTest, HistorySectionsFollowTheHistoryListsNewestFirst) {
                                         "Lens: Lens camera", "System Selector: Camera 3"}));
     const auto& sections = document.sections;
     EXPECT_EQ(valueOf(sections[0], "Model"), "Camera 1");
-    EXPECT_EQ(valueOf(sections[0], "Hours"), "-");
+    EXPECT_EQ(valueOf(sections[0], "Model number"), "M-1");
+    EXPECT_EQ(valueOf(sections[0], "Hours (h)"), "-");
     EXPECT_EQ(valueOf(sections[1], "MAX(W)"), "-");  // a model without power data
 
     // 1/3 inch, 800 x 600, 4 mm at 10 m: 22.86 pixels per foot, 75 per metre.
-    EXPECT_EQ(valueOf(sections[3], "PPF"), "22.86");
+    EXPECT_EQ(valueOf(sections[3], "PPF (px/ft)"), "22.86");
+    EXPECT_EQ(valueOf(sections[3], "Focal length (mm)"), "4");
     EXPECT_EQ(valueOf(sections[3], "Pixels per metre (px/m)"), "75");
     EXPECT_EQ(valueOf(sections[3], "IEC 62676-4 level"), "Observe");
-    EXPECT_EQ(lines(sections[3]).size(), 13u);
+    EXPECT_EQ(lines(sections[3]).size(), 14u);
 
     std::vector<std::string> groupHeadings;
     for (const ExportGroup& group : sections[4].groups) groupHeadings.push_back(group.heading);
     EXPECT_EQ(groupHeadings, (std::vector<std::string>{"", "Live View", "Matrix View", "Recording"}));
     EXPECT_EQ(lines(sections[4]).front(), " / Model = Camera 3");
+    EXPECT_EQ(lines(sections[4])[1], " / Model number = M-3");
     EXPECT_EQ(sections[4].groups[3].lines.size(), 7u);
 }
 

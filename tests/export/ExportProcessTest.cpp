@@ -213,8 +213,11 @@ protected:
             for (const Choices& record : data->records) names.push_back(record.front().value.text());
             auto headings = screenHeadings(names);
             for (size_t i = 0; i < data->records.size(); ++i)
-                for (const Choice& row : data->records[i])
-                    saved.rows.push_back({std::string(name) + ": " + headings[i], "", row.name, shownValue(row.value)});
+                for (const Choice& row : data->records[i]) {
+                    const std::string section = std::string(name) + ": " + headings[i];
+                    saved.rows.push_back({section, "", historyLabelWithUnit(row.name), shownValue(row.value)});
+                    if (row.name == "Model") saved.rows.push_back({section, "", kModelNumberLabel, data->modelNos[i]});
+                }
         }
         auto parents = calc.getHistoryData(HISTORY_SYSTEM_SELECTOR);
         std::vector<std::string> names;
@@ -223,13 +226,14 @@ protected:
         for (size_t i = 0; i < parents->rows.size(); ++i) {
             const std::string section = "System Selector: " + headings[i];
             saved.rows.push_back({section, "", "Model", names[i]});
+            saved.rows.push_back({section, "", kModelNumberLabel, parents->modelNos[i]});
             const std::pair<int, const char*> parts[] = {{HISTORY_SYSTEM_SELECTOR_LIVEVIEW, "Live View"},
                                                          {HISTORY_SYSTEM_SELECTOR_MATRIX, "Matrix View"},
                                                          {HISTORY_SYSTEM_SELECTOR_RECORDING, "Recording"}};
             for (auto [kind, part] : parts) {
                 auto data = calc.getHistoryData(kind, parents->resultIds[i]);
                 for (const Choice& row : data->rows)
-                    saved.rows.push_back({section, part, row.name, shownValue(row.value)});
+                    saved.rows.push_back({section, part, historyLabelWithUnit(row.name), shownValue(row.value)});
             }
         }
         return saved;
@@ -297,9 +301,9 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
     const std::string text = pdfText(file);
     const std::vector<std::string> pages = split(text, '\f');
     const int count = pdfPages(file);
-    // Forty records of nine to twenty-four lines, the ten lens records with the picture of their
-    // field of view, each kept whole on a page, fill this many.
-    EXPECT_EQ(count, 26);
+    // Forty records of ten to twenty-five lines (the model number under the name), the ten lens
+    // records with the picture of their field of view, each kept whole on a page, fill this many.
+    EXPECT_EQ(count, 27);
     EXPECT_NE(run.out.find(std::to_string(count) + " pages"), std::string::npos) << run.out;
     Saved saved = savedRows();
     const std::string stamp = "App Version 1.1.0.100 \u00B7 Database Version " + saved.stamp.databaseVersion +
@@ -482,7 +486,7 @@ TEST_F(ExportProcessTest, RefusalsSayWhyAndLeaveTheOutputAlone) {
 
     ProgramRun forced = quellonExport({"history", "--calculator", "power", "--force", "--out", existing.string()});
     EXPECT_EQ(forced.status, 0) << forced.err;
-    EXPECT_EQ(readCsv(existing).size(), 1 + 4 + 10 * 7u);
+    EXPECT_EQ(readCsv(existing).size(), 1 + 4 + 10 * 8u);
 }
 
 // --force replaces a document, never a FIFO a reader waits on, a socket or a device under the
@@ -524,7 +528,7 @@ TEST_F(ExportProcessTest, ForceReplacesOnlyARegularFileOrALinkToOne) {
     ProgramRun run = quellonExport({"history", "--calculator", "power", "--force", "--out", link.string()});
     EXPECT_EQ(run.status, 0) << run.err;
     EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(link)));
-    EXPECT_EQ(readCsv(link).size(), 1 + 4 + 10 * 7u);
+    EXPECT_EQ(readCsv(link).size(), 1 + 4 + 10 * 8u);
     EXPECT_EQ(slurp(kept), "the link's target");
     for (const auto& entry : fs::directory_iterator(scratch.path()))
         EXPECT_EQ(entry.path().filename().string().find(".copy-"), std::string::npos) << entry.path();

@@ -86,7 +86,8 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
     ASSERT_TRUE(enterNumber("Quantity", "8"));
     EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Harbour depot"), "Added to Harbour depot");
-    saveScreenshot("projects/result-added.png");
+    EXPECT_TRUE(scrollToRow(AddToProject::kLabel));
+    saveScreenshot("projects/project-result-added.png");
     // The same result again raises the group's quantity.
     ASSERT_TRUE(back());
     EXPECT_EQ(submitAndAdd("Harbour depot"), "Added to Harbour depot: 16 in the group");
@@ -109,14 +110,14 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     ASSERT_TRUE(back());
     ASSERT_TRUE(openProject("Harbour depot"));
     expectShownTotals("Harbour depot");
-    saveScreenshot("projects/project.png");
+    saveScreenshot("projects/project-screen.png");
 
     // Edit the first group's quantity: the totals follow.
     const std::string firstGroup = view.groups.front().productName;
     ASSERT_TRUE(tapText(firstGroup));
     test::settle(*app);
     ASSERT_EQ(app->sceneManager.currentScene(), "ProjectGroupViewController");
-    saveScreenshot("projects/group.png");
+    saveScreenshot("projects/project-group.png");
     ASSERT_TRUE(enterNumber("Quantity", "0"));  // refused by the pop-up with its bounds
     EXPECT_EQ(toastText(), "Value should be between 1 and 99999");
     tapCentre(*popUp()->cancelButton);
@@ -185,7 +186,7 @@ TEST_F(ProjectScreens, ExportWritesTheReportIntoTheDocumentsFolderAndOpensIt) {
         EXPECT_EQ(app->native.openedDocuments().back(), written.string());
     }
     // The first page of the report, as a picture for the gallery.
-    const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / "report-page";
+    const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / "project-report-page";
     EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "2", "-l", "2", "-singlefile",
                                 (documents / "Quellon" / "Gate 2.pdf").string(), picture.string()},
                                root / "pdftoppm.log"),
