@@ -416,5 +416,10 @@ int main(int argc, char** argv) {
         }
     }
     table.print();
+    // The sites' folders go with the process.
+    for (int scale : table.scales) {
+        std::error_code ec;
+        std::filesystem::remove_all(bench::site(scale).dirs.documents.parent_path(), ec);
+    }
     return 0;
 }
