@@ -55,8 +55,26 @@ std::vector<ExportLine> displayLines(const Choices& rows, const std::string& mod
     return lines;
 }
 
-// The density at the object from the record's pixels per foot, and the level it reaches.
-void addObjectDensity(const Choices& record, std::vector<ExportLine>& lines) {
+// A lens record's rows in the chosen units: in imperial its lengths in feet, said in their
+// labels (the record keeps metres).
+std::vector<ExportLine> lensLines(const Choices& record, const std::string& modelNo, Units units) {
+    std::vector<ExportLine> lines = displayLines(record, modelNo);
+    if (units == Units::Metric) return lines;
+    for (const Choice& row : record) {
+        const bool length = row.name == "Object real Distance" || row.name == "Object real Height" ||
+                            row.name == "Object real Width";
+        const std::optional<double> metres = row.value.number();
+        if (!length || !metres) continue;
+        for (ExportLine& line : lines)
+            if (line.label == historyLabelWithUnit(row.name))
+                line = textLine(row.name + " (ft)", {numberText(roundHalfUp(toShownLength(*metres, units), 2))});
+    }
+    return lines;
+}
+
+// The density at the object from the record's pixels per foot, and the level it reaches; in
+// imperial the record's own PPF row is the density, so only the level is added.
+void addObjectDensity(const Choices& record, Units units, std::vector<ExportLine>& lines) {
     std::optional<double> ppf;
     for (const Choice& row : record)
         if (row.name == "PPF") ppf = row.value.number();
@@ -66,7 +84,7 @@ void addObjectDensity(const Choices& record, std::vector<ExportLine>& lines) {
         density = numberText(perMetre);
         level = observationLevel(perMetre);
     }
-    lines.push_back(textLine("Pixels per metre (px/m)", {density}));
+    if (units == Units::Metric) lines.push_back(textLine("Pixels per metre (px/m)", {density}));
     lines.push_back(textLine("IEC 62676-4 level", {level}));
 }
 
@@ -83,11 +101,14 @@ std::vector<std::string> productNames(const std::vector<Choices>& records) {
 }
 
 // One section per record of a bandwidth, power or lens history, headed as its list heads it.
-void addRecordSections(const HistoryKind& calculator, const HistoryData& data, std::vector<ExportSection>& sections) {
+void addRecordSections(const HistoryKind& calculator, const HistoryData& data, Units units,
+                       std::vector<ExportSection>& sections) {
     std::vector<std::string> headings = numberedHeadings(productNames(data.records));
     for (size_t i = 0; i < data.records.size(); ++i) {
-        ExportGroup group{"", displayLines(data.records[i], i < data.modelNos.size() ? data.modelNos[i] : "")};
-        if (calculator.kind == HISTORY_LENS) addObjectDensity(data.records[i], group.lines);
+        const std::string modelNo = i < data.modelNos.size() ? data.modelNos[i] : "";
+        const bool lens = calculator.kind == HISTORY_LENS;
+        ExportGroup group{"", lens ? lensLines(data.records[i], modelNo, units) : displayLines(data.records[i], modelNo)};
+        if (lens) addObjectDensity(data.records[i], units, group.lines);
         ExportSection section{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}, std::nullopt};
         if (i < data.fieldsOfView.size()) section.fieldOfView = data.fieldsOfView[i];
         sections.push_back(std::move(section));
@@ -244,7 +265,7 @@ ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const
         auto data = store.getHistoryData(calculator.kind);
         if (!data) continue;
         if (calculator.kind == HISTORY_SYSTEM_SELECTOR) addSystemSelectorSections(store, *data, document.sections);
-        else addRecordSections(calculator, *data, document.sections);
+        else addRecordSections(calculator, *data, document.units, document.sections);
     }
     if (document.sections.empty()) {
         std::string error = "nothing saved yet";

@@ -361,6 +361,10 @@ TEST_F(ExportProcessTest, LensPagesDrawTheFieldOfViewInTheAppsUnits) {
     const std::string feet = folded(pdfText(imperial));
     EXPECT_NE(feet.find("Below Detect at 98.4 ft: 6.1 px/ft"), std::string::npos) << feet.substr(0, 600);
     EXPECT_EQ(feet.find(" px/m"), std::string::npos);
+    // The table above the picture reads in feet too: the lengths, and no density per metre.
+    EXPECT_NE(feet.find("Object real Distance (ft) 98.43"), std::string::npos) << feet.substr(0, 900);
+    EXPECT_EQ(feet.find("px/m"), std::string::npos);
+    EXPECT_NE(feet.find("IEC 62676-4 level Below Detect"), std::string::npos);
 }
 
 // The sizes of the pictures a PDF holds, one per picture however often it is drawn ("120x120"),
