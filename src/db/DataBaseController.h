@@ -258,15 +258,19 @@ public:
     int saveRecordOfLens(const ResultRecord& result);
     // The parent row and its LiveView, MatrixView and Recording rows, tied by _id = result_id.
     int saveRecordOfSystemSelector(const SystemSelectorResult& result);
-    // All saved rows, all columns, newest first.
-    Rows getHistoryDataOfBandwidthAndStorage();
-    Rows getHistoryDataOfPower();
-    Rows getHistoryDataOfLens();
-    Rows getHistoryDataOfSystemSelector();
+    // All saved rows, all columns, newest first. `rc`: the result code of the read (no rows when
+    // it failed, e.g. while another program holds history.db past the wait).
+    Rows getHistoryDataOfBandwidthAndStorage(int* rc = nullptr);
+    Rows getHistoryDataOfPower(int* rc = nullptr);
+    Rows getHistoryDataOfLens(int* rc = nullptr);
+    Rows getHistoryDataOfSystemSelector(int* rc = nullptr);
     // The rows of a part of a saved system-selector result.
-    Rows getHistoryDataOfLiveView(const Value& resultId);
-    Rows getHistoryDataOfMatrixView(const Value& resultId);
-    Rows getHistoryDataOfRecording(const Value& resultId);
+    Rows getHistoryDataOfLiveView(const Value& resultId, int* rc = nullptr);
+    Rows getHistoryDataOfMatrixView(const Value& resultId, int* rc = nullptr);
+    Rows getHistoryDataOfRecording(const Value& resultId, int* rc = nullptr);
+    // What the user is told when a read of the saved results failed with `rc` (the start's
+    // wording: "history.db is in use by another program (...); nothing was changed").
+    std::string historyReadProblem(int rc) const;
 
 private:
     void callLoadingHook(const std::string& step);

@@ -130,32 +130,36 @@ int DataBaseController::saveRecordOfSystemSelector(const SystemSelectorResult& r
     return finish(history, transaction, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfBandwidthAndStorage() {
-    return queryHistoryDBWithCommand("SELECT * FROM BSHistory ORDER BY _id DESC");
+Rows DataBaseController::getHistoryDataOfBandwidthAndStorage(int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM BSHistory ORDER BY _id DESC", {}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfPower() {
-    return queryHistoryDBWithCommand("SELECT * FROM PowerHistory ORDER BY _id DESC");
+Rows DataBaseController::getHistoryDataOfPower(int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM PowerHistory ORDER BY _id DESC", {}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfLens() {
-    return queryHistoryDBWithCommand("SELECT * FROM LensHistory ORDER BY _id DESC");
+Rows DataBaseController::getHistoryDataOfLens(int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM LensHistory ORDER BY _id DESC", {}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfSystemSelector() {
-    return queryHistoryDBWithCommand("SELECT * FROM SystemSelectorHistory ORDER BY result_id DESC");
+Rows DataBaseController::getHistoryDataOfSystemSelector(int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM SystemSelectorHistory ORDER BY result_id DESC", {}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfLiveView(const Value& resultId) {
-    return queryHistoryDBWithCommand("SELECT * FROM LiveView WHERE _id = ?", {resultId});
+Rows DataBaseController::getHistoryDataOfLiveView(const Value& resultId, int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM LiveView WHERE _id = ?", {resultId}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfMatrixView(const Value& resultId) {
-    return queryHistoryDBWithCommand("SELECT * FROM MatrixView WHERE _id = ?", {resultId});
+Rows DataBaseController::getHistoryDataOfMatrixView(const Value& resultId, int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM MatrixView WHERE _id = ?", {resultId}, rc);
 }
 
-Rows DataBaseController::getHistoryDataOfRecording(const Value& resultId) {
-    return queryHistoryDBWithCommand("SELECT * FROM Recording WHERE _id = ?", {resultId});
+Rows DataBaseController::getHistoryDataOfRecording(const Value& resultId, int* rc) {
+    return queryHistoryDBWithCommand("SELECT * FROM Recording WHERE _id = ?", {resultId}, rc);
+}
+
+std::string DataBaseController::historyReadProblem(int rc) const {
+    return notReadReason(kHistoryDB, Database::healthOf(rc), rc);
 }
 
 }  // namespace quellon

@@ -65,13 +65,39 @@ HistoryData part(const Rows& stored, const Column (&columns)[N]) {
     return data;
 }
 
-HistoryData lensRecords(DataBaseController& db) {
-    const Rows stored = db.getHistoryDataOfLens();
+HistoryData lensRecords(DataBaseController& db, int* rc) {
+    const Rows stored = db.getHistoryDataOfLens(rc);
     HistoryData data = records(stored, kLensColumns, "Model");
     for (const Row& row : stored)
         data.fieldsOfView.push_back(fieldOfViewOfLens(db, row.get("Model"), row.get("ViewAngleH"),
                                                       row.get("ObjectRealDistance"), row.get("ObjectRealWidth")));
     return data;
+}
+
+HistoryData selectorRecords(DataBaseController& db, int* rc) {
+    HistoryData data;
+    for (const Row& row : db.getHistoryDataOfSystemSelector(rc)) {
+        data.rows.push_back(Choice{"ProductName", row.get("ProductName")});
+        data.resultIds.push_back(row.get("result_id").toInteger());
+        data.modelNos.push_back(row.text("ModelNO"));
+    }
+    return data;
+}
+
+// The display rows of a calculator kind; `rc` takes the read's result code.
+std::optional<HistoryData> readHistory(DataBaseController& db, int kind, long long resultId, int* rc) {
+    switch (kind) {
+        case HISTORY_BANDWIDTH_AND_STORAGE:
+            return records(db.getHistoryDataOfBandwidthAndStorage(rc), kBandwidthColumns, "Model");
+        case HISTORY_POWER: return records(db.getHistoryDataOfPower(rc), kPowerColumns, "ModelNO");
+        case HISTORY_LENS: return lensRecords(db, rc);
+        case HISTORY_SYSTEM_SELECTOR: return selectorRecords(db, rc);
+        case HISTORY_SYSTEM_SELECTOR_LIVEVIEW: return part(db.getHistoryDataOfLiveView(resultId, rc), kViewColumns);
+        case HISTORY_SYSTEM_SELECTOR_MATRIX: return part(db.getHistoryDataOfMatrixView(resultId, rc), kViewColumns);
+        case HISTORY_SYSTEM_SELECTOR_RECORDING:
+            return part(db.getHistoryDataOfRecording(resultId, rc), kRecordingColumns);
+        default: return std::nullopt;
+    }
 }
 
 }  // namespace
@@ -93,25 +119,10 @@ std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const 
 }
 
 std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId) {
-    switch (kind) {
-        case HISTORY_BANDWIDTH_AND_STORAGE:
-            return records(db.getHistoryDataOfBandwidthAndStorage(), kBandwidthColumns, "Model");
-        case HISTORY_POWER: return records(db.getHistoryDataOfPower(), kPowerColumns, "ModelNO");
-        case HISTORY_LENS: return lensRecords(db);
-        case HISTORY_SYSTEM_SELECTOR: {
-            HistoryData data;
-            for (const Row& row : db.getHistoryDataOfSystemSelector()) {
-                data.rows.push_back(Choice{"ProductName", row.get("ProductName")});
-                data.resultIds.push_back(row.get("result_id").toInteger());
-                data.modelNos.push_back(row.text("ModelNO"));
-            }
-            return data;
-        }
-        case HISTORY_SYSTEM_SELECTOR_LIVEVIEW: return part(db.getHistoryDataOfLiveView(resultId), kViewColumns);
-        case HISTORY_SYSTEM_SELECTOR_MATRIX: return part(db.getHistoryDataOfMatrixView(resultId), kViewColumns);
-        case HISTORY_SYSTEM_SELECTOR_RECORDING: return part(db.getHistoryDataOfRecording(resultId), kRecordingColumns);
-        default: return std::nullopt;
-    }
+    int rc = 0;
+    std::optional<HistoryData> data = readHistory(db, kind, resultId, &rc);
+    if (data && rc != 0) data->problem = db.historyReadProblem(rc);
+    return data;
 }
 
 }  // namespace quellon

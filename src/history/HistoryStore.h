@@ -28,6 +28,9 @@ struct HistoryData {
     // The model number of each record, or of each system-selector result, at the same index
     // (stored, not shown by the history screens; the export names it).
     std::vector<std::string> modelNos;
+    // Empty when the saved results were read; otherwise what to tell the user (another program
+    // holds history.db past the wait, ...), with nothing listed and nothing changed.
+    std::string problem;
 };
 
 // Saves a result of a HISTORY_* calculator kind: the SQLite result code (0 when saved), or

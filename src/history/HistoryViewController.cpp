@@ -109,6 +109,14 @@ void HistoryViewController::build() {
     list_ = showScreenList(app_, *this, std::move(params));
     if (const std::optional<double> position = app_.SeceneController->getTableViewPosition())
         list_->scrollTo(*position);
+    if (!readProblem_.empty()) tellReadProblem(readProblem_);
+}
+
+// A read that failed (another program holds history.db past the wait) is said on screen, so
+// an empty list is never taken for saved results that are gone.
+void HistoryViewController::tellReadProblem(const std::string& problem) {
+    app_.console.print(problem);
+    app_.native.showAlert("System", problem, {"OK"});
 }
 
 // Every record opens a section at its "Model" row; its other rows are listed under it.
@@ -117,6 +125,7 @@ Rows HistoryViewController::plainRows() {
     if (historyType_ == HISTORY_SYSTEM_SELECTOR || !isCalculatorKind(historyType_)) return rows;
     const std::optional<HistoryData> data = app_.CalculatorDataController->getHistoryData(historyType_);
     if (!data) return rows;
+    readProblem_ = data->problem;
     std::vector<std::string> made;
     std::string heading;
     for (size_t i = 0; i < data->records.size(); ++i) {
@@ -142,6 +151,7 @@ Rows HistoryViewController::systemSelectorRows() {
     Rows rows;
     const std::optional<HistoryData> data = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
     if (!data) return rows;
+    readProblem_ = data->problem;
     std::vector<std::string> made;
     for (size_t index = 0; index < data->rows.size(); ++index) {
         const std::string heading = historyHeading(shownValue(data->rows[index].value), made);
@@ -161,12 +171,20 @@ bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
     const std::optional<HistoryData> records = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
+    if (records && !records->problem.empty()) {  // the list stays as it is
+        tellReadProblem(records->problem);
+        return true;
+    }
     const long long index = row->data.get("itemIndex").toInteger();
     if (!records || index < 1 || index > static_cast<long long>(records->rows.size())) return true;
     const size_t at = static_cast<size_t>(index - 1);
     const int itemType = static_cast<int>(row->data.get("itemType").toInteger());
     const std::optional<HistoryData> part =
         app_.CalculatorDataController->getHistoryData(itemType, records->resultIds[at]);
+    if (part && !part->problem.empty()) {
+        tellReadProblem(part->problem);
+        return true;
+    }
     SelectedHistoryData selected;
     selected.historyData = part ? part->rows : Choices{};
     selected.model = shownValue(records->rows[at].value);

@@ -46,11 +46,13 @@ private:
     Rows plainRows();
     Rows systemSelectorRows();
     bool onSystemSelectorRow(const TouchEvent& event);
+    void tellReadProblem(const std::string& problem);
 
     App& app_;
     int historyType_ = 0;
     std::vector<std::string> headings_;
     std::vector<FieldOfViewInput> fieldsOfView_;  // the pictures of the lens records listed
+    std::string readProblem_;  // why the saved results could not be read, told once the list shows
     std::shared_ptr<ListView> list_;
 };
 

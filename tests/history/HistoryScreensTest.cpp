@@ -9,11 +9,13 @@
 #include <utility>
 #include <vector>
 
+#include "DatabaseLockHolder.h"
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "calculators/CalculatorRecords.h"
 #include "db/DataBaseController.h"
 #include "history/HistoryViewController.h"
+#include "platform/Files.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "shell/AppConstant.h"
 #include "ui/NormalTableView.h"
@@ -203,6 +205,52 @@ TEST_F(HistoryScreens, RecordingUnderTheSecondSectionOpensTheSecondNewestRecordA
     test::settle(*app);
     EXPECT_EQ(title(), "System Selector");
     EXPECT_EQ(scenes().sceneStackDepth(), 1u);
+}
+
+// Another program holds history.db past the wait: a list read then, and a tap on a part of a
+// listed result, say so on screen instead of showing the saved results as gone; the list
+// stays as it was and nothing is written. Once the lock goes the records show again.
+TEST_F(HistoryScreens, AHistoryLockedElsewhereIsSaidOnScreenAndChangesNothing) {
+    ASSERT_EQ(app->DBController->saveRecordOfPower(powerResult("Camera HB-1", 1)), 0);
+    ASSERT_EQ(app->DBController->saveRecordOfSystemSelector(selectorResult("Camera HB-2", "2")), 0);
+    ASSERT_TRUE(openHistory("System Selector"));
+    const std::filesystem::path file = root / "documents" / "history.db";
+    const auto before = readFile(file);
+    const std::string locked = "history.db is in use by another program (database is locked); nothing was changed";
+    app->DBController->historyDB().setBusyTimeout(200);
+    test::DatabaseLockHolder holder(file, 3000);
+    ASSERT_TRUE(holder.held());
+
+    ASSERT_TRUE(driver().tapText("Recording"));
+    test::settle(*app);
+    EXPECT_EQ(title(), "System Selector");
+    ASSERT_NE(historyScreen(), nullptr);
+    EXPECT_EQ(historyScreen()->headings(), std::vector<std::string>{"Camera HB-2"});
+    ASSERT_NE(app->native.currentAlert(), nullptr);
+    EXPECT_EQ(app->native.currentAlert()->message, locked);
+    ASSERT_TRUE(app->native.pressAlertButton("OK"));
+
+    ASSERT_TRUE(driver().pressBack());
+    test::settle(*app);
+    ASSERT_TRUE(driver().tapText("Power"));
+    test::settle(*app);
+    ASSERT_NE(historyScreen(), nullptr);
+    EXPECT_TRUE(historyScreen()->list()->rows().empty());
+    ASSERT_NE(app->native.currentAlert(), nullptr);
+    EXPECT_EQ(app->native.currentAlert()->message, locked);
+    EXPECT_TRUE(app->console.contains(locked));
+    saveScreenshot("history-locked.png");
+    ASSERT_TRUE(app->native.pressAlertButton("OK"));
+
+    ASSERT_TRUE(holder.release());
+    EXPECT_EQ(readFile(file), before);
+    ASSERT_TRUE(driver().pressBack());
+    test::settle(*app);
+    ASSERT_TRUE(driver().tapText("Power"));
+    test::settle(*app);
+    ASSERT_NE(historyScreen(), nullptr);
+    EXPECT_EQ(historyScreen()->headings(), std::vector<std::string>{"Camera HB-1"});
+    EXPECT_EQ(app->native.currentAlert(), nullptr);
 }
 
 // Back from a record view the system-selector list stands where it was left; another history
