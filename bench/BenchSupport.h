@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Renderer.h"
 #include "shell/App.h"
 
 namespace quellon::bench {
@@ -36,6 +37,14 @@ inline std::unique_ptr<App> makeScratchApp(const std::string& benchName) {
 inline double nowMs() {
     using namespace std::chrono;
     return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Shows a new screen as the menu does and draws its first frame; milliseconds.
+inline double showAndDrawMs(App& app, Renderer& renderer, const std::string& scene) {
+    const double start = nowMs();
+    app.sceneManager.gotoScene(scene, {}, "");
+    renderer.render();
+    return nowMs() - start;
 }
 
 // The median of several runs' figures.

@@ -52,9 +52,8 @@ long long fillProject(App& app, int count) {
 double buildAndDraw(App& app, Renderer& renderer, long long projectId) {
     const double start = bench::nowMs();
     app.ProjectDataController->showProject(projectId);
-    app.sceneManager.gotoScene("ProjectViewController", {}, "");
-    renderer.render();
-    return bench::nowMs() - start;
+    const double chosen = bench::nowMs() - start;
+    return chosen + bench::showAndDrawMs(app, renderer, "ProjectViewController");
 }
 
 }  // namespace

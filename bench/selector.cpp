@@ -74,10 +74,7 @@ std::unique_ptr<App> startedApp(const Scratch& scratch) {
 
 // Shows a new selector screen as the menu does and draws it; milliseconds.
 double buildAndDraw(App& app, Renderer& renderer) {
-    const double start = bench::nowMs();
-    app.sceneManager.gotoScene("SelectorViewController", {}, "");
-    renderer.render();
-    return bench::nowMs() - start;
+    return bench::showAndDrawMs(app, renderer, "SelectorViewController");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 // and reading what a row or the screen shows.
 
 #include <algorithm>
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <string>
@@ -76,6 +77,36 @@ protected:
         const Bounds box = row.contentBounds();
         driver().tap(180, (box.yMin + box.yMax) / 2);
         driver().advance(100);
+    }
+    // Selects the first two listed products that satisfy `kind` (their indexes in `first` and
+    // `second`) and opens their comparison; null, with a failure, when it did not open.
+    template <class Kind>
+    ProductCompareViewController* compareFirstTwo(Kind kind, int& first, int& second) {
+        first = findProduct(kind);
+        second = findProduct(kind, first);
+        EXPECT_GT(second, 0) << "fewer than two such products";
+        if (second <= 0) return nullptr;
+        tapRow(selectorList(), first);
+        tapRow(selectorList(), second);
+        EXPECT_TRUE(tapBarButton("compare"));
+        settle(*app);
+        auto* compare = screen<ProductCompareViewController>();
+        EXPECT_NE(compare, nullptr) << app->sceneManager.currentScene();
+        return compare;
+    }
+    // The texts shown in a comparison row's band under the first and under the second product.
+    struct CompareColumns {
+        std::vector<std::string> left, right;
+    };
+    CompareColumns compareColumns(const Bounds& band) {
+        CompareColumns columns;
+        for (const ShownText& shown : textsInBand(band)) {
+            const float middle = (shown.bounds.xMin + shown.bounds.xMax) / 2;
+            if (std::abs(middle - ProductCompareViewController::kFirstValueCentre) < 5) columns.left.push_back(shown.text);
+            if (std::abs(middle - ProductCompareViewController::kSecondValueCentre) < 5)
+                columns.right.push_back(shown.text);
+        }
+        return columns;
     }
     void tapDetail(ListView& list, int productIndex) {
         ListRow& row = rowOf(list, productIndex);

@@ -177,15 +177,8 @@ TEST_F(CatalogueScreenTest, ACameraWithAVideoServerAskForTwoOfOneKind) {
 }
 
 TEST_F(CatalogueScreenTest, TwoVideoServersCompareTheirCompressionsAndChannelsColumnByColumn) {
-    ListView& list = selectorList();
-    const int first = findProduct(isServer);
-    const int second = findProduct(isServer, first);
-    ASSERT_GT(second, 0);
-    tapRow(list, first);
-    tapRow(list, second);
-    ASSERT_TRUE(tapBarButton("compare"));
-    test::settle(*app);
-    auto* compare = screen<ProductCompareViewController>();
+    int first = 0, second = 0;
+    auto* compare = compareFirstTwo(isServer, first, second);
     ASSERT_NE(compare, nullptr);
     ListView& sheet = *compare->list();
     ASSERT_EQ(sheet.c.size(), 5u);
@@ -206,28 +199,16 @@ TEST_F(CatalogueScreenTest, TwoVideoServersCompareTheirCompressionsAndChannelsCo
             .text("AttributeName");
     };
     ListRow* row = rowWith(sheet, "name", "No. of channels");
-    std::vector<std::string> left, right;
-    for (const ShownText& shown : textsInBand(row->contentBounds())) {
-        const float middle = (shown.bounds.xMin + shown.bounds.xMax) / 2;
-        if (std::abs(middle - ProductCompareViewController::kFirstValueCentre) < 5) left.push_back(shown.text);
-        if (std::abs(middle - ProductCompareViewController::kSecondValueCentre) < 5) right.push_back(shown.text);
-    }
-    EXPECT_EQ(left, std::vector<std::string>{channels(first)}) << driver().dump();
-    EXPECT_EQ(right, std::vector<std::string>{channels(second)});
+    const CompareColumns columns = compareColumns(row->contentBounds());
+    EXPECT_EQ(columns.left, std::vector<std::string>{channels(first)}) << driver().dump();
+    EXPECT_EQ(columns.right, std::vector<std::string>{channels(second)});
 }
 
 // Each column of the comparison shows its own product's values: in every shown row where the
 // two cameras differ, the left column holds the first one's value and the right the second one's.
 TEST_F(CatalogueScreenTest, EachColumnOfTheComparisonShowsItsOwnProductsValues) {
-    ListView& list = selectorList();
-    const int first = findProduct(isCamera);
-    const int second = findProduct(isCamera, first);
-    ASSERT_GT(second, 0);
-    tapRow(list, first);
-    tapRow(list, second);
-    ASSERT_TRUE(tapBarButton("compare"));
-    test::settle(*app);
-    auto* compare = screen<ProductCompareViewController>();
+    int first = 0, second = 0;
+    auto* compare = compareFirstTwo(isCamera, first, second);
     ASSERT_NE(compare, nullptr);
     ListView& sheet = *compare->list();
     int differing = 0;
@@ -235,15 +216,10 @@ TEST_F(CatalogueScreenTest, EachColumnOfTheComparisonShowsItsOwnProductsValues) 
         const std::string one = row->data.text("data1"), two = row->data.text("data2");
         if (one.empty() || two.empty() || one == two || differing == 3) continue;
         ASSERT_TRUE(bringIntoView(sheet, *row)) << row->data.text("name");
-        std::vector<std::string> left, right;
-        for (const ShownText& shown : textsInBand(row->contentBounds())) {
-            const float middle = (shown.bounds.xMin + shown.bounds.xMax) / 2;
-            if (std::abs(middle - ProductCompareViewController::kFirstValueCentre) < 5) left.push_back(shown.text);
-            if (std::abs(middle - ProductCompareViewController::kSecondValueCentre) < 5) right.push_back(shown.text);
-        }
-        if (left.size() != 1 || right.size() != 1) continue;  // a mark, or a wrapped text
-        EXPECT_EQ(left[0], one) << row->data.text("name");
-        EXPECT_EQ(right[0], two) << row->data.text("name");
+        const CompareColumns columns = compareColumns(row->contentBounds());
+        if (columns.left.size() != 1 || columns.right.size() != 1) continue;  // a mark, or a wrapped text
+        EXPECT_EQ(columns.left[0], one) << row->data.text("name");
+        EXPECT_EQ(columns.right[0], two) << row->data.text("name");
         ++differing;
     }
     EXPECT_GT(differing, 0) << "no row where the two cameras differ in a one-line text";
