@@ -17,7 +17,7 @@
 // pixel ratio 1 (DIR/compare/: the pictures web-app-test.sh compares with the desktop's), a site
 // whose feed lies on nginx without the CORS header: "Update Failed!", catalogue kept; with the
 // header: "Update Complete!". And the faults: no WebAssembly, no persistent storage, storage full
-// while saving.
+// while saving and while updating.
 
 const fs = require('fs');
 const path = require('path');
@@ -159,6 +159,11 @@ function check(condition, what) {
     if (!condition) throw new Error(what);
 }
 
+// The cross-origin site's settings (config.json), read by the page at its next load.
+function setConfig(options, file) {
+    fs.copyFileSync(file, path.join(options['site-folder'], 'config.json'));
+}
+
 async function phonePage(context, width, height, scale) {
     const page = await context.newPage();
     await page.emulate({
@@ -255,9 +260,8 @@ async function crossOrigin(browser, options, log) {
     fs.mkdirSync(compare, {recursive: true});
     const context = await browser.createBrowserContext();
     const phone = new Phone(await phonePage(context, 480, 800, 1), options.out, log);
-    const setConfig = (file) => fs.copyFileSync(file, path.join(options['site-folder'], 'config.json'));
     try {
-        setConfig(options['plain-config']);
+        setConfig(options, options['plain-config']);
         await phone.start(options['cors-site']);
         await phone.waitForSelector(120000);
         await sleep(1500);
@@ -275,7 +279,7 @@ async function crossOrigin(browser, options, log) {
         await phone.answer('OK');
         check(await phone.databaseVersion() === '1.4.0.0', 'the catalogue changed after a refused feed');
 
-        setConfig(options['cors-config']);
+        setConfig(options, options['cors-config']);
         await phone.page.reload({waitUntil: 'load'});
         await phone.waitForSelector(60000);
         const asked = await phone.updateFromAbout();
@@ -322,15 +326,18 @@ async function faults(browser, options, log) {
 }
 
 // Storage full while saving: the browser refuses the write (as it does past its quota, the whole
-// transaction at once); the save says so, and what was saved before is still there after a reload.
+// transaction at once); the save says so. An update then fails and keeps the old catalogue. After a
+// reload the old catalogue and what was saved before are still there.
 async function storageFull(browser, options, log) {
     const context = await browser.createBrowserContext();
     const phone = new Phone(await phonePage(context, 480, 800, 2), options.out, log);
     await phone.page.evaluateOnNewDocument(() => {
         const put = IDBObjectStore.prototype.put;
-        IDBObjectStore.prototype.put = function () {
+        // quellonStorageFull: true refuses every write, a file name the writes that hold it.
+        IDBObjectStore.prototype.put = function (value, key) {
             const request = put.apply(this, arguments);
-            if (window.quellonStorageFull) this.transaction.abort();
+            const full = window.quellonStorageFull;
+            if (full === true || (full && String(key).endsWith(`/${full}`))) this.transaction.abort();
             return request;
         };
     });
@@ -343,6 +350,8 @@ async function storageFull(browser, options, log) {
         await phone.tap(kActionButton.x, kActionButton.y);
     };
     try {
+        // The feed on nginx with the CORS header: the update below reaches the newer catalogue.
+        setConfig(options, options['cors-config']);
         await phone.start(options['cors-site']);
         await phone.waitForSelector(120000);
         await saveFrom('Bandwidth & Storage');
@@ -351,8 +360,38 @@ async function storageFull(browser, options, log) {
         await saveFrom('Power');
         await phone.waitForText('Saved in viewing history failed', 10000);
         await phone.shot('18-storage-full');
+        // An update that cannot write fails and leaves the catalogue as it was: with nothing
+        // writable its backup fails; with only the catalogue refused its import fails after the
+        // backup, which is put back.
+        const updates = [
+            [true, 'The catalogue could not be backed up', '19-update-storage-full'],
+            ['product.db', 'update Faile: product.db', '20-import-storage-full'],
+        ];
+        for (const [refused, reason, shot] of updates) {
+            await phone.page.evaluate((full) => { window.quellonStorageFull = full; }, refused);
+            const asked = await phone.updateFromAbout();
+            check(asked.includes('download it now?'), `with ${refused} refused the update asked: ${asked}`);
+            await phone.answer('YES');
+            const outcome = await phone.waitFor(`the update with ${refused} refused`,
+                                                (t) => t.includes('Update Complete!') || t.includes('Update Failed!'), 180000);
+            log(`the update with ${refused} refused ended: ${outcome}`);
+            await phone.shot(shot);
+            check(outcome.includes('Update Failed!') && await phone.shows(reason),
+                  `the update with ${refused} refused ended: ${outcome}`);
+            await phone.answer('OK');
+            const restored = await phone.databaseVersion();
+            check(restored === '1.4.0.0', `Database Version after the update with ${refused} refused: ${restored}`);
+        }
         await phone.page.reload({waitUntil: 'load'});
         await phone.waitForSelector(60000);
+        // The restore could not be written either: the start finds the backup and puts it back,
+        // as after an update that was cut off.
+        if (await phone.shows('Last update has been canceled.')) {
+            await phone.answer('OK');
+            await phone.waitForSelector(60000);
+        }
+        const kept = await phone.databaseVersion();
+        check(kept === '1.4.0.0', `Database Version after a reload that follows the failed update: ${kept}`);
         await phone.menu('Viewing History');
         await phone.tapText('Bandwidth & Storage', {below: 90});
         await phone.waitForText('Network Camera', 10000);
