@@ -22,17 +22,22 @@ bool crosses(const FovLine& line, const FovBox& box) {
     return false;
 }
 
+// The picture laid out with the app's own font, as the screen measures its labels.
+class FieldOfViewInTheAppsFont : public testing::Test {
+protected:
+    test::TempDir root;
+    Console console{false};
+    FileSystem files{test::testDirectories(root.path())};
+    Fonts fonts{files, console};
+    const FovTextMeasure measure = [this](const std::string& text, double size, bool bold) {
+        return fonts.measure(text, bold ? Fonts::kSystemFontBold : Fonts::kSystemFont, static_cast<float>(size)).width;
+    };
+};
+
 // At every whole distance from 1 m to 500 m, for a wide, a middle and a long lens, in metres and
 // in feet, measured in the app's own font: no label overlaps another or a cone edge, and every
 // label lies inside the picture.
-TEST(FieldOfViewLayout, LabelsNeverOverlapEachOtherOrTheConeEdges) {
-    test::TempDir root;
-    Console console(false);
-    FileSystem files(test::testDirectories(root.path()));
-    Fonts fonts(files, console);
-    const FovTextMeasure measure = [&fonts](const std::string& text, double size, bool bold) {
-        return fonts.measure(text, bold ? Fonts::kSystemFontBold : Fonts::kSystemFont, static_cast<float>(size)).width;
-    };
+TEST_F(FieldOfViewInTheAppsFont, LabelsNeverOverlapEachOtherOrTheConeEdges) {
     ASSERT_GT(measure("Identify", 13, false), 0);
 
     struct Lens {
@@ -61,14 +66,7 @@ TEST(FieldOfViewLayout, LabelsNeverOverlapEachOtherOrTheConeEdges) {
 
 // The longest labels the lens screen can lead to (99999 m typed in metres, shown in feet) stay
 // inside the picture: the cone gives up room to the labels.
-TEST(FieldOfViewLayout, TheLongestLabelsStayInsideThePicture) {
-    test::TempDir root;
-    Console console(false);
-    FileSystem files(test::testDirectories(root.path()));
-    Fonts fonts(files, console);
-    const FovTextMeasure measure = [&fonts](const std::string& text, double size, bool bold) {
-        return fonts.measure(text, bold ? Fonts::kSystemFontBold : Fonts::kSystemFont, static_cast<float>(size)).width;
-    };
+TEST_F(FieldOfViewInTheAppsFont, TheLongestLabelsStayInsideThePicture) {
     for (Units units : {Units::Metric, Units::Imperial}) {
         const FieldOfViewLayout layout = layoutFieldOfView({1920, 1.92, 99999.99, 99999.99}, units, 440, measure);
         for (const FovLabel& label : layout.labels) EXPECT_LE(label.box.x + label.box.width, layout.width) << label.text;
