@@ -71,20 +71,29 @@ void SelectorViewController::build() {
     params.cat = "category";
     params.order = &categoryOrder_;
     params.categoryBackground = kHeaderImage;
-    params.callback = [this](const Row& record) { return buildRow(record); };
+    // A row's picture, name and detail button lie within its background, so the list builds
+    // them only for the rows that come near the screen.
+    params.buildRowsWhenShown = true;
+    std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
+    params.callback = [weak](const Row& record) -> ObjectPtr {
+        auto alive = weak.lock();
+        return alive ? alive->buildRow(record) : nullptr;
+    };
     list_ = app_.normalTableViewForSelector->newList(std::move(params));
     area->insert(list_);
     if (position) list_->scrollTo(*position);
 
     loadShownPictures();
-    if (!pendingPictures_.empty()) {
-        std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
-        pictureListener_ = app_.clock().addFrameListener(
-            [weak](int64_t) {
-                if (auto alive = weak.lock()) alive->loadShownPictures();
-            },
-            Clock::never);
-    }
+}
+
+void SelectorViewController::startPictureLoading() {
+    if (pictureListener_) return;
+    std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
+    pictureListener_ = app_.clock().addFrameListener(
+        [weak](int64_t) {
+            if (auto alive = weak.lock()) alive->loadShownPictures();
+        },
+        Clock::never);
 }
 
 void SelectorViewController::loadShownPictures() {
@@ -120,8 +129,10 @@ ObjectPtr SelectorViewController::buildRow(const Row& record) {
     const float middle = kRowHeight / 2;
     const int productIndex = static_cast<int>(record.get("productIndex").toInteger());
 
-    if (const Row* row = product(productIndex); row && !row->text("ModelNO").empty())
+    if (const Row* row = product(productIndex); row && !row->text("ModelNO").empty()) {
         pendingPictures_.push_back({content, ImageController::cachedName(row->text("ModelNO"))});
+        startPictureLoading();
+    }
 
     WDividerParams text;
     text.Str = record.text("name");

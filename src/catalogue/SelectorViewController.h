@@ -41,8 +41,10 @@ private:
     void openDetail(int productIndex);
     const Row* product(int productIndex) const;
     // Pictures are decoded only for the rows the list shows (those near the screen), so that
-    // building a long list costs no picture it does not show.
+    // building a long list costs no picture it does not show. A row built later, as it comes
+    // near the screen, starts the loading again.
     void loadShownPictures();
+    void startPictureLoading();
     void stopPictureLoading();
     void unload();
 

@@ -142,10 +142,13 @@ Bounds Group::localBounds() const {
     bool any = false;
     Bounds b;
     for (auto& c : children_) {
-        Bounds cb = c->localTransform().apply(c->localBounds());
-        if (c->kind() == Kind::Group && c->width() == 0 && c->height() == 0 &&
+        // Each child's bounds are worked out once: asking a child group for its width and
+        // height as well would walk its subtree three times, and so on down every level.
+        const Bounds own = c->localBounds();
+        if (c->kind() == Kind::Group && own.width() == 0 && own.height() == 0 &&
             static_cast<const Group&>(*c).numChildren() == 0)
             continue;
+        const Bounds cb = c->localTransform().apply(own);
         if (!any) {
             b = cb;
             any = true;

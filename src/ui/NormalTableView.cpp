@@ -45,6 +45,7 @@ void ListView::cleanUp() {
     stackBottoms_.clear();
     shownHeaders_.clear();
     shownKnown_ = false;
+    buildLater_ = nullptr;
 }
 
 void ListView::clearRuntime() {
@@ -70,7 +71,10 @@ void ListView::updateShownRows() {
     const size_t oldTo = shownKnown_ ? shownTo_ : stack_.size();
     for (size_t i = oldFrom; i < oldTo; ++i)
         if (i < first || i >= last) stack_[i]->isVisible = false;
-    for (size_t i = first; i < last; ++i) stack_[i]->isVisible = true;
+    for (size_t i = first; i < last; ++i) {
+        stack_[i]->isVisible = true;
+        if (!stack_[i]->built) buildRow(*stack_[i]);
+    }
     shownFrom_ = first;
     shownTo_ = last;
 
@@ -90,6 +94,12 @@ void ListView::updateShownRows() {
     shownHeaders_ = std::move(headers);
     shownForY_ = originY;
     shownKnown_ = true;
+}
+
+void ListView::buildRow(ListRow& row) {
+    row.built = true;
+    if (!buildLater_) return;
+    if (ObjectPtr shown = buildLater_(row.data)) row.insert(shown);
 }
 
 size_t ListView::getSelectedCount() const { return owner_.selected().size(); }
@@ -137,14 +147,19 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
             if (std::find(order.begin(), order.end(), name) == order.end()) order.push_back(name);
     }
     const bool grouped = !recordsOf.empty();
+    const bool buildLater = params.buildRowsWhenShown && !params.defaultImage.empty() && params.callback;
+    if (buildLater) list->buildLater_ = params.callback;
 
     double stackTop = 0;
+    list->rows_.reserve(params.data.size());
+    list->stack_.reserve(params.data.size());
+    list->stackBottoms_.reserve(params.data.size());
     auto placeRow = [&](int index) {
-        auto row = newListItem(*list, params, params.data[static_cast<size_t>(index)], index + 1);
+        auto row = newListItem(*list, params, std::move(params.data[static_cast<size_t>(index)]), index + 1,
+                               !buildLater);
         row->x = kVisibleWidthShortfall / 2;
         row->y = static_cast<float>(stackTop);
         stackTop += row->height();
-        list->insert(0, row);  // behind the rows built before it
         list->rows_.push_back(row);
         list->stack_.push_back(row.get());
         list->stackBottoms_.push_back(static_cast<float>(stackTop));
@@ -155,7 +170,6 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
             header->y = static_cast<float>(stackTop);
             header->yInit = stackTop;
             stackTop += header->height();
-            list->insert(header);
             list->c.push_back(header);
             list->headerPlaces_.push_back({header->yInit, header->height()});
             for (int index : recordsOf[category]) placeRow(index);
@@ -165,6 +179,9 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     } else {
         for (size_t i = 0; i < params.data.size(); ++i) placeRow(static_cast<int>(i));
     }
+    // Back to front: each row behind the rows above it, the headers in front of every row.
+    for (auto row = list->stack_.rbegin(); row != list->stack_.rend(); ++row) list->insert((*row)->shared_from_this());
+    for (auto& header : list->c) list->insert(header);
 
     list->y = static_cast<float>(params.top);
     list->viewPortHeight = list->numChildren() ? list->localBounds().height() : 0;
@@ -181,8 +198,8 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     return list;
 }
 
-std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const ListParams& params, const Row& record,
-                                                      int id) {
+std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const ListParams& params, Row record, int id,
+                                                      bool buildNow) {
     auto row = std::make_shared<ListRow>(app_.display);
     auto placeImage = [&](const std::string& name) {
         auto image = app_.display.newImage(name);
@@ -198,12 +215,15 @@ std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const List
         row->overImage->isVisible = false;
     }
     row->id = id;
-    row->data = record;
+    row->data = std::move(record);
     row->onRelease = params.onRelease;
     row->top = list.top;
     row->bottom = list.bottom;
-    if (params.callback) {
-        if (ObjectPtr shown = params.callback(record)) row->insert(shown);
+    if (buildNow) {
+        row->built = true;
+        if (params.callback) {
+            if (ObjectPtr shown = params.callback(row->data)) row->insert(shown);
+        }
     }
     row->setTouchHandler([this](const TouchEvent& event) { return newListItemHandler(event); });
     row->setWheelHandler([this](float notches) { return wheelList(notches); });

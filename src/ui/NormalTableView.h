@@ -42,6 +42,9 @@ public:
     double top = 0;
     double bottom = 0;
     bool in_table = false;  // selector variant: selected when the current touch began
+    // False while the builder's object waits for the row to come near the screen (a list
+    // built with `buildRowsWhenShown`).
+    bool built = false;
 
     std::shared_ptr<Image> defaultImage;  // null without a `default` image
     std::shared_ptr<Image> overImage;     // null without an `over` image
@@ -74,6 +77,11 @@ struct ListParams {
     std::vector<std::string>* order = nullptr;
     std::string categoryBackground;  // header background; empty: a translucent dark bar
     std::function<ObjectPtr(const Row&)> callback;  // the row builder
+    // The builder's objects lie within the row's resting background (`defaultImage`), so every
+    // row is as high as that picture before its object is built: each row's object is then
+    // built when the row first comes near the screen, and a long list costs the rows shown,
+    // not all of them. False (or without a background): every row is built at once.
+    bool buildRowsWhenShown = false;
 };
 
 // A list: a group whose y is the scroll position (`top` shows its start).
@@ -107,17 +115,21 @@ public:
     const std::vector<std::shared_ptr<ListRow>>& rows() const { return rows_; }
 
     // Rows far from the screen are hidden, so that drawing a frame costs the rows on screen
-    // only: every row within one screen height above or below the content area is shown. The
-    // list keeps this up to date as it moves (and checks every frame, for moves made from
-    // outside, such as a screen's own animation of `y`).
+    // only: every row within one screen height above or below the content area is shown (and
+    // built, if it waited for that). The list keeps this up to date as it moves (and checks
+    // every frame, for moves made from outside, such as a screen's own animation of `y`).
     static constexpr float kShownMargin = 800;
     void updateShownRows();
     NormalTableView& owner() const { return owner_; }
 
 private:
     friend class NormalTableView;
+    // Puts the builder's object into a row not built yet.
+    void buildRow(ListRow& row);
+
     NormalTableView& owner_;
     std::vector<std::shared_ptr<ListRow>> rows_;
+    std::function<ObjectPtr(const Row&)> buildLater_;  // the builder of rows not built yet
     // The rows in display order (top to bottom) with their bottoms, and the range shown.
     std::vector<ListRow*> stack_;
     std::vector<float> stackBottoms_;
@@ -168,7 +180,7 @@ public:
 
 private:
     friend class ListView;
-    std::shared_ptr<ListRow> newListItem(ListView& list, const ListParams& params, const Row& record, int id);
+    std::shared_ptr<ListRow> newListItem(ListView& list, const ListParams& params, Row record, int id, bool buildNow);
     float fittingHeaderSize(const std::string& category, float size);
     std::shared_ptr<ListHeader> newHeader(const ListParams& params, const std::string& category);
     bool newListItemHandler(const TouchEvent& event);

@@ -29,7 +29,7 @@ protected:
     float listTop = 20;
 
     std::shared_ptr<ListView> build(NormalTableView& table, Rows data, std::string cat = "",
-                                    std::vector<std::string>* order = nullptr) {
+                                    std::vector<std::string>* order = nullptr, bool buildWhenShown = false) {
         ListParams params;
         params.data = std::move(data);
         params.defaultImage = "image/common/black.png";
@@ -43,6 +43,7 @@ protected:
         params.cat = std::move(cat);
         params.order = order;
         if (!params.cat.empty()) params.categoryBackground = "image/common/blue.png";
+        params.buildRowsWhenShown = buildWhenShown;
         params.callback = [this](const Row& record) {
             auto label = app->display.newText(record.text("name"), Fonts::kSystemFont, 24);
             label->setReferencePoint(ReferencePoint::CenterLeft);
@@ -460,6 +461,63 @@ TEST_F(ListScenario, RowsAndHeadersFarFromTheScreenAreHiddenAndComeBackWhenNear)
     list->y = -2400;
     advance(34);
     EXPECT_TRUE(shown(30));
+}
+
+// A list that builds its rows as they come near the screen reads, taps and selects every row
+// as one built whole: rows at its start, middle and end, in a list far longer than the band of
+// shown rows, under scattered categories (display order is not record order).
+TEST_F(ListScenario, RowsBuiltAsTheyComeNearTheScreenReadTapAndSelectAsRowsBuiltAtOnce) {
+    const Rows data = rows(200, {"A", "B", "C"});  // 17,600 points of rows
+    struct Seen {
+        float listHeight = 0, rowY = 0;
+        std::vector<std::pair<std::string, std::vector<float>>> texts;  // shown, with their bounds
+        std::vector<int> tapped, selected;
+        bool pressedImage = false;
+    };
+    auto see = [&](bool buildWhenShown, int id) {
+        NormalTableView selector(*app, TableVariant::Selector);
+        std::vector<std::string> order;
+        auto list = build(selector, data, "category", &order, buildWhenShown);
+        ListRow& row = *list->rows()[static_cast<size_t>(id - 1)];
+        Seen seen{static_cast<float>(list->viewPortHeight), row.y};
+        if (buildWhenShown) {
+            size_t built = 0;
+            for (auto& r : list->rows()) {
+                EXPECT_EQ(r->built, r->isVisible) << "row " << r->id << ": only the rows near the screen are built";
+                built += r->built;
+            }
+            EXPECT_LT(built, 40u);
+        }
+        // The row a little below the top edge, reached by the list moving there.
+        list->scrollTo(std::min(20.0, 20.0 + 200 - row.y));
+        advance(3000);
+        EXPECT_TRUE(row.built);
+        for (const ShownText& shown : app->driver.textsInReadingOrder())
+            seen.texts.push_back({shown.text, {shown.bounds.xMin, shown.bounds.yMin, shown.bounds.xMax, shown.bounds.yMax}});
+        const Bounds box = row.contentBounds();
+        touch("began", (box.yMin + box.yMax) / 2);
+        touch("ended", (box.yMin + box.yMax) / 2);
+        seen.tapped = tapped;
+        for (auto& selected : list->getSelectedObject()) seen.selected.push_back(selected->id);
+        seen.pressedImage = row.overImage->isVisible;
+        tapped.clear();
+        list->removeSelf();
+        return seen;
+    };
+    for (int id : {1, 2, 100, 199, 200}) {
+        SCOPED_TRACE("row " + std::to_string(id));
+        const Seen whole = see(false, id), late = see(true, id);
+        EXPECT_FALSE(whole.texts.empty());
+        EXPECT_EQ(whole.tapped, std::vector<int>{id});
+        EXPECT_EQ(whole.selected, std::vector<int>{id});
+        EXPECT_TRUE(whole.pressedImage);
+        EXPECT_EQ(late.listHeight, whole.listHeight);
+        EXPECT_EQ(late.rowY, whole.rowY);
+        EXPECT_EQ(late.texts, whole.texts);
+        EXPECT_EQ(late.tapped, whole.tapped);
+        EXPECT_EQ(late.selected, whole.selected);
+        EXPECT_EQ(late.pressedImage, whole.pressedImage);
+    }
 }
 
 TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
