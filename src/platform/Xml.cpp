@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstring>
 #include <functional>
 #include <initializer_list>
+#include <type_traits>
 
 #include "platform/Files.h"
 
@@ -16,54 +18,72 @@ namespace {
 // A field made only of blanks keeps them: it is text, not an empty field.
 constexpr unsigned kParseOptions = pugi::parse_default | pugi::parse_ws_pcdata_single;
 
-bool isText(const pugi::xml_node& node) {
-    return node.type() == pugi::node_pcdata || node.type() == pugi::node_cdata;
+// pugixml's node handle holds one pointer to its node and nothing else. Handles are made from
+// and read as that pointer here, because pugixml's constructor, null test and internal_object()
+// are calls into its library, and reading a large table file makes millions of them.
+static_assert(sizeof(pugi::xml_node) == sizeof(pugi::xml_node_struct*) && std::is_trivially_copyable_v<pugi::xml_node>);
+
+// (memcpy rather than std::bit_cast, which the web build's C++ library lacks; both compile to a move.)
+const pugi::xml_node kNoNode;  // copied, so that making a handle calls no constructor
+
+pugi::xml_node handle(pugi::xml_node_struct* node) {
+    pugi::xml_node made = kNoNode;
+    std::memcpy(static_cast<void*>(&made), &node, sizeof node);
+    return made;
+}
+pugi::xml_node_struct* pointer(pugi::xml_node node) {
+    pugi::xml_node_struct* read = nullptr;
+    std::memcpy(&read, static_cast<const void*>(&node), sizeof read);
+    return read;
+}
+bool isNull(pugi::xml_node node) { return pointer(node) == nullptr; }
+
+bool isText(pugi::xml_node node) {
+    const pugi::xml_node_type type = node.type();
+    return type == pugi::node_pcdata || type == pugi::node_cdata;
 }
 
-pugi::xml_node firstText(const pugi::xml_node& element) {
-    for (pugi::xml_node child = element.first_child(); child; child = child.next_sibling())
+pugi::xml_node firstText(pugi::xml_node element) {
+    for (pugi::xml_node child = element.first_child(); !isNull(child); child = child.next_sibling())
         if (isText(child)) return child;
-    return {};
+    return handle(nullptr);
 }
 
 pugi::xml_node_struct* elementFrom(pugi::xml_node node) {
-    while (node && node.type() != pugi::node_element) node = node.next_sibling();
-    return node.internal_object();
+    while (!isNull(node) && node.type() != pugi::node_element) node = node.next_sibling();
+    return pointer(node);
 }
 
-// Leaves every element with at most one text node holding its whole text, so that a value is
-// read in place: the direct text and CDATA pieces of an element are joined into the first, and
-// an element whose text is empty keeps none. Most elements have one piece and are left alone.
-void joinTexts(pugi::xml_node element) {
+bool hasTextAfter(pugi::xml_node node) {
+    for (node = node.next_sibling(); !isNull(node); node = node.next_sibling())
+        if (isText(node)) return true;
+    return false;
+}
+
+// The element's text as one piece, or null when it has none. Most elements hold at most one
+// piece and are read as they are; the pieces of an element whose text is split (CDATA sections,
+// text around comments or child elements) are joined into the first on its first read, so that
+// every read after is in place. An empty CDATA section, or pieces that join to nothing, are no
+// text. Reading lazily spares a walk over every node of a large table file at load.
+pugi::xml_node textOf(pugi::xml_node element) {
     pugi::xml_node first = firstText(element);
-    if (!first) return;
-    std::string joined;
-    bool split = false;
-    for (pugi::xml_node child = first.next_sibling(); child;) {
+    if (isNull(first)) return handle(nullptr);
+    if (!hasTextAfter(first)) return first.type() == pugi::node_cdata && *first.value() == '\0' ? handle(nullptr) : first;
+    std::string joined = first.value();
+    for (pugi::xml_node child = first.next_sibling(); !isNull(child);) {
         pugi::xml_node next = child.next_sibling();
         if (isText(child)) {
-            if (!split) joined = first.value();
-            split = true;
             joined += child.value();
             element.remove_child(child);
         }
         child = next;
     }
-    if (split) first.set_value(joined.data(), joined.size());
-    if (*first.value() == '\0') element.remove_child(first);
-}
-
-// The element after `node` in document order within `root`, or null.
-pugi::xml_node_struct* nextElement(pugi::xml_node node, const pugi::xml_node& root) {
-    if (pugi::xml_node_struct* down = elementFrom(node.first_child())) return down;
-    for (; node != root; node = node.parent())
-        if (pugi::xml_node_struct* next = elementFrom(node.next_sibling())) return next;
-    return nullptr;
-}
-
-// Visits every element without recursion, so that no depth of nesting can exhaust the stack.
-void joinAllTexts(const pugi::xml_node& root) {
-    for (pugi::xml_node node = root; node; node = pugi::xml_node(nextElement(node, root))) joinTexts(node);
+    if (joined.empty()) {
+        element.remove_child(first);
+        return handle(nullptr);
+    }
+    first.set_value(joined.data(), joined.size());
+    return first;
 }
 
 // The encoding an XML declaration at the start of `text` names, in lower case; empty without
@@ -117,34 +137,41 @@ std::string singleByteToUtf8(std::string_view text, bool windows1252) {
 
 // --- XmlElement ------------------------------------------------------------------------------
 
-std::string_view XmlElement::name() const { return pugi::xml_node(node_).name(); }
+std::string_view XmlElement::name() const { return handle(node_).name(); }
 
 std::optional<std::string_view> XmlElement::value() const {
-    pugi::xml_node text = firstText(pugi::xml_node(node_));
-    if (!text) return std::nullopt;
+    pugi::xml_node text = textOf(handle(node_));
+    if (isNull(text)) return std::nullopt;
     return std::string_view(text.value());
 }
 
 XmlElements XmlElement::child() const { return XmlElements(node_); }
 
 void XmlElement::setValue(std::string_view text) const {
-    pugi::xml_node element(node_);
-    pugi::xml_node target = firstText(element);
-    if (!target) target = element.append_child(pugi::node_pcdata);
+    pugi::xml_node element = handle(node_);
+    pugi::xml_node target = textOf(element);
     // A part of the current text (a trimmed value) is copied first: the new text may be written
     // over the old.
-    std::string_view current = target.value();
+    std::string copy;
+    const std::string_view current = target ? target.value() : std::string_view();
     const std::less_equal<const char*> notAfter;
-    if (notAfter(current.data(), text.data()) && notAfter(text.data(), current.data() + current.size())) {
-        const std::string copy(text);
-        target.set_value(copy.data(), copy.size());
-    } else {
-        target.set_value(text.data(), text.size());
+    if (target && notAfter(current.data(), text.data()) && notAfter(text.data(), current.data() + current.size())) {
+        copy = text;
+        text = copy;
     }
+    // The text is held as plain text, even when empty (an empty CDATA section reads as none), and
+    // as the element's only text piece.
+    if (!target || target.type() != pugi::node_pcdata) target = element.append_child(pugi::node_pcdata);
+    for (pugi::xml_node child = element.first_child(); child;) {
+        pugi::xml_node next = child.next_sibling();
+        if (child != target && isText(child)) element.remove_child(child);
+        child = next;
+    }
+    target.set_value(text.data(), text.size());
 }
 
 XmlElement XmlElement::appendChild(std::string_view name, std::optional<std::string_view> text) const {
-    XmlElement added(pugi::xml_node(node_).append_child(std::string(name).c_str()).internal_object());
+    XmlElement added(handle(node_).append_child(std::string(name).c_str()).internal_object());
     if (text) added.setValue(*text);
     return added;
 }
@@ -152,12 +179,12 @@ XmlElement XmlElement::appendChild(std::string_view name, std::optional<std::str
 // --- XmlElements -----------------------------------------------------------------------------
 
 XmlElements::iterator& XmlElements::iterator::operator++() {
-    node_ = elementFrom(pugi::xml_node(node_).next_sibling());
+    node_ = elementFrom(handle(node_).next_sibling());
     return *this;
 }
 
 XmlElements::iterator XmlElements::begin() const {
-    return iterator(parent_ ? elementFrom(pugi::xml_node(parent_).first_child()) : nullptr);
+    return iterator(parent_ ? elementFrom(handle(parent_).first_child()) : nullptr);
 }
 
 size_t XmlElements::size() const {
@@ -223,7 +250,6 @@ void XmlDocument::load(std::string&& text) {
     } else if (!tree_->doc.document_element()) {
         error_ = "no root element";
     } else {
-        joinAllTexts(tree_->doc.document_element());
         ok_ = true;
         return;
     }

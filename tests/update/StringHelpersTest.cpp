@@ -144,6 +144,39 @@ TEST_F(XmlParserTest, RowsKeepTextExactlyAndMarkFieldsWithoutText) {
     EXPECT_EQ(plain->root().child()[0].child()[0].value(), "Grüße ℃");
 }
 
+// A text in pieces is joined when first read; a new text then replaces every piece, and an
+// empty one stays an (empty) text.
+TEST_F(XmlParserTest, SetValueReplacesEveryPieceOfTheText) {
+    struct Case {
+        const char* element;
+        const char* before;  // null: no text
+        const char* written;
+        bool ownPart;  // the written text is the text read before without its ends
+    } cases[] = {
+        {"<F>one<![CDATA[ two ]]><!-- c -->three<G>4</G>four</F>", "one two threefour", "new", false},
+        {"<F> a<!-- c --> b </F>", " a b ", "a b", true},
+        {"<F><![CDATA[<b>raw</b>]]></F>", "<b>raw</b>", "", false},
+        {"<F><![CDATA[]]></F>", nullptr, "", false},
+        {"<F><![CDATA[]]><![CDATA[]]>x</F>", "x", "yz", false},
+        {"<F/>", nullptr, "set", false},
+    };
+    for (const Case& c : cases) {
+        XmlDocument document = parseXml(std::string("<Rows>") + c.element + "</Rows>");
+        ASSERT_TRUE(document.ok()) << c.element;
+        const XmlElement field = document.root().child().front();
+        const auto before = field.value();
+        ASSERT_EQ(before.has_value(), c.before != nullptr) << c.element;
+        if (c.before) EXPECT_EQ(*before, c.before) << c.element;
+        EXPECT_EQ(field.value(), before) << c.element << ": a second read";
+        field.setValue(c.ownPart ? before->substr(1, before->size() - 2) : std::string_view(c.written));
+        EXPECT_EQ(field.value(), std::optional<std::string_view>(c.written)) << c.element;
+    }
+    XmlDocument nested = parseXml("<F>one<G>4</G>four</F>");
+    nested.root().setValue("x");
+    EXPECT_EQ(nested.root().value(), "x");
+    EXPECT_EQ(nested.root().child().front().value(), "4");
+}
+
 TEST_F(XmlParserTest, DeepNestingIsReadWithoutRecursion) {
     const int depth = 200000;
     std::string text;
