@@ -115,7 +115,8 @@ std::string numberProblem(std::string_view text, const ColumnCheck& check) {
     const std::string_view body = text.substr(first, end - first);
     if (body.empty()) return {};
     const char lead = body[0];
-    const bool plainDigits = body.size() <= 18 && body.find_first_not_of("0123456789") == std::string_view::npos;
+    const bool plainDigits =
+        body.size() <= 18 && std::all_of(body.begin(), body.end(), [](char c) { return c >= '0' && c <= '9'; });
     if (plainDigits) return {};  // the usual case
     auto number = parseDecimal(body);
     if (!number) {
@@ -225,6 +226,7 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     // a row's tags are first compared with the columns of the row before.
     std::map<std::vector<int>, std::pair<Statement*, std::string>> statements;
     std::vector<int> columns, previous;
+    std::vector<XmlElement> fields;  // the row's fields, walked once
     std::pair<Statement*, std::string>* current = nullptr;
     size_t rowNumber = 0;
     for (XmlElement row : rows) {
@@ -238,7 +240,9 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
         };
 
         columns.clear();
+        fields.clear();
         for (XmlElement field : row.child()) {
+            fields.push_back(field);
             const std::string_view tag = field.name();
             const size_t at = columns.size();
             int column = at < previous.size() && columnNames[static_cast<size_t>(previous[at])] == tag
@@ -278,7 +282,7 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
         Statement& statement = *current->first;
         statement.reset();
         int index = 0;
-        for (XmlElement field : row.child()) {
+        for (XmlElement field : fields) {
             const auto text = field.value();
             const auto column = static_cast<size_t>(columns[static_cast<size_t>(index)]);
             if (text && checks[column].kind != ColumnCheck::Kind::Text)
