@@ -118,6 +118,9 @@ int Database::open(const std::string& path, OpenMode mode) {
                 : mode == OpenMode::ReadWrite ? SQLITE_OPEN_READWRITE
                                               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
     if (mode == OpenMode::ReadWriteCreate) createPrivately(path);
+    // A connection is only ever used by the thread that opened it, so SQLite need not take its
+    // mutex around every call (a large import makes millions of them).
+    flags |= SQLITE_OPEN_NOMUTEX;
     int rc = sqlite3_open_v2(path.c_str(), &db_, flags, nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_close(db_);
