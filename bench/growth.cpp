@@ -239,18 +239,20 @@ void measureFirstStart(Table& table, int scale, const Site& site, int runs) {
         fs::remove_all(scratch);
         fs::create_directories(scratch);
     };
-    const double app = medianOf(runs, [&] {
+    // The two alternate run by run, so that a change in the machine's load falls on both.
+    std::vector<double> apps, bares, ratios;
+    for (int run = 0; run < runs; ++run) {
         fresh();
-        return timedChild({"--first-start", resources.string(), scratch.string()});
-    });
-    const double bare = medianOf(runs, [&] {
+        apps.push_back(timedChild({"--first-start", resources.string(), scratch.string()}));
         fresh();
-        return timedChild({"--bare", resources.string(), built.string(), (scratch / "bare.db").string()});
-    });
+        bares.push_back(timedChild({"--bare", resources.string(), built.string(), (scratch / "bare.db").string()}));
+        ratios.push_back(apps.back() / bares.back());
+    }
+    const double app = median(apps), bare = median(bares);
     fs::remove_all(scratch);
     table.set("first start ms: the app, whole process", scale, app);
     table.set("first start ms: bare importer, whole process", scale, bare);
-    table.set("first start: app / bare", scale, app / bare);
+    table.set("first start: app / bare (median of the runs' ratios)", scale, median(ratios));
 }
 
 // --- Re-import --------------------------------------------------------------------------------
