@@ -9,8 +9,9 @@
 //   schema and indexes and the same SQLite settings as the first build) as a whole process;
 // - re-import: a table file imported as an update imports it, onto the full catalogue and onto
 //   an empty one of the same schema, and the one disk sync that ends an update's imports;
-// - selector: a frame of scrolling the product list while its pictures arrive (every product
-//   has a cached picture, none decoded yet), median and 95th percentile;
+// - selector: the screen shown with its first frame, and a frame of scrolling the product list
+//   while its pictures arrive (every product has a cached picture, none decoded yet), median
+//   and 95th percentile;
 // - still frame: one drawn frame of every screen at rest.
 //
 //     ./build/bench_growth [--scales 1,10,100] [--runs N] [--parts start,search,reimport,frames]
@@ -316,18 +317,19 @@ void measureSelectorScroll(Table& table, int scale, int runs) {
     Running r = startRunning(scale);
     if (!r.app) return;
     App& app = *r.app;
-    std::vector<double> medians, p95s;
+    std::vector<double> shows, medians, p95s;
     for (int run = 0; run < runs; ++run) {
         // Every picture decoded afresh, as after a start: they arrive while the list moves.
         for (const Row& product : app.DataController->getProductListData())
             app.images.forget(product.text("ModelNO") + ".png", BaseDir::Documents);
-        app.sceneManager.gotoScene("SelectorViewController", {}, "");
+        shows.push_back(showAndDrawMs(app, *r.renderer, "SelectorViewController"));
         settle(app);
         r.renderer->render();
         std::vector<double> frames = selectorScrollFrames(app, *r.renderer, 200);
         medians.push_back(median(frames));
         p95s.push_back(percentile(frames, 0.95));
     }
+    table.set("selector ms: shown with its first frame, pictures decoded", scale, median(shows));
     table.set("selector scrolling, pictures arriving: median frame ms", scale, median(medians));
     table.set("selector scrolling, pictures arriving: p95 frame ms", scale, median(p95s));
 }

@@ -1,9 +1,9 @@
-// The product selector on the x10 generated catalogue (about 730 products, every one with a
-// cached picture): building the screen and drawing its first frame, and one frame of scrolling
-// it with the finger, drawn. Each figure is the median of its runs; the first build, which
-// decodes every picture, is reported on its own.
+// The product selector on a generated catalogue (x10 unless told: about 730 products, every
+// one with a cached picture): building the screen and drawing its first frame, and one frame
+// of scrolling it with the finger, drawn. Each figure is the median of its runs; the first
+// build, which decodes every picture, is reported on its own.
 //
-//     ./build/bench_selector [--runs N] [--frames N]
+//     ./build/bench_selector [--scale N] [--runs N] [--frames N]
 
 #include <algorithm>
 #include <cstdio>
@@ -28,18 +28,18 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Scratch folders: resources with the x10 catalogue (and the shipped pictures, fonts and
-// sounds linked), documents with a cached picture for every product.
+// Scratch folders: resources with the catalogue of that scale (and the shipped pictures, fonts
+// and sounds linked), documents with a cached picture for every product.
 struct Scratch {
     fs::path root = fs::temp_directory_path() / ("quellon-bench-selector-" + std::to_string(::getpid()));
-    Scratch() {
+    explicit Scratch(int scale) {
         fs::remove_all(root);
         fs::create_directories(root / "resources");
         const fs::path shipped = Directories::defaults().resource;
         for (const char* folder : {"image", "fonts", "sound"})
             fs::create_directory_symlink(shipped / folder, root / "resources" / folder);
         catalogue::GeneratorOptions options;
-        options.scale = 10;
+        options.scale = scale;
         catalogue::Catalogue generated = catalogue::generateCatalogue(options);
         std::string reason;
         if (!catalogue::writeCatalogue(generated, root / "resources" / "update_url", &reason) ||
@@ -82,17 +82,18 @@ double buildAndDraw(App& app, Renderer& renderer) {
 
 int main(int argc, char** argv) {
     using namespace quellon;
-    int runs = 10, frames = 300;
+    int runs = 10, frames = 300, scale = 10;
     for (int i = 1; i + 1 < argc; i += 2) {
         const std::string arg = argv[i];
         if (arg == "--runs") runs = std::max(1, std::atoi(argv[i + 1]));
         else if (arg == "--frames") frames = std::max(1, std::atoi(argv[i + 1]));
+        else if (arg == "--scale") scale = std::max(1, std::atoi(argv[i + 1]));
         else {
-            std::fprintf(stderr, "usage: bench_selector [--runs N] [--frames N]\n");
+            std::fprintf(stderr, "usage: bench_selector [--scale N] [--runs N] [--frames N]\n");
             return 2;
         }
     }
-    Scratch scratch;
+    Scratch scratch(scale);
     auto app = startedApp(scratch);
     auto renderer = Renderer::offscreen(app->display);
     const size_t products = app->DataController->getProductListData().size();
@@ -109,7 +110,7 @@ int main(int argc, char** argv) {
     std::vector<double> scrolls = bench::selectorScrollFrames(*app, *renderer, frames);
     const double listMoved = screen->list()->top - screen->list()->y;
 
-    std::printf("selector on x10: %zu products, %zu rows in the list\n", products, screen->list()->rows().size());
+    std::printf("selector on x%d: %zu products, %zu rows in the list\n", scale, products, screen->list()->rows().size());
     std::printf("  build + first frame: median %.2f ms over %d runs; with every picture decoded again %.2f ms\n",
                 bench::median(builds), runs, coldBuild);
     std::printf("  scrolling frame (finger step, frame loops, pictures coming in, drawn): median %.3f ms, "

@@ -130,6 +130,7 @@ std::string Value::text() const {
 }
 
 Row::Row(std::initializer_list<Field> fields) {
+    fields_.reserve(fields.size());
     for (const auto& field : fields) set(field.first, field.second);
 }
 
