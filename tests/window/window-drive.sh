@@ -52,12 +52,15 @@ if [ -z "$window" ]; then
 fi
 # The window carries the app's icon (128 x 128).
 if command -v xprop > /dev/null; then
-  # (the icon is set just after the window maps: give a loaded machine a moment)
+  # (the icon is set just after the window maps: give a loaded machine a moment). xprop's
+  # output is read whole before it is searched: with pipefail, `xprop | grep -q` fails whenever
+  # grep's early exit cuts xprop off in the middle of writing the icon's picture.
+  has_icon() { local icon; icon=$(xprop -id "$window" _NET_WM_ICON 2> /dev/null); [[ $icon == *"Icon (128 x 128)"* ]]; }
   for ((i = 0; i < 20; i++)); do
-    xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" && break
+    has_icon && break
     sleep 0.25
   done
-  xprop -id "$window" _NET_WM_ICON | grep -q "Icon (128 x 128)" || fail "the window has no 128 x 128 icon"
+  has_icon || fail "the window has no 128 x 128 icon"
 fi
 
 wait_for_screen selector "$OUT/headless/selector.png" "" 20
