@@ -29,7 +29,7 @@ inline std::unique_ptr<App> makeScratchApp(const std::string& benchName) {
     }();
     Directories dirs = Directories::defaults();
     dirs.documents = dir / "documents";
-    dirs.temporary = dir / "tmp";
+    dirs.giveTemporary(dir / "tmp");
     return std::make_unique<App>(AppOptions::forTest(dirs));
 }
 

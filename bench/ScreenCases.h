@@ -85,7 +85,7 @@ inline Site& site(int scale) {
     s.dirs = shipped;
     s.dirs.resource = root / "resources";
     s.dirs.documents = root / "documents";
-    s.dirs.temporary = root / "tmp";
+    s.dirs.giveTemporary(root / "tmp");
     fs::create_directories(s.dirs.resource);
     for (const char* part : {"fonts", "image", "sound"})
         fs::create_directory_symlink(shipped.resource / part, s.dirs.resource / part);

@@ -200,7 +200,7 @@ int runFirstStart(const fs::path& resources, const fs::path& root) {
     s.dirs = Directories::defaults();
     s.dirs.resource = resources;
     s.dirs.documents = root / "documents";
-    s.dirs.temporary = root / "tmp";
+    s.dirs.giveTemporary(root / "tmp");
     App app(optionsFor(s));
     const bool shown = startToSelector(app);
     app.onSystemEvent("applicationExit");
@@ -286,7 +286,7 @@ void measureReimport(Table& table, int scale, const Site& site, int runs) {
     Directories emptyDirs = site.dirs;
     emptyDirs.resource = root / "no-tables";
     emptyDirs.documents = root / "documents";
-    emptyDirs.temporary = root / "tmp";
+    emptyDirs.giveTemporary(root / "tmp");
     App empty(AppOptions::forTest(emptyDirs));
     empty.DBController->initDB();  // finds no table file: every table is made and left empty
     App full(AppOptions::forTest(site.dirs));

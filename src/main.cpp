@@ -52,7 +52,9 @@ CommandLine parse(int argc, char** argv) {
         else if (*flag == "--quiet") quiet = true;
         else if (*flag == "--resources") text(cl.options.dirs.resource);
         else if (*flag == "--documents") text(cl.options.dirs.documents);
-        else if (*flag == "--temp") text(cl.options.dirs.temporary);
+        else if (*flag == "--temp") {
+            if (auto value = flags.value()) cl.options.dirs.giveTemporary(*value);
+        }
         else if (*flag == "--server") text(cl.options.serverUrl);
         else if (*flag == "--probe") text(cl.options.probeUrl);
         else if (*flag == "--store-url") text(cl.options.storeUrl);
@@ -70,6 +72,7 @@ CommandLine parse(int argc, char** argv) {
         else if (verbose && quiet) flags.fail("--verbose and --quiet contradict each other");
     }
     cl.exitStatus = flags.status();
+    cl.options.dirs.followDocuments();
     // The console lines always go to the log; on standard output only where they are read
     // (headless runs, for scripts and CI) unless --quiet, and in a window only with --verbose.
     cl.options.echoConsole = cl.options.headless ? !quiet : verbose;

@@ -46,6 +46,7 @@ bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directori
                                                            : nullptr;
     if (!target) return false;
     if (i + 1 >= args.size()) error = arg + " needs a folder";
+    else if (target == &dirs.temporary) dirs.giveTemporary(args[++i]);
     else *target = args[++i];
     return true;
 }
@@ -205,6 +206,7 @@ ExportArguments parseExportArguments(const std::vector<std::string>& args) {
     if (i >= args.size() || args[i] != "export") return parsed;
     parsed.isExport = true;
     parsed.error = parseRequest(args, i + 1, request, parsed.help);
+    request.dirs.followDocuments();
     if (parsed.error.empty() && !parsed.help) parsed.request = std::move(request);
     return parsed;
 }

@@ -1,6 +1,7 @@
 #include "platform/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -23,8 +24,33 @@ Directories Directories::defaults() {
     std::error_code ec;
     dirs.resource = defaultResource(fs::read_symlink("/proc/self/exe", ec));
     dirs.documents = xdgHome("XDG_DATA_HOME", ".local/share") / "quellon";
-    dirs.temporary = defaultTemporary();
+    dirs.temporaryBase = defaultTemporaryBase();
+    dirs.followDocuments();
     return dirs;
+}
+
+void Directories::giveTemporary(fs::path folder) {
+    temporary = std::move(folder);
+    temporaryBase.clear();
+}
+
+void Directories::followDocuments() {
+    if (!temporaryBase.empty()) temporary = temporaryBase / temporaryName(documents);
+}
+
+std::string Directories::temporaryName(const fs::path& documents) {
+    // One folder however it is written: relative, with "..", a trailing "/", or through a link.
+    std::error_code ec;
+    fs::path full = fs::absolute(documents, ec);
+    if (!ec) full = fs::weakly_canonical(full, ec);
+    if (ec) full = fs::absolute(documents, ec).lexically_normal();
+    if (!full.has_filename() && full.has_parent_path() && full != full.root_path()) full = full.parent_path();
+    // 64-bit FNV-1a: the same name on every run and every build.
+    uint64_t digest = 14695981039346656037ull;
+    for (unsigned char c : full.string()) digest = (digest ^ c) * 1099511628211ull;
+    char name[17];
+    std::snprintf(name, sizeof name, "%016llx", static_cast<unsigned long long>(digest));
+    return name;
 }
 
 fs::path Directories::defaultState() { return xdgHome("XDG_STATE_HOME", ".local/state") / "quellon"; }
@@ -50,7 +76,7 @@ fs::path Directories::defaultResource(const fs::path& executable) {
 #endif
 }
 
-fs::path Directories::defaultTemporary() {
+fs::path Directories::defaultTemporaryBase() {
     // Only an absolute setting is taken: a relative one would depend on where the app starts.
     auto absoluteSetting = [](const char* name) -> std::optional<fs::path> {
         const char* value = std::getenv(name);
@@ -206,10 +232,14 @@ bool FileSystem::ensureWritableDirs(std::string* reason) const {
         const char* role;
         const fs::path& path;
         bool mustBeOwn;
+        bool optional = false;  // an empty path: no such folder
     };
     // Both folders are created 0700: saved projects are the installer's own business. The
-    // temporary folder, which may lie in a folder every user can write, must be the user's own.
-    for (const Folder& folder : {Folder{"documents", dirs_.documents, false}, Folder{"temporary", dirs_.temporary, true}}) {
+    // temporary folder, which may lie in a folder every user can write, must be the user's own,
+    // and so must the default one's base, whose owner could swap the folders in it.
+    for (const Folder& folder : {Folder{"documents", dirs_.documents, false}, Folder{"temporary", dirs_.temporaryBase, true, true},
+                                 Folder{"temporary", dirs_.temporary, true}}) {
+        if (folder.optional && folder.path.empty()) continue;
         std::string why;
         bool ok = createFolder(folder.path, why) && (!folder.mustBeOwn || isOwnFolder(folder.path, why)) &&
                   canWriteIn(folder.path, why);

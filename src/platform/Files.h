@@ -17,17 +17,30 @@ struct Directories {
     std::filesystem::path resource;   // read-only: update_url/, image/, sound/, fonts/
     std::filesystem::path documents;  // persistent: product.db, history.db, cached pictures
     std::filesystem::path temporary;  // downloads in progress
+    // Set while `temporary` is the default: the folder of the user's own that holds the
+    // temporary folder of every documents folder, and must itself be the user's own. Empty when
+    // the temporary folder was given, which is then used as it is.
+    std::filesystem::path temporaryBase = {};
 
     // Defaults: the resource folder (defaultResource() of the running executable),
     // $XDG_DATA_HOME/quellon (or ~/.local/share/quellon, when XDG_DATA_HOME is unset, empty or
     // relative)
-    // and a temporary folder of the user's own: $XDG_RUNTIME_DIR/quellon, or
-    // ${TMPDIR:-/tmp}/quellon-<uid>.
+    // and that documents folder's own temporary folder in defaultTemporaryBase().
     static Directories defaults();
     // share/quellon beside the executable's bin/ folder, where an install puts it, when that
     // folder exists; else the source tree's resources/ that the build compiled in.
     static std::filesystem::path defaultResource(const std::filesystem::path& executable);
-    static std::filesystem::path defaultTemporary();
+    // A folder of the user's own: $XDG_RUNTIME_DIR/quellon, or ${TMPDIR:-/tmp}/quellon-<uid>.
+    static std::filesystem::path defaultTemporaryBase();
+    // The name of `documents`' own temporary folder in the base: a digest of the folder's full
+    // path, so that apps on two documents folders never touch each other's downloads, and each
+    // run on one folder finds what an earlier, killed run on it left.
+    static std::string temporaryName(const std::filesystem::path& documents);
+    // A given temporary folder: used as it is.
+    void giveTemporary(std::filesystem::path folder);
+    // While the temporary folder is the default, makes it the documents folder's own; called
+    // once the documents folder is chosen.
+    void followDocuments();
     // $XDG_STATE_HOME/quellon, or ~/.local/state/quellon: where the console log is kept.
     static std::filesystem::path defaultState();
     // A base folder of the XDG rules: `variable`'s value when it is an absolute path (a relative

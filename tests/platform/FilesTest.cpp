@@ -17,6 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The default temporary folder is the documents folder's own, in a base of the user's own.
 TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
     const std::string uid = std::to_string(::getuid());
     struct Case {
@@ -32,9 +33,37 @@ TEST(Directories, TheDefaultTemporaryFolderBelongsToTheUser) {
     for (const Case& c : cases) {
         test::ScopedEnv runtime("XDG_RUNTIME_DIR", c.runtimeDir);
         test::ScopedEnv tmp("TMPDIR", c.tmpDir);
-        EXPECT_EQ(Directories::defaults().temporary, fs::path(c.expected))
+        const Directories dirs = Directories::defaults();
+        EXPECT_EQ(dirs.temporaryBase, fs::path(c.expected))
             << c.runtimeDir.value_or("(unset)") << " " << c.tmpDir.value_or("(unset)");
+        EXPECT_EQ(dirs.temporary, dirs.temporaryBase / Directories::temporaryName(dirs.documents));
     }
+}
+
+// Each documents folder has a temporary folder of its own, whichever way it is written, so that
+// a start finds what a killed run on the same folder left and never what another app's is.
+TEST(Directories, EachDocumentsFolderHasItsOwnTemporaryFolder) {
+    test::TempDir root;
+    fs::create_directories(root / "real");
+    fs::create_directory_symlink(root / "real", root / "link");
+    const std::string docs = Directories::temporaryName(root / "docs");
+    for (const fs::path& spelling : {root / "docs/", root / "other" / ".." / "docs", root / "." / "docs"})
+        EXPECT_EQ(Directories::temporaryName(spelling), docs) << spelling;
+    EXPECT_EQ(Directories::temporaryName(root / "link"), Directories::temporaryName(root / "real"));
+    for (const fs::path& other : {root / "docs2", root / "real", root / "docs" / "docs", root.path()})
+        EXPECT_NE(Directories::temporaryName(other), docs) << other;
+
+    // A later --documents moves a default temporary folder along; a given one stays.
+    test::ScopedEnv runtime("XDG_RUNTIME_DIR", (root / "run").string());
+    Directories dirs = Directories::defaults();
+    dirs.documents = root / "docs";
+    dirs.followDocuments();
+    EXPECT_EQ(dirs.temporary, root / "run" / "quellon" / docs);
+    dirs.giveTemporary(root / "given");
+    dirs.documents = root / "docs2";
+    dirs.followDocuments();
+    EXPECT_EQ(dirs.temporary, root / "given");
+    EXPECT_TRUE(dirs.temporaryBase.empty());
 }
 
 // The documents and the console log follow XDG_DATA_HOME and XDG_STATE_HOME when they hold an
@@ -92,6 +121,7 @@ TEST(Directories, FoldersThatCannotBeUsedAreRefusedWithTheirName) {
         const char* what;
         fs::path documents, temporary;
         std::string reason;
+        fs::path temporaryBase = {};
     } cases[] = {
         {"documents below a plain file", root / "plain-file" / "docs", root / "tmp",
          "the documents folder " + (root / "plain-file" / "docs").string() + " cannot be created"},
@@ -101,9 +131,14 @@ TEST(Directories, FoldersThatCannotBeUsedAreRefusedWithTheirName) {
          "the temporary folder " + foreign.string() + " belongs to another user"},
         {"temporary folder is a planted link", root / "docs", root / "planted-link",
          "the temporary folder " + (root / "planted-link").string() + " is a symbolic link"},
+        // Whoever owns the base could move the user's own folder in it aside and plant another.
+        {"default temporary folder in another user's base", root / "docs", foreign / "0123456789abcdef",
+         "the temporary folder " + foreign.string() + " belongs to another user", foreign},
+        {"default temporary folder in a planted link", root / "docs", root / "planted-link" / "0123456789abcdef",
+         "the temporary folder " + (root / "planted-link").string() + " is a symbolic link", root / "planted-link"},
     };
     for (const Case& c : cases) {
-        FileSystem files(Directories{root / "res", c.documents, c.temporary});
+        FileSystem files(Directories{root / "res", c.documents, c.temporary, c.temporaryBase});
         std::string reason;
         EXPECT_FALSE(files.ensureWritableDirs(&reason)) << c.what;
         EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << c.what << ": " << reason;

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -380,27 +381,53 @@ std::vector<std::string> saveOneResultEach(const fs::path& documents) {
     return {"Saved bandwidth", "Saved power", "Saved lens", "Saved system"};
 }
 
+// The sample feed with its last table file 8 s late, so that an update stays in its downloads
+// while other programs start, and a script that takes the update to "Update Complete!".
+struct SlowUpdate {
+    explicit SlowUpdate(const fs::path& root)
+        : server(test::sourceDir() / "tools" / "quellon-feed-server" / "sample-feed", lastTableLate(),
+                 root / "support.db"),
+          script(root / "update.script") {
+        writeFile(script, "wait 20000\nexpect \"Selector\"\nexpect-alert \"New database available, download it now?\"\n"
+                          "answer YES\nwait 120000\nexpect-alert \"Update Complete!\"\nanswer OK\n");
+    }
+    static feed::Options lastTableLate() {
+        feed::Options faults;
+        faults.delayMs["SystemSelector.xml"] = 8000;  // the last table file: the import waits for it
+        return faults;
+    }
+    std::vector<std::string> args() {
+        return {"--server", server.baseUrl(), "--probe", server.baseUrl() + feed::kSupportFormPath, "--script",
+                script.string()};
+    }
+    static constexpr const char* kLateFile = "SystemSelector.xml";
+
+    test::FeedServerFixture server;
+    fs::path script;
+};
+
+// Waits until `found` gives a path that exists (the late file's part file once the update is
+// downloading it); that path, or nothing after 90 s.
+template <class Find>
+std::optional<fs::path> waitForFile(Find found) {
+    for (int i = 0; i < 1800; ++i) {
+        if (std::optional<fs::path> path = found(); path && fs::exists(*path)) return path;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return std::nullopt;
+}
+
 // A second copy of the app and two exports while the first copy downloads an update: the copy
 // is refused with one line, the exports read the backup, and nothing of the first copy's is
 // touched: its catalogue, history, backup and part file stay, and its update completes.
 TEST(AppProcess, WhileAnUpdateRunsASecondStartIsRefusedAndExportsChangeNothing) {
     test::TempDir root;
-    feed::Options faults;
-    faults.delayMs["SystemSelector.xml"] = 8000;  // the last table file: the import waits for it
-    test::FeedServerFixture server(test::sourceDir() / "tools" / "quellon-feed-server" / "sample-feed", faults,
-                                   root / "support.db");
-    writeFile(root / "update.script",
-              "wait 20000\nexpect \"Selector\"\nexpect-alert \"New database available, download it now?\"\n"
-              "answer YES\nwait 120000\nexpect-alert \"Update Complete!\"\nanswer OK\n");
+    SlowUpdate update(root.path());
     const fs::path docs = root / "docs", temp = root / "tmp";
     saveOneResultEach(docs);
-    pid_t first = startApp(docs, root / "first.txt",
-                           {"--server", server.baseUrl(), "--probe", server.baseUrl() + feed::kSupportFormPath,
-                            "--script", (root / "update.script").string()},
-                           temp);
-    const fs::path part = temp / FileSystem::partFileName("SystemSelector.xml");
-    for (int i = 0; i < 1800 && !fs::exists(part); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    ASSERT_TRUE(fs::exists(part)) << slurp(root / "first.txt.err");
+    pid_t first = startApp(docs, root / "first.txt", update.args(), temp);
+    const fs::path part = temp / FileSystem::partFileName(SlowUpdate::kLateFile);
+    ASSERT_TRUE(waitForFile([&] { return std::optional(part); })) << slurp(root / "first.txt.err");
     ASSERT_TRUE(fs::exists(docs / "copyproduct.db"));
     const auto before = folderFiles(docs);
 
@@ -423,6 +450,55 @@ TEST(AppProcess, WhileAnUpdateRunsASecondStartIsRefusedAndExportsChangeNothing) 
     // The folder is free again once the first copy has ended.
     EXPECT_EQ(waitFor(startApp(docs, root / "third.txt", {"--exit-after", "3000"}, temp)), 0)
         << slurp(root / "third.txt.err");
+}
+
+// Two apps on two documents folders with the default temporary folder: the second one's start
+// removes what a killed run on its own folder left, and nothing of the first one's, whose update
+// is downloading: its part file stays and its update completes. An export on the second folder
+// leaves it too.
+TEST(AppProcess, AnAppOnAnotherDocumentsFolderLeavesTheRunningUpdatesDownloadsAlone) {
+    test::TempDir root;
+    SlowUpdate update(root.path());
+    fs::create_directories(root / "run");
+    fs::permissions(root / "run", fs::perms::owner_all, fs::perm_options::replace);
+    const Environment env = {{"XDG_RUNTIME_DIR", (root / "run").string()}, {"XDG_STATE_HOME", (root / "state").string()}};
+    const fs::path docsA = root / "a", docsB = root / "b";
+    saveOneResultEach(docsA);
+    saveOneResultEach(docsB);
+    auto app = [&](const fs::path& docs, std::vector<std::string> args, const fs::path& log) {
+        args.insert(args.begin(), {(test::binaryDir() / "quellon").string(), "--headless", "--documents", docs.string()});
+        return spawnProgram(std::move(args), log, env);
+    };
+    // What a killed run on the second folder left in its own temporary folder.
+    const fs::path leftOver = root / "run" / "quellon" / Directories::temporaryName(docsB) / ".Product.xml.download";
+    fs::create_directories(leftOver.parent_path());
+    writeFile(leftOver, "part");
+
+    pid_t first = app(docsA, update.args(), root / "first.txt");
+    const std::string lateName = FileSystem::partFileName(SlowUpdate::kLateFile);
+    const std::optional<fs::path> part = waitForFile([&]() -> std::optional<fs::path> {
+        std::error_code ec;
+        for (fs::recursive_directory_iterator it(root / "run", ec), end; !ec && it != end; it.increment(ec))
+            if (it->path().filename() == lateName) return it->path();
+        return std::nullopt;
+    });
+    ASSERT_TRUE(part) << slurp(root / "first.txt.err");
+
+    const std::string refused = "http://127.0.0.1:9";
+    EXPECT_EQ(waitFor(app(docsB, {"--server", refused, "--probe", refused + "/", "--exit-after", "3000"},
+                          root / "second.txt")),
+              0)
+        << slurp(root / "second.txt.err");
+    EXPECT_FALSE(fs::exists(leftOver));
+    EXPECT_NE(slurp(root / "second.txt").find("removed " + leftOver.string() + ", left unfinished by an earlier run"),
+              std::string::npos);
+    EXPECT_EQ(waitFor(app(docsB, {"export", "history", "--format", "csv", "--out", "-"}, root / "history.csv")), 0)
+        << slurp(root / "history.csv.err");
+    EXPECT_NE(slurp(root / "history.csv").find("Saved power"), std::string::npos);
+
+    ASSERT_TRUE(fs::exists(*part)) << "the download ended before the test was done, or was removed";
+    EXPECT_EQ(waitFor(first), 0) << slurp(root / "first.txt.err");
+    EXPECT_FALSE(fs::exists(docsA / "copyproduct.db"));
 }
 
 // Another program holds a database locked for 3 s as the app starts: the app waits for it, and

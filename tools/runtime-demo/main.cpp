@@ -151,7 +151,7 @@ int main(int argc, char** argv) {
     AppOptions options;
     options.headless = headless;
     options.dirs.documents = std::filesystem::temp_directory_path() / "quellon-runtime-demo" / "documents";
-    options.dirs.temporary = std::filesystem::temp_directory_path() / "quellon-runtime-demo" / "tmp";
+    options.dirs.giveTemporary(std::filesystem::temp_directory_path() / "quellon-runtime-demo" / "tmp");
     App app(options);
     app.native.setStatusBarHidden(true);
     app.display.root().insert(app.Toast);
