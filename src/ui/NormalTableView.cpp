@@ -34,8 +34,7 @@ void ListView::scrollTo(double y) { owner_.scrollTo(std::static_pointer_cast<Lis
 void ListView::cleanUp() {
     owner_.app_.console.print("tableView cleanUp");
     owner_.stopLoops();
-    for (auto& row : rows_) row->setTouchHandler(nullptr), row->setWheelHandler(nullptr);
-    setWheelHandler(nullptr);
+    detachTouches();
     removeAll();
     rows_.clear();
     c.clear();
@@ -53,7 +52,12 @@ void ListView::clearRuntime() {
     owner_.stopLoops();
     if (tween) owner_.app_.transition.cancel(tween);
     tween = 0;
+    detachTouches();
+}
+
+void ListView::detachTouches() {
     for (auto& row : rows_) row->setTouchHandler(nullptr), row->setWheelHandler(nullptr);
+    for (auto& header : c) header->setTouchHandler(nullptr), header->setWheelHandler(nullptr);
     setWheelHandler(nullptr);
 }
 
@@ -269,6 +273,8 @@ std::shared_ptr<ListHeader> NormalTableView::newHeader(const ListParams& params,
     };
     addName(1, 1, kHeaderShadowColor);
     addName(0, 0, kHeaderTextColor);
+    header->setTouchHandler([this](const TouchEvent& event) { return headerHandler(event); });
+    header->setWheelHandler([this](float notches) { return wheelList(notches); });
     return header;
 }
 
@@ -283,42 +289,24 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
     if (!rawRow || !list) return true;
     // Hold the row: onRelease may take it off the screen.
     auto row = std::static_pointer_cast<ListRow>(rawRow->shared_from_this());
-    Display& display = app_.display;
-    Clock& clock = app_.clock();
 
     if (event.phase == "began") {
-        display.setFocus(row.get(), event.id);
-        pressedRow_ = row;
-        pressY_ = previousY_ = event.y;
-        velocity_ = 0;
-        if (list->tween) app_.transition.cancel(list->tween);
-        list->tween = 0;
-        stopMomentum();
-        dragListHeight_ = list->localBounds().height();
-        startHeaderLoop();
-        if (!sampleListener_) {
-            lastSampleY_ = list->y;
-            sampleClock_ = clock.nowMs();
-            sampleListener_ = clock.addFrameListener([this](int64_t now) { trackVelocity(now); });
-        }
+        pressList(*list, *row, event);
         if (variant_ == TableVariant::Selector) {
             row->showOver(true);
             row->in_table = isSelected(row.get());
         } else if (row->overImage) {
-            disarmHighlight();
             highlightRow_ = row;
-            highlightListener_ = clock.addFrameListener([this](int64_t) {
+            highlightListener_ = app_.clock().addFrameListener([this](int64_t) {
                 app_.console.print("highlight");
                 if (auto highlighted = highlightRow_.lock()) highlighted->showOver(true);
                 disarmHighlight();
             });
         }
-        isMoved_ = false;
         return true;
     }
 
-    // The later phases count only for the touch that pressed this row.
-    if (display.focus(event.id) != row.get() || pressedRow_.lock() != row) return true;
+    if (!holdsList(*row, event)) return true;
 
     if (event.phase == "moved") {
         if (variant_ == TableVariant::Selector) {
@@ -327,29 +315,13 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
             disarmHighlight();
             row->showOver(false);
         }
-        double step = event.y - previousY_;
-        previousY_ = event.y;
-        double lower = listmotion::lowerLimit(Display::kContentHeight, dragListHeight_, list->bottom);
-        list->y = static_cast<float>(list->y + listmotion::dragStep(list->y, step, list->top, lower));
-        moveCat(*list);
-        if (!isMoved_ && listmotion::beyondTapSlop(pressY_, event.y, Display::kContentHeight)) {
-            isMoved_ = true;
-            app_.console.print("--");
-            app_.console.print(" tableView: IsMoved = true");
-        }
+        dragList(*list, event);
         return true;
     }
 
     if (event.phase != "ended" && event.phase != "cancelled") return true;
 
-    momentumClock_ = event.time;
-    stopHeaderLoop();
-    if (sampleListener_) clock.removeFrameListener(sampleListener_);
-    sampleListener_ = 0;
-    disarmHighlight();
-    stopMomentum();
-    momentumListener_ = clock.addFrameListener([this](int64_t now) { scrollList(now); });
-
+    releaseList(event);
     bool result = true;
     const bool tap = row->contentBounds().contains(event.x, event.y) && !isMoved_;
     if (variant_ == TableVariant::Selector) {
@@ -369,10 +341,80 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
         velocity_ = 0;
         if (row->onRelease) result = row->onRelease(event);
     }
-    display.setFocus(nullptr, event.id);
-    pressedRow_.reset();
+    app_.display.setFocus(nullptr, event.id);
+    pressed_.reset();
     if (variant_ != TableVariant::Selector) row->showOver(false);
     return result;
+}
+
+// A heading moves the list as a row does, but it is no row: it shows no pressed picture, and a
+// short touch on it is no tap. It takes the touch, so that the row it may cover (a heading held
+// at the top edge) is not touched through it.
+bool NormalTableView::headerHandler(const TouchEvent& event) {
+    app_.console.print("touch: " + event.phase);
+    auto list = current_.lock();
+    if (!event.target || !list) return true;
+    DisplayObject& header = *event.target;
+    if (event.phase == "began") {
+        pressList(*list, header, event);
+    } else if (holdsList(header, event)) {
+        if (event.phase == "moved") {
+            dragList(*list, event);
+        } else if (event.phase == "ended" || event.phase == "cancelled") {
+            releaseList(event);
+            app_.display.setFocus(nullptr, event.id);
+            pressed_.reset();
+        }
+    }
+    return true;
+}
+
+void NormalTableView::pressList(ListView& list, DisplayObject& pressed, const TouchEvent& event) {
+    Clock& clock = app_.clock();
+    app_.display.setFocus(&pressed, event.id);
+    pressed_ = pressed.weak_from_this();
+    pressY_ = previousY_ = event.y;
+    velocity_ = 0;
+    if (list.tween) app_.transition.cancel(list.tween);
+    list.tween = 0;
+    stopMomentum();
+    disarmHighlight();
+    dragListHeight_ = list.localBounds().height();
+    startHeaderLoop();
+    if (!sampleListener_) {
+        lastSampleY_ = list.y;
+        sampleClock_ = clock.nowMs();
+        sampleListener_ = clock.addFrameListener([this](int64_t now) { trackVelocity(now); });
+    }
+    isMoved_ = false;
+}
+
+bool NormalTableView::holdsList(const DisplayObject& pressed, const TouchEvent& event) const {
+    return app_.display.focus(event.id) == &pressed && pressed_.lock().get() == &pressed;
+}
+
+void NormalTableView::dragList(ListView& list, const TouchEvent& event) {
+    double step = event.y - previousY_;
+    previousY_ = event.y;
+    double lower = listmotion::lowerLimit(Display::kContentHeight, dragListHeight_, list.bottom);
+    list.y = static_cast<float>(list.y + listmotion::dragStep(list.y, step, list.top, lower));
+    moveCat(list);
+    if (!isMoved_ && listmotion::beyondTapSlop(pressY_, event.y, Display::kContentHeight)) {
+        isMoved_ = true;
+        app_.console.print("--");
+        app_.console.print(" tableView: IsMoved = true");
+    }
+}
+
+void NormalTableView::releaseList(const TouchEvent& event) {
+    Clock& clock = app_.clock();
+    momentumClock_ = event.time;
+    stopHeaderLoop();
+    if (sampleListener_) clock.removeFrameListener(sampleListener_);
+    sampleListener_ = 0;
+    disarmHighlight();
+    stopMomentum();
+    momentumListener_ = clock.addFrameListener([this](int64_t now) { scrollList(now); });
 }
 
 std::shared_ptr<ListRow> NormalTableView::pushSelected(const std::shared_ptr<ListRow>& row) {
@@ -417,7 +459,7 @@ void NormalTableView::scrollList(int64_t now) {
 
 bool NormalTableView::wheelList(float notches) {
     auto list = current_.lock();
-    if (!list || pressedRow_.lock()) return true;  // a finger holds the list
+    if (!list || pressed_.lock()) return true;  // a finger holds the list
     if (list->tween) app_.transition.cancel(list->tween);
     list->tween = 0;
     velocity_ = listmotion::wheelVelocity(velocity_, notches);

@@ -2,7 +2,8 @@
 // The scrolling list: a vertical stack of rows drawn by the caller's row builder, optionally
 // grouped under category headers that stick to the top edge while their rows scroll. A drag
 // scrolls, a released drag glides on with friction and bounces back past either end, and a
-// short touch that stays on one row is a tap.
+// short touch that stays on one row is a tap. A drag or the wheel on a header moves the list
+// as on a row; a touch there is no tap and does not reach a row the header covers.
 //
 // One design, three variants (each an App member of its own):
 //   normalTableView            every screen's list
@@ -102,8 +103,8 @@ public:
     // Prints "tableView cleanUp", stops the variant's loops and removes every child; the list
     // group itself stays, empty.
     void cleanUp();
-    // Stops the variant's loops and a running bounce and detaches the rows' touch handling; the
-    // rows stay on screen. The menu variant's list is never released: there it does nothing.
+    // Stops the variant's loops and a running bounce and detaches the rows' and headers' touch
+    // handling; they stay on screen. The menu variant's list is never released: there it does nothing.
     void clearRuntime();
 
     // Selector variant: the selection (0 to 2 rows), the selection list itself, and emptying it.
@@ -126,6 +127,7 @@ private:
     friend class NormalTableView;
     // Puts the builder's object into a row not built yet.
     void buildRow(ListRow& row);
+    void detachTouches();
 
     NormalTableView& owner_;
     std::vector<std::shared_ptr<ListRow>> rows_;
@@ -184,6 +186,14 @@ private:
     float fittingHeaderSize(const std::string& category, float size);
     std::shared_ptr<ListHeader> newHeader(const ListParams& params, const std::string& category);
     bool newListItemHandler(const TouchEvent& event);
+    bool headerHandler(const TouchEvent& event);
+    // The finger's part shared by rows and headers: the press that stops any motion and takes
+    // the touch, whether a later phase is the pressing object's, the drag, and the release
+    // that starts the glide.
+    void pressList(ListView& list, DisplayObject& pressed, const TouchEvent& event);
+    bool holdsList(const DisplayObject& pressed, const TouchEvent& event) const;
+    void dragList(ListView& list, const TouchEvent& event);
+    void releaseList(const TouchEvent& event);
     // The mouse wheel flicks the list: it glides, slows down and bounces at its ends as after
     // a finger's flick.
     bool wheelList(float notches);
@@ -215,7 +225,7 @@ private:
     double pressY_ = 0;
     double previousY_ = 0;
     double dragListHeight_ = 0;  // the list's height at the press, for the ends during the drag
-    std::weak_ptr<ListRow> pressedRow_;
+    std::weak_ptr<DisplayObject> pressed_;  // the row or header the finger holding the list pressed
 
     int sampleListener_ = 0;
     int momentumListener_ = 0;

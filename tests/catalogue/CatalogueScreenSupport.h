@@ -57,16 +57,7 @@ protected:
             const Bounds box = row.contentBounds();
             if (box.yMin >= top && box.yMax <= Display::kContentHeight) return true;
             const float step = box.yMin < top ? 250.f : -250.f;
-            // The drag starts on a row: a section heading under the finger takes no touches.
-            float from = 450;
-            for (float y : {450.f, 520.f, 380.f, 590.f}) {
-                const auto hits = app->display.hitTest(240, y);
-                if (std::any_of(hits.begin(), hits.end(), [](DisplayObject* o) { return o->hasTouchHandler(); })) {
-                    from = y;
-                    break;
-                }
-            }
-            driver().drag(240, from, 240, from + step, 900);
+            driver().drag(240, 450, 240, 450 + step, 900);  // on a row or a section heading alike
             driver().advance(1500);  // the glide and any bounce come to rest
         }
         return false;

@@ -304,6 +304,84 @@ TEST_F(ListScenario, TheMenuVariantsHeadersScrollWithTheirRows) {
     EXPECT_FLOAT_EQ(list->c[0]->contentBounds().yMin, list->y);
 }
 
+// A heading is part of the list to the finger: a drag that starts on it moves, glides and
+// bounces the list exactly as the same drag started on a row, and the wheel over it turns the
+// list as over a row; a short touch on it taps, presses and selects nothing. For each variant,
+// with the heading at its place and (where headings stick) held at the top edge over a row.
+TEST_F(ListScenario, ADragFromAHeadingMovesTheListAsFromARowAndATouchThereTapsNothing) {
+    struct Case {
+        const char* name;
+        TableVariant variant;
+        float listY;    // where the list lies when the finger comes
+        float heading;  // a point on a heading, and one on a row
+        float row;
+        float moveBy;   // the drag, within the list's ends
+    };
+    // Rows 1-12 under A, B, C in turn: A at 0 (rows 40-392), B at 392, C at 784; 1176 high.
+    const std::vector<Case> cases = {
+        {"main, heading at its place", TableVariant::Main, 20, 432, 300, -200},
+        {"main, heading held over a row", TableVariant::Main, -300, 40, 560, 200},
+        {"menu, heading at its place", TableVariant::Menu, 20, 432, 300, -200},
+        {"selector, heading at its place", TableVariant::Selector, 20, 432, 300, -200},
+        {"selector, heading held over a row", TableVariant::Selector, -300, 40, 560, 200},
+    };
+    struct Seen {
+        float held = 0;          // the list's y while the finger is still down
+        std::vector<float> ys;   // every frame after the release, until the list rests
+        float afterWheel = 0;
+    };
+    auto follow = [&](const Case& c, float from) {
+        NormalTableView table(*app, c.variant);
+        std::vector<std::string> order;
+        auto list = build(table, rows(12, {"A", "B", "C"}), "category", &order);
+        list->scrollTo(c.listY);  // upwards or on the spot: there at once, headers placed
+        advance(1000 - app->clock().nowMs() % 1000);  // every run on the same frame phase
+        Seen seen;
+        dragAndHold(from, from + c.moveBy, 5);
+        seen.held = list->y;
+        touch("ended", from + c.moveBy);
+        const int listener = app->clock().addFrameListener([&](int64_t) { seen.ys.push_back(list->y); });
+        advance(3000);
+        app->clock().removeFrameListener(listener);
+        EXPECT_FALSE(table.gliding());
+        list->y = 20;  // a scrollTo from above, as at the start
+        list->scrollTo(c.listY);
+        advance(34);
+        app->display.wheel(240, from, -1);
+        advance(3000);
+        seen.afterWheel = list->y;
+        list->removeSelf();
+        return seen;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        tapped.clear();
+        const Seen onHeading = follow(c, c.heading), onRow = follow(c, c.row);
+        EXPECT_FLOAT_EQ(onHeading.held, c.listY + c.moveBy) << "the list follows the finger";
+        EXPECT_EQ(onHeading.held, onRow.held);
+        EXPECT_EQ(onHeading.ys, onRow.ys) << "the same glide and bounce";
+        EXPECT_NE(onHeading.afterWheel, c.listY);
+        EXPECT_EQ(onHeading.afterWheel, onRow.afterWheel);
+        EXPECT_TRUE(tapped.empty());
+
+        // A short touch on the heading: nothing pressed, tapped or selected, the list still.
+        NormalTableView table(*app, c.variant);
+        std::vector<std::string> order;
+        auto list = build(table, rows(12, {"A", "B", "C"}), "category", &order);
+        list->scrollTo(c.listY);
+        advance(34);
+        touch("began", c.heading);
+        advance(100);
+        for (auto& row : list->rows()) EXPECT_FALSE(row->overImage->isVisible) << "row " << row->id;
+        touch("ended", c.heading);
+        advance(1000);
+        EXPECT_TRUE(tapped.empty());
+        EXPECT_EQ(list->getSelectedCount(), 0u);
+        EXPECT_FLOAT_EQ(list->y, c.listY);
+        list->removeSelf();
+    }
+}
+
 TEST_F(ListScenario, CategoriesFollowTheRecordsAndOrderIsUpdatedInPlace) {
     NormalTableView table(*app, TableVariant::Main);
     struct Case {
