@@ -63,12 +63,15 @@ void SubmitViewController::build(const SceneParams& params) {
                                                                                "a calculated result");
     if (type) submitType_ = static_cast<int>(type->toInteger());
     hasResult_ = type && data && *data;
+    const auto* showing = params.find<std::shared_ptr<ResultShowing>>("showing");
+    showing_ = showing && *showing ? *showing : std::make_shared<ResultShowing>();
     if (!data || !*data) {
         buildBackground(true);  // the empty state: the header over the white page
         return;
     }
     params_ = SceneParams{{"submitType", submitType_}};
     params_.set("submitData", *data);
+    params_.set("showing", showing_);
     if (AddToProject::offeredFor(submitType_)) addToProject_ = std::make_unique<AddToProject>(app_, submitType_, *data);
     if (const auto* selector = std::get_if<SystemSelectorResult>(data->get())) buildSystemSelectorResult(*selector);
     else buildPlainResult(std::get<ResultRecord>(**data));
@@ -157,15 +160,15 @@ void SubmitViewController::registerHandlers() {
 
 void SubmitViewController::onSave() {
     Toast& toast = *app_.Toast;
-    if (saved_) {
+    if (showing_->saved) {
         toast.makeToast(Value(kAlreadySavedMessage), "mid");
         return;
     }
     // Without a result on screen there is nothing of this showing to store.
     const std::optional<int> code =
         hasResult_ ? app_.CalculatorDataController->saveCurrentRecord(submitType_) : std::nullopt;
-    saved_ = code == 0;
-    toast.makeToast(Value(saved_ ? kSavedMessage : kSaveFailedMessage), "mid");
+    showing_->saved = code == 0;
+    toast.makeToast(Value(showing_->saved ? kSavedMessage : kSaveFailedMessage), "mid");
 }
 
 }  // namespace quellon

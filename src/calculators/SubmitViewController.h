@@ -1,7 +1,8 @@
 #pragma once
 // The result screen ("Result"): the result a calculator screen's Submit just computed, as a
 // read-only list — the bandwidth, power and lens results as one list under a header, the system
-// selector's in its three sections — and Save, which stores it in the viewing history once.
+// selector's in its three sections — and Save, which stores it in the viewing history once per
+// showing.
 
 #include <memory>
 #include <string>
@@ -18,12 +19,22 @@ class AddToProject;
 class ListView;
 struct ListParams;
 
+// One showing of a result: from the calculator's Submit until the user goes back to the
+// calculator. The result screen is built again when it comes back from a screen it opened (the
+// project picker); the showing rides in the parameters it is built again from, so a result saved
+// before the picker is still saved after it. A new Submit starts a new showing.
+struct ResultShowing {
+    bool saved = false;  // the result is in the history already
+};
+
 class SubmitViewController : public Group {
 public:
     static constexpr const char* kScenePath = "SubmitViewController";
 
     // Parameters: `submitType` (the HISTORY_* kind) and `submitData`
-    // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty.
+    // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty. Optional
+    // `showing` (std::shared_ptr<ResultShowing>): the showing the screen continues; without it
+    // the screen begins a new one.
     static std::shared_ptr<SubmitViewController> create(App& app, const SceneParams& params);
     explicit SubmitViewController(App& app);
     ~SubmitViewController() override;
@@ -40,7 +51,7 @@ private:
     App& app_;
     int submitType_ = 0;
     bool hasResult_ = false;  // both parameters came: there is a result to save
-    bool saved_ = false;      // this showing's result is in the history already
+    std::shared_ptr<ResultShowing> showing_;
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
     std::vector<std::string> sectionOrder_;

@@ -230,6 +230,20 @@ protected:
         settle(*app);
         return app->sceneManager.currentScene() == "SubmitViewController";
     }
+    // Taps the result screen's "Add to project" and waits for the project picker. The list comes
+    // to rest first: a tap on a list still moving only stops it.
+    bool openProjectPicker() {
+        driver().advance(1000);
+        if (!tapRow(AddToProject::kLabel)) return false;
+        settle(*app);
+        return app->sceneManager.currentScene() == "PickWheelViewController";
+    }
+    // Leaves the picker by its back button, for the result screen built again.
+    bool backToResult() {
+        if (!tapBarButton("back")) return false;
+        settle(*app);
+        return app->sceneManager.currentScene() == "SubmitViewController";
+    }
     // The texts of the label column, the lines of a wrapped label joined into one.
     std::vector<ShownText> labelBlocks() {
         constexpr float kLineGap = 8;  // lines of one label touch; rows lie far apart

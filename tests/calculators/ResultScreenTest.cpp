@@ -11,6 +11,7 @@
 #include "calculators/ResultList.h"
 #include "calculators/SubmitViewController.h"
 #include "db/DataBaseController.h"
+#include "projects/AddToProject.h"
 #include "shell/AppConstant.h"
 
 namespace quellon {
@@ -44,6 +45,21 @@ TEST_F(ResultScreen, SaveStoresTheResultOncePerShowingAndSaysSo) {
     ASSERT_TRUE(submit());
     EXPECT_TRUE(scenes().button("save")->isShown());
     EXPECT_EQ(save(), "Saved in viewing history successfully");
+    EXPECT_EQ(save(), "Already saved ");
+    EXPECT_EQ(savedPowerResults(), 1u);
+
+    // The screen is built again on its way back from the project picker, by its OK with a
+    // project and by its back button: the same showing, still saved, so no copy is stored (which
+    // would push an older saved result out of the ten kept).
+    ASSERT_TRUE(openProjectPicker());
+    ASSERT_TRUE(pickOnWheel(AddToProject::kNewProject));
+    ASSERT_TRUE(typeAndOK("Harbour depot"));
+    driver().advance(Toast::kFadeMs + 100);
+    EXPECT_EQ(toastText(), "Added to Harbour depot");
+    waitOutToast();
+    EXPECT_EQ(save(), "Already saved ");
+    ASSERT_TRUE(openProjectPicker());
+    ASSERT_TRUE(backToResult());
     EXPECT_EQ(save(), "Already saved ");
     EXPECT_EQ(savedPowerResults(), 1u);
 
