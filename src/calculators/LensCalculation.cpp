@@ -93,10 +93,10 @@ double pixelsPerMetre(double pixelsPerFoot) { return roundHalfUp(pixelsPerFoot /
 std::string observationLevel(double pixelsPerMetre) { return densityLevelName(pixelsPerMetre); }
 
 std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
-                                                  const Value& distance, const Value& width) {
+                                                  const Value& distance, const Value& width, int* rc) {
     FieldOfViewInput input;
     input.resolutionWidth =
-        db.getDataOfLensCalculationWithModel(modelNo).get("ResolutionWidth").number().value_or(0);
+        db.getDataOfLensCalculationWithModel(modelNo, rc).get("ResolutionWidth").number().value_or(0);
     input.angleH = angleH.number().value_or(0);
     input.distance = distance.number().value_or(0);
     input.targetWidth = width.number().value_or(0);
@@ -104,9 +104,9 @@ std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const 
     return input;
 }
 
-std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result) {
+std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result, int* rc) {
     return fieldOfViewOfLens(db, result.value("ModelNO"), result.value("ViewAngleH"), result.value("Distance"),
-                             result.value("Width"));
+                             result.value("Width"), rc);
 }
 
 }  // namespace quellon

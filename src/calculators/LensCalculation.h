@@ -39,9 +39,11 @@ std::string observationLevel(double pixelsPerMetre);
 
 // What the field-of-view picture of a lens result is drawn from: the camera's horizontal
 // resolution from the catalogue, the horizontal angle, the distance and the width; nothing when
-// the model is no longer in the catalogue or a value is missing.
+// the model is no longer in the catalogue, a value is missing or the catalogue could not be read
+// (`rc` then takes the read's result code, for DBController's catalogueReadProblem).
 std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
-                                                  const Value& distance, const Value& width);
-std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result);
+                                                  const Value& distance, const Value& width, int* rc = nullptr);
+std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result,
+                                                    int* rc = nullptr);
 
 }  // namespace quellon

@@ -97,7 +97,8 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     for (const ResultRow& row : result.listed()) params.data.push_back(listRow(row));
     // A lens result is followed by the picture of its field of view, as one more row.
     std::optional<FieldOfViewInput> fieldOfView;
-    if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result);
+    int catalogueRc = 0;
+    if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result, &catalogueRc);
     if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
     if (addToProject_) params.data.push_back(AddToProject::listRecord());
     params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();
@@ -109,6 +110,13 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
         return buildResultRow(app_, label, record.text("value"), plainStyleFor(label));
     };
     showList(std::move(params));
+    // A picture left out because another program holds the catalogue is said, as the history
+    // screens say a busy read, so its absence is not taken for a result without one.
+    if (catalogueRc != 0) {
+        const std::string problem = app_.DBController->catalogueReadProblem(catalogueRc);
+        app_.console.print(problem);
+        app_.native.showAlert("System", problem, {"OK"});
+    }
 }
 
 void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult& result) {

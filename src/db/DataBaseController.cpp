@@ -180,6 +180,10 @@ std::string DataBaseController::notReadReason(const std::string& name, Database:
     return name + " cannot be read" + cause + "; nothing was changed";
 }
 
+std::string DataBaseController::catalogueReadProblem(int rc) const {
+    return notReadReason(kProductDB, Database::healthOf(rc), rc);
+}
+
 Database::Health DataBaseController::openExisting(Database& db, const std::string& name, Database::OpenMode mode,
                                                   int* rc) {
     int code = db.open(app_.files.path(name, BaseDir::Documents).string(), mode);

@@ -232,10 +232,12 @@ public:
     Rows getAvailableLensWithModel(const Value& modelNo);
     // FocalLengthMin, FocalLengthMax and SensorSize of the model's ProductLens rows.
     Rows getLensInformationWithModel(const Value& modelNo);
-    Rows getSensorSizeOfLensWithModel(const Value& modelNo);
+    Rows getSensorSizeOfLensWithModel(const Value& modelNo, int* rc = nullptr);
     // One row: width and height of the camera's largest resolution (over all codecs) and its
-    // sensor size; a field is missing when the camera has no such data.
-    Row getDataOfLensCalculationWithModel(const Value& modelNo);
+    // sensor size; a field is missing when the camera has no such data. `rc`: the result code of
+    // the reads; after a failing one (another program holds product.db past the wait) nothing
+    // more is read, and the row is empty.
+    Row getDataOfLensCalculationWithModel(const Value& modelNo, int* rc = nullptr);
     // Resolution attributes whose size occurs in the system-selector table for channel and codec.
     std::optional<Choices> getAvailableResolutionOfSystemSelector(const Value& channel, const Value& codec);
     // Distinct frame rates / bit rates of the system-selector rows of channel, codec and the
@@ -271,6 +273,8 @@ public:
     // What the user is told when a read of the saved results failed with `rc` (the start's
     // wording: "history.db is in use by another program (...); nothing was changed").
     std::string historyReadProblem(int rc) const;
+    // The same for a read of the catalogue ("product.db is in use by another program ...").
+    std::string catalogueReadProblem(int rc) const;
 
 private:
     void callLoadingHook(const std::string& step);

@@ -46,22 +46,26 @@ Rows DataBaseController::getLensInformationWithModel(const Value& modelNo) {
                               {modelNo});
 }
 
-Rows DataBaseController::getSensorSizeOfLensWithModel(const Value& modelNo) {
-    return queryDBWithCommand("SELECT SensorSize FROM ProductLens WHERE ModelNO = ?", {modelNo});
+Rows DataBaseController::getSensorSizeOfLensWithModel(const Value& modelNo, int* rc) {
+    return queryReporting(product_, "SELECT SensorSize FROM ProductLens WHERE ModelNO = ?", {modelNo}, rc);
 }
 
-Row DataBaseController::getDataOfLensCalculationWithModel(const Value& modelNo) {
+Row DataBaseController::getDataOfLensCalculationWithModel(const Value& modelNo, int* rc) {
     Row data;
-    Rows largest = queryDBWithCommand(
-        "SELECT a.ResolutionWidth, a.ResolutionHeight FROM ProductResolution r "
-        "JOIN Attribute a ON a.AttributeID = r.Resolution WHERE r.ModelNO = ? "
-        "ORDER BY a.ResolutionWidth * a.ResolutionHeight DESC LIMIT 1",
-        {modelNo});
+    int code = Database::kOk;
+    Rows largest = queryReporting(product_,
+                                  "SELECT a.ResolutionWidth, a.ResolutionHeight FROM ProductResolution r "
+                                  "JOIN Attribute a ON a.AttributeID = r.Resolution WHERE r.ModelNO = ? "
+                                  "ORDER BY a.ResolutionWidth * a.ResolutionHeight DESC LIMIT 1",
+                                  {modelNo}, &code);
+    if (rc) *rc = code;
+    // A catalogue that could not be read now would only make the next read wait as long again.
+    if (code != Database::kOk) return data;
     if (!largest.empty()) {
         data.set("ResolutionWidth", largest.front().get("ResolutionWidth"));
         data.set("ResolutionHeight", largest.front().get("ResolutionHeight"));
     }
-    Rows lens = getSensorSizeOfLensWithModel(modelNo);
+    Rows lens = getSensorSizeOfLensWithModel(modelNo, rc);
     if (!lens.empty()) data.set("SensorSize", lens.front().get("SensorSize"));
     return data;
 }

@@ -68,9 +68,19 @@ HistoryData part(const Rows& stored, const Column (&columns)[N]) {
 HistoryData lensRecords(DataBaseController& db, int* rc) {
     const Rows stored = db.getHistoryDataOfLens(rc);
     HistoryData data = records(stored, kLensColumns, "Model");
-    for (const Row& row : stored)
+    int catalogueRc = 0;
+    for (const Row& row : stored) {
+        // A catalogue that could not be read for one picture would make each of the others wait
+        // as long again: they are left out.
+        if (catalogueRc != 0) {
+            data.fieldsOfView.push_back(std::nullopt);
+            continue;
+        }
         data.fieldsOfView.push_back(fieldOfViewOfLens(db, row.get("Model"), row.get("ViewAngleH"),
-                                                      row.get("ObjectRealDistance"), row.get("ObjectRealWidth")));
+                                                      row.get("ObjectRealDistance"), row.get("ObjectRealWidth"),
+                                                      &catalogueRc));
+    }
+    if (catalogueRc != 0) data.picturesProblem = db.catalogueReadProblem(catalogueRc);
     return data;
 }
 

@@ -18,8 +18,11 @@ struct HistoryData {
     // first row of each is "Model" with the product name.
     std::vector<Choices> records;
     // Lens: the field of view of each record at the same index (nothing when its camera is no
-    // longer in the catalogue or a value is missing).
+    // longer in the catalogue, a value is missing or the catalogue could not be read).
     std::vector<std::optional<FieldOfViewInput>> fieldsOfView;
+    // Empty when the catalogue was read for every picture; otherwise what to tell the user
+    // (another program holds product.db past the wait): the records are listed without them.
+    std::string picturesProblem;
     // System selector: one Choice per saved result ("ProductName" / product name), newest
     // first, with its result_id at the same index of `resultIds`; or the rows of one part of a
     // saved result.

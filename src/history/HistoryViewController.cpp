@@ -113,7 +113,8 @@ void HistoryViewController::build() {
 }
 
 // A read that failed (another program holds history.db past the wait) is said on screen, so
-// an empty list is never taken for saved results that are gone.
+// an empty list is never taken for saved results that are gone; so is a catalogue the lens
+// records' pictures could not be drawn from.
 void HistoryViewController::tellReadProblem(const std::string& problem) {
     app_.console.print(problem);
     app_.native.showAlert("System", problem, {"OK"});
@@ -125,7 +126,7 @@ Rows HistoryViewController::plainRows() {
     if (historyType_ == HISTORY_SYSTEM_SELECTOR || !isCalculatorKind(historyType_)) return rows;
     const std::optional<HistoryData> data = app_.CalculatorDataController->getHistoryData(historyType_);
     if (!data) return rows;
-    readProblem_ = data->problem;
+    readProblem_ = data->problem.empty() ? data->picturesProblem : data->problem;
     std::vector<std::string> made;
     std::string heading;
     for (size_t i = 0; i < data->records.size(); ++i) {

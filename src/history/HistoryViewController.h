@@ -52,7 +52,7 @@ private:
     int historyType_ = 0;
     std::vector<std::string> headings_;
     std::vector<FieldOfViewInput> fieldsOfView_;  // the pictures of the lens records listed
-    std::string readProblem_;  // why the saved results could not be read, told once the list shows
+    std::string readProblem_;  // why the saved results (or their pictures) could not be read, told once the list shows
     std::shared_ptr<ListView> list_;
 };
 

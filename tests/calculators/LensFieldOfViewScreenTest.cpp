@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "CalculatorScreenSupport.h"
+#include "DatabaseLockHolder.h"
 #include "calculators/FieldOfViewView.h"
 #include "calculators/LensCalculation.h"
+#include "db/DataBaseController.h"
 #include "shell/AppConstant.h"
 #include "shell/AppSettings.h"
 
@@ -117,6 +122,62 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     EXPECT_TRUE(screenHas("Units Metric")) << screenText();
     ASSERT_TRUE(chooseFromMenu("Lens"));
     EXPECT_TRUE(rowShown("Distance (M)"));
+}
+
+// Another program holds product.db past the wait: the result screen built again (back from the
+// project picker) and the saved lens records list their rows without the picture and say why,
+// as the history screens say a busy read; the records' pictures ask the catalogue once, not
+// once each. Once the lock goes the pictures show again.
+TEST_F(LensFieldOfViewScreens, ACatalogueLockedElsewhereIsSaidInsteadOfThePicture) {
+    resultAt("Distance (M)", "12.5");
+    for (int i = 0; i < 2; ++i) ASSERT_EQ(app->CalculatorDataController->saveCurrentRecord(HISTORY_LENS), 0);
+    app->DBController->productDB().setBusyTimeout(200);
+    const auto lockedReads = [&] {
+        const std::vector<std::string> lines = app->console.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("SQL error 5 (database is locked)", 0) == 0;
+        });
+    };
+    // Shows the screen `open` reaches while the catalogue is held: the alert, the rows down to
+    // the last, no picture.
+    const auto whileLocked = [&](const std::function<void()>& open) {
+        test::DatabaseLockHolder holder(root / "documents" / "product.db", 3000);
+        ASSERT_TRUE(holder.held());
+        const auto readsBefore = lockedReads();
+        open();
+        EXPECT_EQ(lockedReads() - readsBefore, 1);
+        const std::string locked =
+            "product.db is in use by another program (database is locked); nothing was changed";
+        ASSERT_NE(app->native.currentAlert(), nullptr);
+        EXPECT_EQ(app->native.currentAlert()->message, locked);
+        EXPECT_TRUE(app->console.contains(locked));
+        saveScreenshot("calculators/lens-catalogue-locked-" + app->sceneManager.currentScene() + ".png");
+        ASSERT_TRUE(app->native.pressAlertButton("OK"));
+        driver().advance(100);
+        scrollToEnd();
+        EXPECT_TRUE(screenHas("PPF")) << screenText();
+        EXPECT_EQ(shownPicture(), nullptr);
+        ASSERT_TRUE(holder.release());
+    };
+
+    whileLocked([&] {
+        ASSERT_TRUE(openProjectPicker());
+        ASSERT_TRUE(backToResult());
+    });
+    ASSERT_TRUE(goTo("Viewing History"));
+    const auto openLensHistory = [&] {
+        ASSERT_TRUE(driver().tapText("Lens"));
+        test::settle(*app);
+        ASSERT_EQ(app->sceneManager.currentScene(), "HistoryViewController");
+    };
+    whileLocked(openLensHistory);
+
+    ASSERT_TRUE(driver().pressBack());
+    test::settle(*app);
+    openLensHistory();
+    EXPECT_EQ(app->native.currentAlert(), nullptr);
+    scrollToEnd();
+    EXPECT_NE(shownPicture(), nullptr);
 }
 
 }  // namespace
