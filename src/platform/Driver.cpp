@@ -179,6 +179,34 @@ bool continuesOnNextLine(const Bounds& line, const Bounds& next) {
 }
 }  // namespace
 
+namespace {
+// Whether `wanted` could still be read on from `joined` and a following line: some end of
+// `joined`, with the space a line break reads as, begins `wanted`.
+bool couldGoOn(const std::string& joined, const std::string& wanted) {
+    const std::string_view read = joined;
+    for (size_t k = std::min(read.size(), wanted.size() - 1); k > 0; --k)
+        if (read.substr(read.size() - k) == std::string_view(wanted).substr(0, k)) return true;
+    return false;
+}
+
+// Whether `wanted` is read in `joined` (the lines so far, the last at `last`) and the lines that
+// follow it. Every line that continues the last is tried, not only the first in reading order,
+// so that a text lying between two lines of a wrapped one (a row's value behind a toast) does
+// not hide it.
+bool readsOn(const std::vector<ShownText>& shown, size_t from, const Bounds& last, const std::string& joined,
+             const std::string& wanted) {
+    const std::string read = collapseBlanks(joined);
+    if (read.find(wanted) != std::string::npos) return true;
+    if (!couldGoOn(read + " ", wanted)) return false;
+    for (size_t j = from; j < shown.size(); ++j) {
+        if (shown[j].bounds.yMin > last.yMax + last.height()) break;  // past the next line
+        if (!continuesOnNextLine(last, shown[j].bounds)) continue;    // beside, on the same line
+        if (readsOn(shown, j + 1, shown[j].bounds, joined + " " + shown[j].text, wanted)) return true;
+    }
+    return false;
+}
+}  // namespace
+
 bool Driver::hasTextContaining(const std::string& part) {
     const auto shown = textsInReadingOrder();
     for (auto& t : shown)
@@ -186,17 +214,8 @@ bool Driver::hasTextContaining(const std::string& part) {
     // A text the screen wrapped over several lines: its lines joined by spaces.
     const std::string wanted = collapseBlanks(part);
     if (wanted.empty()) return false;
-    for (size_t i = 0; i < shown.size(); ++i) {
-        std::string joined = shown[i].text;
-        Bounds last = shown[i].bounds;
-        for (size_t j = i + 1; j < shown.size(); ++j) {
-            if (shown[j].bounds.yMin > last.yMax + last.height()) break;  // past the next line
-            if (!continuesOnNextLine(last, shown[j].bounds)) continue;    // beside, on the same line
-            joined += " " + shown[j].text;
-            last = shown[j].bounds;
-            if (collapseBlanks(joined).find(wanted) != std::string::npos) return true;
-        }
-    }
+    for (size_t i = 0; i < shown.size(); ++i)
+        if (readsOn(shown, i + 1, shown[i].bounds, shown[i].text, wanted)) return true;
     return false;
 }
 

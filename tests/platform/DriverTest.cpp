@@ -11,8 +11,8 @@ namespace {
 using test::makeApp;
 using test::TempDir;
 
-std::shared_ptr<Text> label(App& app, const std::string& s, float x, float y) {
-    auto t = app.display.newText(s, Fonts::kSystemFont, 24);
+std::shared_ptr<Text> label(App& app, const std::string& s, float x, float y, float size = 24) {
+    auto t = app.display.newText(s, Fonts::kSystemFont, size);
     t->x = x;
     t->y = y;
     app.display.root().insert(t);
@@ -132,13 +132,15 @@ TEST(DriverInput, TapTextTakesTheCopyAFingerCanReach) {
     EXPECT_NE(r.report.find("\"Selector\" is covered where a finger would tap it"), std::string::npos) << r.report;
 }
 
-// `expect` finds a message the screen wrapped over lines, read as one text; lines that do not
-// follow each other (side by side, or apart) are not joined.
+// `expect` finds a message the screen wrapped over lines, read as one text, even with another
+// text between two of its lines; lines that do not follow each other (side by side, or apart)
+// are not joined.
 TEST(DriverScreen, ExpectReadsATextWrappedOverSeveralLines) {
     TempDir dir;
     auto app = makeApp(dir);
     label(*app, "Saved in viewing ", 200, 300);
     label(*app, "42", 420, 312);  // a value beside the first line
+    label(*app, "1", 260, 315, 16);  // a smaller value behind, between the first two lines
     label(*app, "history", 200, 326);
     label(*app, "successfully", 200, 352);
     label(*app, "elsewhere", 200, 600);
