@@ -101,6 +101,7 @@ std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const 
     input.distance = distance.number().value_or(0);
     input.targetWidth = width.number().value_or(0);
     if (!isDrawable(input)) return std::nullopt;
+    if (rc) *rc = 0;  // the picture needs no more than it got, whatever a later read of the row met
     return input;
 }
 
