@@ -8,7 +8,8 @@
 //   importer (pugixml, one prepared insert per table binding every field as text, the same
 //   schema and indexes and the same SQLite settings as the first build) as a whole process;
 // - re-import: a table file imported as an update imports it, onto the full catalogue and onto
-//   an empty one of the same schema, and the one disk sync that ends an update's imports;
+//   an empty one of the same schema, alternately (ratios: the median of the runs' ratios), and
+//   the one disk sync that ends an update's imports, after the largest of them;
 // - selector: the screen shown with its first frame, and a frame of scrolling the product list
 //   while its pictures arrive (every product has a cached picture, none decoded yet), median
 //   and 95th percentile;
@@ -253,7 +254,7 @@ void measureFirstStart(Table& table, int scale, const Site& site, int runs) {
     fs::remove_all(scratch);
     table.set("first start ms: the app, whole process", scale, app);
     table.set("first start ms: bare importer, whole process", scale, bare);
-    table.set("first start: app / bare (median of the runs' ratios)", scale, median(ratios));
+    table.set("first start: app / bare (median ratio)", scale, median(ratios));
 }
 
 // --- Re-import --------------------------------------------------------------------------------
@@ -293,21 +294,23 @@ void measureReimport(Table& table, int scale, const Site& site, int runs) {
     full.DBController->initDB();
     std::vector<double> syncs;
     for (const char* file : {"Attribute.xml", "ProductAttribute.xml"}) {
-        double syncMs = 0;
-        const double ontoFull = medianOf(runs, [&] {
-            const double ms = importOnce(full, full.files, file, syncMs);
-            syncs.push_back(syncMs);
-            return ms;
-        });
-        const double ontoEmpty = medianOf(runs, [&] {
+        // The two alternate run by run, so that a change in the machine's load falls on both;
+        // the small table's sub-millisecond imports get five times the runs.
+        const int pairs = std::string(file) == "Attribute.xml" ? runs * 5 : runs;
+        std::vector<double> ontoFull, ontoEmpty, ratios;
+        for (int run = 0; run < pairs; ++run) {
+            double syncMs = 0;
+            ontoFull.push_back(importOnce(full, full.files, file, syncMs));
+            if (std::string(file) == "ProductAttribute.xml") syncs.push_back(syncMs);
             empty.DBController->productDB().exec("DELETE FROM \"" + removeExtension(file) + "\"");
-            return importOnce(empty, full.files, file, syncMs);
-        });
-        table.set(std::string("re-import ms: ") + file + " onto the full catalogue", scale, ontoFull);
-        table.set(std::string("re-import ms: ") + file + " onto an empty one", scale, ontoEmpty);
-        table.set(std::string("re-import: ") + file + " full / empty", scale, ontoFull / ontoEmpty);
+            ontoEmpty.push_back(importOnce(empty, full.files, file, syncMs));
+            ratios.push_back(ontoFull.back() / ontoEmpty.back());
+        }
+        table.set(std::string("re-import ms: ") + file + " onto the full catalogue", scale, median(ontoFull));
+        table.set(std::string("re-import ms: ") + file + " onto an empty one", scale, median(ontoEmpty));
+        table.set(std::string("re-import: ") + file + " full / empty (median ratio)", scale, median(ratios));
     }
-    table.set("re-import ms: the update's one sync of the full catalogue", scale, median(syncs));
+    table.set("re-import ms: the one sync after ProductAttribute.xml", scale, median(syncs));
     fs::remove_all(root);
 }
 
