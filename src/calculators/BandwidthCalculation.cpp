@@ -38,9 +38,15 @@ double fixedQualityFactor(const Value& codec, const Value& fixedQuality) {
     return 0;
 }
 
-std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndStorageData& data) {
+std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndStorageData& data, int* rc) {
+    int code = Database::kOk;
+    if (rc) *rc = code;
     // Picture size.
-    Row size = db.getDataOfResolution(data.Resolution.value);
+    Row size = db.getDataOfResolution(data.Resolution.value, &code);
+    if (code != Database::kOk) {
+        if (rc) *rc = code;
+        return std::nullopt;
+    }
     std::optional<double> width = size.get("ResolutionWidth").number();
     std::optional<double> height = size.get("ResolutionHeight").number();
     if (!width || !height) return std::nullopt;
@@ -48,7 +54,7 @@ std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndSt
     // Frame rate: 0 counts as a rate; a name that is not a number is missing data.
     double fps = 0;
     if (!isZero(data.FrameRate.value)) {
-        auto parsed = parseDecimal(db.getAttributeName(data.FrameRate.value));
+        auto parsed = parseDecimal(db.getAttributeName(data.FrameRate.value, rc));
         if (!parsed) return std::nullopt;
         fps = parsed->real;
     }
@@ -77,7 +83,7 @@ double recordedMegabytes(double r, const BandwidthAndStorageData& data, const Sc
 }
 
 ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const BandwidthAndStorageData& data,
-                                          const ScheduleMode& schedule, const MotionMode& motion) {
+                                          const ScheduleMode& schedule, const MotionMode& motion, int* rc) {
     std::string qualityText;
     switch (data.VideoQuality.value.toInteger()) {
         case 1: qualityText = data.CBR.name; break;
@@ -88,7 +94,7 @@ ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const Bandwidt
 
     Value hours;  // stays empty without picture size or frame rate
     std::string bandwidthText = "No Data", storageText = "No Data ";
-    if (std::optional<double> r = cameraBitRate(db, data)) {
+    if (std::optional<double> r = cameraBitRate(db, data, rc)) {
         double quantity = data.Quantity.value.toReal();
         bandwidthText = numberText(roundHalfUp(*r * quantity, 2));
         hours = recordedHours(data, schedule, motion);

@@ -24,8 +24,9 @@ StorageAmount storageWithUnit(double megabytes);
 double fixedQualityFactor(const Value& codec, const Value& fixedQuality);
 
 // Bit rate in Mbps of one camera of the record's model and video settings; nothing without the
-// picture size or a frame rate that is a number.
-std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndStorageData& data);
+// picture size or a frame rate that is a number. `rc` (when given): the result code of the
+// catalogue reads; after a failed one nothing more is read.
+std::optional<double> cameraBitRate(DataBaseController& db, const BandwidthAndStorageData& data, int* rc = nullptr);
 
 // Recording hours (hours a day x days) and megabytes that one camera at `bitRate` Mbps records
 // under the record mode: the whole schedule, or the motion events' seconds.
@@ -33,8 +34,10 @@ double recordedHours(const BandwidthAndStorageData& data, const ScheduleMode& sc
 double recordedMegabytes(double bitRate, const BandwidthAndStorageData& data, const ScheduleMode& schedule,
                          const MotionMode& motion);
 
-// The result of the three bandwidth records (labels and orders of the bandwidth result).
+// The result of the three bandwidth records (labels and orders of the bandwidth result). `rc`
+// (when given): the result code of its catalogue reads; the result is not to be shown when a
+// read failed.
 ResultRecord calculateBandwidthAndStorage(DataBaseController& db, const BandwidthAndStorageData& data,
-                                          const ScheduleMode& schedule, const MotionMode& motion);
+                                          const ScheduleMode& schedule, const MotionMode& motion, int* rc = nullptr);
 
 }  // namespace quellon

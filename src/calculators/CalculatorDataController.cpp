@@ -428,25 +428,35 @@ void CalculatorDataController::compareCalculatedDataWithCachData(int calculator)
 
 // --- Calculations --------------------------------------------------------------------------------
 
-void CalculatorDataController::calculateUserData(int calculator) {
+int CalculatorDataController::calculateUserData(int calculator) {
     DataBaseController& db = *app_.DBController;
+    int rc = Database::kOk;
+    std::shared_ptr<const CalculatedResult>* kept = nullptr;
+    std::optional<CalculatedResult> result;
     switch (calculator) {
         case HISTORY_BANDWIDTH_AND_STORAGE:
-            bandwidthResult_ = std::make_shared<const CalculatedResult>(
-                calculateBandwidthAndStorage(db, BandwidthAndStorageData, ScheduleMode, MotionMode));
+            kept = &bandwidthResult_;
+            result = calculateBandwidthAndStorage(db, BandwidthAndStorageData, ScheduleMode, MotionMode, &rc);
             break;
         case HISTORY_POWER:
-            powerResult_ = std::make_shared<const CalculatedResult>(calculatePower(db, PowerData));
+            kept = &powerResult_;
+            result = calculatePower(db, PowerData, &rc);
             break;
         case HISTORY_LENS:
-            lensResult_ = std::make_shared<const CalculatedResult>(calculateLens(db, LensData));
+            kept = &lensResult_;
+            result = calculateLens(db, LensData, &rc);
             break;
         case HISTORY_SYSTEM_SELECTOR:
-            systemSelectorResult_ = std::make_shared<const CalculatedResult>(calculateSystemSelector(
-                db, SystemSelectorData, SystemSelectorScheduleMode, SystemSelectorMotionMode));
+            kept = &systemSelectorResult_;
+            result = calculateSystemSelector(db, SystemSelectorData, SystemSelectorScheduleMode,
+                                             SystemSelectorMotionMode, &rc);
             break;
-        default: break;
+        default: return Database::kOk;
     }
+    // Figures computed over a read that failed are not the catalogue's: the result of the last
+    // calculation that could read it stays.
+    if (rc == Database::kOk) *kept = std::make_shared<const CalculatedResult>(std::move(*result));
+    return rc;
 }
 
 std::shared_ptr<const CalculatedResult> CalculatorDataController::getCalculatedResult(int calculator) const {

@@ -54,8 +54,10 @@ public:
     void compareCalculatedDataWithCachData(int calculator);
 
     // --- Calculations ---------------------------------------------------------------------------
-    // Runs the calculation of a HISTORY_* kind and replaces that calculator's result.
-    void calculateUserData(int calculator);
+    // Runs the calculation of a HISTORY_* kind and replaces that calculator's result. Returns the
+    // result code of its catalogue reads: after a failed one (another program holds product.db
+    // past the wait) the result stays as it was; DBController's catalogueReadProblem says why.
+    int calculateUserData(int calculator);
     // The calculator's current result; nothing before its first calculation. A result handed
     // out stays as it was when a later calculation replaces it.
     std::shared_ptr<const CalculatedResult> getCalculatedResult(int calculator) const;

@@ -41,13 +41,15 @@ void checkLensOfModel(DataBaseController& db, LensData& data, const Value& newMo
     resetFocalLength(db, data);
 }
 
-ResultRecord calculateLens(DataBaseController& db, const LensData& data) {
-    Row camera = db.getDataOfLensCalculationWithModel(data.Model.value);
+ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc) {
+    int code = Database::kOk;
+    Row camera = db.getDataOfLensCalculationWithModel(data.Model.value, &code);
     std::optional<double> sensorSize = camera.get("SensorSize").number();
-    if (!isZero(data.Lens.value)) {
-        Rows lens = db.getSensorSizeOfLensWithModel(data.Lens.value);
+    if (code == Database::kOk && !isZero(data.Lens.value)) {
+        Rows lens = db.getSensorSizeOfLensWithModel(data.Lens.value, &code);
         if (!lens.empty()) sensorSize = lens.front().get("SensorSize").number();
     }
+    if (rc) *rc = code;
     double n = sensorSize.value_or(1);
     double w = camera.get("ResolutionWidth").number().value_or(1);
     double h = camera.get("ResolutionHeight").number().value_or(1);

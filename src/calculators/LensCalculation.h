@@ -27,7 +27,9 @@ void resetFocalLength(DataBaseController& db, LensData& data);
 // focal length is reset in every case.
 void checkLensOfModel(DataBaseController& db, LensData& data, const Value& newModelNo);
 
-ResultRecord calculateLens(DataBaseController& db, const LensData& data);
+// `rc` (when given): the result code of the catalogue reads (after a failed one nothing more is
+// read); the result is not to be shown when a read failed.
+ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc = nullptr);
 
 // Pixels per metre at the object, from pixels per foot (the same horizontal geometry), to two
 // decimals.

@@ -11,8 +11,8 @@ Value numberOrNoData(const Value& value) {
 }
 }  // namespace
 
-ResultRecord calculatePower(DataBaseController& db, const PowerData& data) {
-    Rows rows = db.getProductPowerDataWithModel(data.Model.value);
+ResultRecord calculatePower(DataBaseController& db, const PowerData& data, int* rc) {
+    Rows rows = db.getProductPowerDataWithModel(data.Model.value, rc);
     const Row power = rows.empty() ? Row{} : rows.front();
 
     const Value& poe = power.get("PoE");

@@ -8,7 +8,8 @@ namespace quellon {
 class DataBaseController;
 
 // The power result of the record's model. A model without power data gives "No data" for the
-// figures and "noData" for PoE, never zeros.
-ResultRecord calculatePower(DataBaseController& db, const PowerData& data);
+// figures and "noData" for PoE, never zeros. `rc` (when given): the result code of the catalogue
+// read; the result is not to be shown when it failed.
+ResultRecord calculatePower(DataBaseController& db, const PowerData& data, int* rc = nullptr);
 
 }  // namespace quellon

@@ -112,11 +112,7 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     showList(std::move(params));
     // A picture left out because another program holds the catalogue is said, as the history
     // screens say a busy read, so its absence is not taken for a result without one.
-    if (catalogueRc != 0) {
-        const std::string problem = app_.DBController->catalogueReadProblem(catalogueRc);
-        app_.console.print(problem);
-        app_.native.showAlert("System", problem, {"OK"});
-    }
+    if (catalogueRc != 0) app_.DBController->tellCatalogueReadProblem(catalogueRc);
 }
 
 void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult& result) {

@@ -96,8 +96,8 @@ void checkBitRate(DataBaseController& db, SystemSelectorData& data) {
 }
 
 std::string calculateRecordingStorage(DataBaseController& db, const SystemSelectorData& data,
-                                      const ScheduleMode& schedule, const MotionMode& motion) {
-    Row size = db.getDataOfResolution(data.Resolution.value);
+                                      const ScheduleMode& schedule, const MotionMode& motion, int* rc) {
+    Row size = db.getDataOfResolution(data.Resolution.value, rc);
     if (!size.get("ResolutionWidth").number() || !size.get("ResolutionHeight").number()) return "No data";
     double r = data.CBR.value.toReal(), channel = data.Channel.value.toReal();
     double megabytes;
@@ -117,10 +117,12 @@ long long recordingPcsFor(double total) {
 long long calculateRecordingQuantity(const SystemSelectorData& data) { return recordingPcsFor(totalBitRate(data)); }
 
 SystemSelectorResult calculateSystemSelector(DataBaseController& db, const SystemSelectorData& data,
-                                             const ScheduleMode& schedule, const MotionMode& motion) {
+                                             const ScheduleMode& schedule, const MotionMode& motion, int* rc) {
+    int code = Database::kOk;
+    if (rc) *rc = code;
     // A later row of a mode replaces an earlier one; other modes are ignored.
     std::optional<Row> liveView, matrix;
-    for (Row& row : db.getResultOfSystemSelector(data)) {
+    for (Row& row : db.getResultOfSystemSelector(data, &code)) {
         const std::string mode = row.text("SystemMode");
         if (mode == "LiveView") liveView = row;
         else if (mode == "Matrix") matrix = row;
@@ -141,7 +143,9 @@ SystemSelectorResult calculateSystemSelector(DataBaseController& db, const Syste
     fillView(result.LiveView, liveView);
     fillView(result.Matrix, matrix);
 
-    Rows recordingRows = db.getResultOfRecordingMode(data);
+    // After a failed read the others would only wait as long again.
+    Rows recordingRows;
+    if (code == Database::kOk) recordingRows = db.getResultOfRecordingMode(data, &code);
     const Row* recording = recordingRows.empty() ? nullptr : &recordingRows.back();
     ResultRecord& section = result.Recording;
     section.set("ProductName", "Device", data.Model.name, 0);
@@ -149,7 +153,10 @@ SystemSelectorResult calculateSystemSelector(DataBaseController& db, const Syste
     section.set("Processor", "Processor", shownOrNoData(recording, "Processor"), 1);
     section.set("RAM", "RAM", shownOrNoData(recording, "RAM"), 2);
     section.set("HardDrive", "Hard Drive", shownOrNoData(recording, "HardDrive"), 3);
-    section.set("Storage", "Storage", calculateRecordingStorage(db, data, schedule, motion), 4);
+    std::string storage = "No data";
+    if (code == Database::kOk) storage = calculateRecordingStorage(db, data, schedule, motion, &code);
+    if (rc) *rc = code;
+    section.set("Storage", "Storage", storage, 4);
     section.set("NIC", "NIC", shownOrNoData(recording, "NIC"), 5);
     section.set("Quantity", "Quantity", calculateRecordingQuantity(data), 6);
     return result;

@@ -32,14 +32,18 @@ std::optional<Choices> limitResolutions(DataBaseController& db, const std::optio
 // The bit rate goes to "No data" without a list, or to the lowest when it is not in the list.
 void checkBitRate(DataBaseController& db, SystemSelectorData& data);
 
-// Storage text of the recording PC ("14.06 GB"), "No data" without a picture size.
+// Storage text of the recording PC ("14.06 GB"), "No data" without a picture size. `rc` (when
+// given): the result code of the catalogue read.
 std::string calculateRecordingStorage(DataBaseController& db, const SystemSelectorData& data,
-                                      const ScheduleMode& schedule, const MotionMode& motion);
+                                      const ScheduleMode& schedule, const MotionMode& motion, int* rc = nullptr);
 // Number of recording PCs: the total bit rate over the highest tier, rounded up (0 for none).
 long long recordingPcsFor(double totalBitRate);
 long long calculateRecordingQuantity(const SystemSelectorData& data);
 
+// `rc` (when given): the result code of the catalogue reads (after a failed one nothing more is
+// read); the result is not to be shown when a read failed.
 SystemSelectorResult calculateSystemSelector(DataBaseController& db, const SystemSelectorData& data,
-                                             const ScheduleMode& schedule, const MotionMode& motion);
+                                             const ScheduleMode& schedule, const MotionMode& motion,
+                                             int* rc = nullptr);
 
 }  // namespace quellon

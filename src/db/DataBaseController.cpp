@@ -184,6 +184,12 @@ std::string DataBaseController::catalogueReadProblem(int rc) const {
     return notReadReason(kProductDB, Database::healthOf(rc), rc);
 }
 
+void DataBaseController::tellCatalogueReadProblem(int rc) {
+    const std::string problem = catalogueReadProblem(rc);
+    app_.console.print(problem);
+    app_.native.showAlert("System", problem, {"OK"});
+}
+
 Database::Health DataBaseController::openExisting(Database& db, const std::string& name, Database::OpenMode mode,
                                                   int* rc) {
     int code = db.open(app_.files.path(name, BaseDir::Documents).string(), mode);
@@ -532,8 +538,8 @@ Rows DataBaseController::queryHistoryDBWithCommand(const std::string& sql, const
     return queryReporting(history_, sql, params, rc);
 }
 
-std::string DataBaseController::getAttributeName(const Value& attributeId) {
-    Rows rows = queryDBWithCommand("SELECT AttributeName FROM Attribute WHERE AttributeID = ?", {attributeId});
+std::string DataBaseController::getAttributeName(const Value& attributeId, int* rc) {
+    Rows rows = queryReporting(product_, "SELECT AttributeName FROM Attribute WHERE AttributeID = ?", {attributeId}, rc);
     if (rows.empty() || rows.front().get("AttributeName").isNull()) return "nil";
     return rows.front().text("AttributeName");
 }

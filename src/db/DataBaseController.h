@@ -78,7 +78,8 @@ public:
     // exactly as it is.
     bool openHistoryForReading(std::string* problem);
 
-    std::string getAttributeName(const Value& attributeId);
+    // `rc` (when given): the read's result code; a failed read gives "nil" as a missing name does.
+    std::string getAttributeName(const Value& attributeId, int* rc = nullptr);
     long long getAttributeID(const std::string& attributeName);
     std::string getLabelName(const Value& labelId);
 
@@ -224,10 +225,12 @@ public:
     std::optional<Choices> getAvailableCompressionWithModel(const Value& modelNo);
     std::optional<Choices> getAvailableResolutionWithModel(const Value& modelNo, const Value& codec);
     std::optional<Choices> getAvailableFrameRateWithModel(const Value& modelNo, const Value& codec, const Value& resolution);
+    // The lookups a calculation makes take `rc` (when given): the read's result code, so that a
+    // failed read (another program holds product.db past the wait) is not taken for missing data.
     // ResolutionWidth and ResolutionHeight of a resolution attribute; an empty row when none.
-    Row getDataOfResolution(const Value& resolutionId);
+    Row getDataOfResolution(const Value& resolutionId, int* rc = nullptr);
     // DC, AC, PoE and MaxW of the model's ProductPower rows.
-    Rows getProductPowerDataWithModel(const Value& modelNo);
+    Rows getProductPowerDataWithModel(const Value& modelNo, int* rc = nullptr);
     // The visible lens accessories of a camera: rows {value = model number, name = product name}.
     Rows getAvailableLensWithModel(const Value& modelNo);
     // FocalLengthMin, FocalLengthMax and SensorSize of the model's ProductLens rows.
@@ -246,10 +249,11 @@ public:
     std::vector<Value> getAvailableBitRateOfSystemSelector(const Value& channel, const Value& codec, const Value& resolution);
     // Width x height of an attribute; nothing when no attribute has that identifier or size.
     std::optional<double> getResolutionOfAttributeID(const Value& attributeId);
-    // Live-view and matrix rows that match every setting of the record.
-    Rows getResultOfSystemSelector(const SystemSelectorData& record);
+    // Live-view and matrix rows that match every setting of the record (after a failed read of
+    // the picture size nothing more is read).
+    Rows getResultOfSystemSelector(const SystemSelectorData& record, int* rc = nullptr);
     // Recording rows of the record's total bit-rate tier (100, 200 or 300).
-    Rows getResultOfRecordingMode(const SystemSelectorData& record);
+    Rows getResultOfRecordingMode(const SystemSelectorData& record, int* rc = nullptr);
 
     // --- Saved results ---------------------------------------------------------------------
     // Each save keeps at most ten records of its calculator, dropping the oldest, and runs as
@@ -275,6 +279,8 @@ public:
     std::string historyReadProblem(int rc) const;
     // The same for a read of the catalogue ("product.db is in use by another program ...").
     std::string catalogueReadProblem(int rc) const;
+    // Says catalogueReadProblem(rc) on the console and in a "System" alert with one OK.
+    void tellCatalogueReadProblem(int rc);
 
 private:
     void callLoadingHook(const std::string& step);

@@ -23,14 +23,14 @@ std::optional<Choices> DataBaseController::getAvailableFrameRateWithModel(const 
         {modelNo, codec, resolution}));
 }
 
-Row DataBaseController::getDataOfResolution(const Value& resolutionId) {
-    Rows rows = queryDBWithCommand("SELECT ResolutionWidth, ResolutionHeight FROM Attribute WHERE AttributeID = ?",
-                                   {resolutionId});
+Row DataBaseController::getDataOfResolution(const Value& resolutionId, int* rc) {
+    Rows rows = queryReporting(product_, "SELECT ResolutionWidth, ResolutionHeight FROM Attribute WHERE AttributeID = ?",
+                               {resolutionId}, rc);
     return rows.empty() ? Row{} : rows.front();
 }
 
-Rows DataBaseController::getProductPowerDataWithModel(const Value& modelNo) {
-    return queryDBWithCommand("SELECT DC, AC, PoE, MaxW FROM ProductPower WHERE ModelNO = ?", {modelNo});
+Rows DataBaseController::getProductPowerDataWithModel(const Value& modelNo, int* rc) {
+    return queryReporting(product_, "SELECT DC, AC, PoE, MaxW FROM ProductPower WHERE ModelNO = ?", {modelNo}, rc);
 }
 
 Rows DataBaseController::getAvailableLensWithModel(const Value& modelNo) {
@@ -117,8 +117,11 @@ std::optional<double> DataBaseController::getResolutionOfAttributeID(const Value
     return rows.front().get("Pixels").number();
 }
 
-Rows DataBaseController::getResultOfSystemSelector(const SystemSelectorData& record) {
-    Row size = getDataOfResolution(record.Resolution.value);
+Rows DataBaseController::getResultOfSystemSelector(const SystemSelectorData& record, int* rc) {
+    int code = Database::kOk;
+    Row size = getDataOfResolution(record.Resolution.value, &code);
+    if (rc) *rc = code;
+    if (code != Database::kOk) return {};  // the next read would only wait as long again
     double width = size.get("ResolutionWidth").number().value_or(0);
     double height = size.get("ResolutionHeight").number().value_or(0);
     Value frameRate = 0;
@@ -126,16 +129,17 @@ Rows DataBaseController::getResultOfSystemSelector(const SystemSelectorData& rec
         auto parsed = parseDecimal(record.FrameRate.name);
         frameRate = parsed ? Value(parsed->real) : Value(record.FrameRate.name);
     }
-    return queryDBWithCommand(
+    return queryReporting(
+        product_,
         "SELECT SystemMode, Operating, Processor, RAM, GraphicsCard, NIC, Quantity FROM SystemSelector "
         "WHERE Codec = ? AND FrameRate = ? AND BitRate = ? AND Channel = ? AND ResolutionH = ? AND ResolutionW = ?",
-        {codecText(record.Codec.value), frameRate, record.CBR.value, record.Channel.value, height, width});
+        {codecText(record.Codec.value), frameRate, record.CBR.value, record.Channel.value, height, width}, rc);
 }
 
-Rows DataBaseController::getResultOfRecordingMode(const SystemSelectorData& record) {
-    return queryDBWithCommand(
-        "SELECT Operating, Processor, RAM, HardDrive, NIC FROM RecordingMode WHERE MaxBitRate = ?",
-        {bitRateTier(totalBitRate(record))});
+Rows DataBaseController::getResultOfRecordingMode(const SystemSelectorData& record, int* rc) {
+    return queryReporting(product_,
+                          "SELECT Operating, Processor, RAM, HardDrive, NIC FROM RecordingMode WHERE MaxBitRate = ?",
+                          {bitRateTier(totalBitRate(record))}, rc);
 }
 
 }  // namespace quellon

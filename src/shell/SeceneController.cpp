@@ -1,6 +1,7 @@
 #include "shell/SeceneController.h"
 
 #include "calculators/CalculatorDataController.h"
+#include "db/DataBaseController.h"
 #include "platform/Button.h"
 #include "platform/TextField.h"
 #include "shell/App.h"
@@ -491,7 +492,12 @@ void SeceneController::compareFlow() {
 void SeceneController::resultFlow() {
     for (const CalculatorOfScreen& entry : kCalculatorOfScreen) {
         if (current_.scenePath != entry.scenePath) continue;
-        app_.CalculatorDataController->calculateUserData(entry.kind);
+        // A calculation over a catalogue read that failed is no result: the calculator stays on
+        // screen with its settings, and the user is told as a busy read is told elsewhere.
+        if (int rc = app_.CalculatorDataController->calculateUserData(entry.kind); rc != Database::kOk) {
+            app_.DBController->tellCatalogueReadProblem(rc);
+            return;
+        }
         auto result = app_.CalculatorDataController->getCalculatedResult(entry.kind);
         SceneParams params{{"submitType", entry.kind}};
         params.set("submitData", result);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,6 +103,68 @@ TEST_F(ResultScreen, AHistoryLockedElsewhereFailsTheSaveAndWritesNothing) {
     EXPECT_EQ(savedPowerResults(), 0u);
     EXPECT_EQ(save(), "Saved in viewing history successfully");
     EXPECT_EQ(savedPowerResults(), 1u);
+}
+
+// Another program holds the catalogue locked past the wait: Submit on any calculator reads
+// nothing, so it shows no figures computed without the catalogue's data (the lens would take a
+// 1 x 1 picture), says why, and leaves the calculator as it was; once the lock goes Submit works.
+TEST_F(ResultScreen, ACatalogueLockedElsewhereRefusesSubmitOnEveryCalculatorUntilItGoes) {
+    struct Case {
+        const char* menuEntry;
+        int kind;
+    };
+    const Case cases[] = {{"Bandwidth & Storage", HISTORY_BANDWIDTH_AND_STORAGE},
+                          {"Power", HISTORY_POWER},
+                          {"Lens", HISTORY_LENS},
+                          {"System Selector", HISTORY_SYSTEM_SELECTOR}};
+    const std::string locked = "product.db is in use by another program (database is locked); nothing was changed";
+    app->DBController->productDB().setBusyTimeout(200);
+    const auto lockedReads = [&] {
+        const std::vector<std::string> lines = app->console.lines();
+        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.rfind("SQL error 5 (database is locked)", 0) == 0;
+        });
+    };
+    const auto savedResults = [&](int kind) {
+        std::optional<HistoryData> history = app->CalculatorDataController->getHistoryData(kind);
+        if (!history) return size_t{0};
+        return kind == HISTORY_SYSTEM_SELECTOR ? history->resultIds.size() : history->records.size();
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.menuEntry);
+        ASSERT_TRUE(chooseFromMenu(c.menuEntry));
+        const std::string calculatorScene = app->sceneManager.currentScene();
+        const std::vector<test::ShownRow> settings = readList(40);
+        {
+            test::DatabaseLockHolder holder(root / "documents" / "product.db", 3000);
+            ASSERT_TRUE(holder.held());
+            const auto readsBefore = lockedReads();
+            ASSERT_TRUE(tapBarButton("submit"));
+            test::settle(*app);
+            EXPECT_EQ(lockedReads() - readsBefore, 1) << "one wait, not one per read";
+            ASSERT_NE(app->native.currentAlert(), nullptr);
+            EXPECT_EQ(app->native.currentAlert()->title, "System");
+            EXPECT_EQ(app->native.currentAlert()->message, locked);
+            EXPECT_TRUE(app->console.contains(locked));
+            saveScreenshot("calculators/submit-catalogue-locked-" + calculatorScene + ".png");
+            ASSERT_TRUE(app->native.pressAlertButton("OK"));
+            test::settle(*app);
+            EXPECT_EQ(app->sceneManager.currentScene(), calculatorScene);
+            EXPECT_FALSE(scenes().button("save")->isShown());
+            EXPECT_FALSE(app->CalculatorDataController->getCalculatedResult(c.kind)) << "nothing to save";
+            EXPECT_EQ(readList(40), settings);
+            ASSERT_TRUE(holder.release());
+        }
+        EXPECT_EQ(savedResults(c.kind), 0u);
+
+        ASSERT_TRUE(submit());
+        EXPECT_EQ(app->native.currentAlert(), nullptr);
+        if (c.kind != HISTORY_SYSTEM_SELECTOR) EXPECT_EQ(resultRows(), expectedRows(currentResult(c.kind)));
+        EXPECT_EQ(save(), "Saved in viewing history successfully");
+        EXPECT_EQ(savedResults(c.kind), 1u);
+        ASSERT_TRUE(tapBarButton("back"));
+        test::settle(*app);
+    }
 }
 
 TEST_F(ResultScreen, AbsentValuesShowADashAndALongValueWrapsInATallerRow) {
