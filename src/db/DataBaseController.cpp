@@ -481,10 +481,17 @@ void DataBaseController::beginTableReplacement() {
     Rows secure = product_.query("PRAGMA secure_delete");
     secureDelete_ = !secure.empty() && secure.front().get("secure_delete").toInteger() == 1;
     product_.exec("PRAGMA synchronous = OFF; PRAGMA secure_delete = OFF");
+    // A large table's search index takes its rows in no order: with SQLite's small default page
+    // cache every insert would reread index pages from the file, so the cache grows to 32 MiB
+    // while the tables are replaced.
+    Rows cache = product_.query("PRAGMA cache_size");
+    cacheSize_ = cache.empty() ? -2000 : cache.front().get("cache_size").toInteger();
+    product_.exec("PRAGMA cache_size = -32768");
 }
 
 bool DataBaseController::endTableReplacement() {
     product_.exec(secureDelete_ ? "PRAGMA synchronous = FULL; PRAGMA secure_delete = ON" : "PRAGMA synchronous = FULL");
+    product_.exec("PRAGMA cache_size = " + std::to_string(cacheSize_));  // a number read from SQLite itself
     std::string reason;
     if (syncFile(app_.files.path(kProductDB, BaseDir::Documents), &reason)) return true;
     app_.console.print("the updated catalogue could not be put on the disk: " + reason);

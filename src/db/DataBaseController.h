@@ -319,6 +319,7 @@ private:
     int indicatorTimer_ = 0;
     std::string initFailure_;
     bool secureDelete_ = false;  // the connection's secure delete while an update replaces tables
+    long long cacheSize_ = -2000;  // the connection's page cache setting, likewise
     std::string importProblem_;
 };
 

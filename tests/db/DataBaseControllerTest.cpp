@@ -136,6 +136,27 @@ TEST_F(DataBaseControllerTest, BackupAndRestoreBringBackTheCatalogueExactly) {
     EXPECT_TRUE(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").empty());
 }
 
+// An update's table imports run with no disk sync, no secure delete and a larger page cache;
+// the connection's own settings, whatever they were, come back after.
+TEST_F(DataBaseControllerTest, TableReplacementGivesTheConnectionItsSettingsBack) {
+    ASSERT_TRUE(db.initDB());
+    Database& product = db.productDB();
+    auto setting = [&](const char* name) { return product.query(std::string("PRAGMA ") + name).front().get(name).toInteger(); };
+    for (const char* before : {"PRAGMA secure_delete = ON; PRAGMA cache_size = -1234",
+                               "PRAGMA secure_delete = OFF; PRAGMA cache_size = 500"}) {
+        product.exec(before);
+        const long long secure = setting("secure_delete"), cache = setting("cache_size");
+        db.beginTableReplacement();
+        EXPECT_EQ(setting("synchronous"), 0) << before;
+        EXPECT_EQ(setting("secure_delete"), 0) << before;
+        EXPECT_EQ(setting("cache_size"), -32768) << before;
+        EXPECT_TRUE(db.endTableReplacement());
+        EXPECT_EQ(setting("synchronous"), 2) << before;  // FULL
+        EXPECT_EQ(setting("secure_delete"), secure) << before;
+        EXPECT_EQ(setting("cache_size"), cache) << before;
+    }
+}
+
 TEST_F(DataBaseControllerTest, InterruptedUpdateIsReportedAndRestored) {
     ASSERT_TRUE(db.initDB());
     EXPECT_FALSE(db.verifyCopyDBProductFile());
