@@ -6,11 +6,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "ChildProcess.h"
+#include "platform/Console.h"
 
 namespace quellon::test {
 
@@ -45,5 +47,13 @@ private:
     std::unique_ptr<Child> python_;
     bool held_ = false;
 };
+
+// How many reads the console says a lock made fail: each is a wait of the busy timeout.
+inline long lockedReads(const Console& console) {
+    const std::vector<std::string> lines = console.lines();
+    return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.rfind("SQL error 5 (database is locked)", 0) == 0;
+    });
+}
 
 }  // namespace quellon::test

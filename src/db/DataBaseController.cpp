@@ -184,8 +184,7 @@ std::string DataBaseController::catalogueReadProblem(int rc) const {
     return notReadReason(kProductDB, Database::healthOf(rc), rc);
 }
 
-void DataBaseController::tellCatalogueReadProblem(int rc) {
-    const std::string problem = catalogueReadProblem(rc);
+void DataBaseController::tellReadProblem(const std::string& problem) {
     app_.console.print(problem);
     app_.native.showAlert("System", problem, {"OK"});
 }

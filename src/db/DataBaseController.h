@@ -279,8 +279,10 @@ public:
     std::string historyReadProblem(int rc) const;
     // The same for a read of the catalogue ("product.db is in use by another program ...").
     std::string catalogueReadProblem(int rc) const;
-    // Says catalogueReadProblem(rc) on the console and in a "System" alert with one OK.
-    void tellCatalogueReadProblem(int rc);
+    // Says a failed read's problem on the console and in a "System" alert with one OK, so that
+    // what could not be read is never shown as missing.
+    void tellReadProblem(const std::string& problem);
+    void tellCatalogueReadProblem(int rc) { tellReadProblem(catalogueReadProblem(rc)); }
 
 private:
     void callLoadingHook(const std::string& step);

@@ -3,6 +3,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "calculators/FieldOfViewView.h"
 #include "calculators/ResultList.h"
+#include "db/DataBaseController.h"
 #include "history/HistoryStore.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "shell/App.h"
@@ -109,15 +110,10 @@ void HistoryViewController::build() {
     list_ = showScreenList(app_, *this, std::move(params));
     if (const std::optional<double> position = app_.SeceneController->getTableViewPosition())
         list_->scrollTo(*position);
-    if (!readProblem_.empty()) tellReadProblem(readProblem_);
-}
-
-// A read that failed (another program holds history.db past the wait) is said on screen, so
-// an empty list is never taken for saved results that are gone; so is a catalogue the lens
-// records' pictures could not be drawn from.
-void HistoryViewController::tellReadProblem(const std::string& problem) {
-    app_.console.print(problem);
-    app_.native.showAlert("System", problem, {"OK"});
+    // A read that failed (another program holds history.db past the wait) is said on screen, so
+    // an empty list is never taken for saved results that are gone; so is a catalogue the lens
+    // records' pictures could not be drawn from.
+    if (!readProblem_.empty()) app_.DBController->tellReadProblem(readProblem_);
 }
 
 // Every record opens a section at its "Model" row; its other rows are listed under it.
@@ -173,7 +169,7 @@ bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     if (!row) return true;
     const std::optional<HistoryData> records = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
     if (records && !records->problem.empty()) {  // the list stays as it is
-        tellReadProblem(records->problem);
+        app_.DBController->tellReadProblem(records->problem);
         return true;
     }
     const long long index = row->data.get("itemIndex").toInteger();
@@ -183,7 +179,7 @@ bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     const std::optional<HistoryData> part =
         app_.CalculatorDataController->getHistoryData(itemType, records->resultIds[at]);
     if (part && !part->problem.empty()) {
-        tellReadProblem(part->problem);
+        app_.DBController->tellReadProblem(part->problem);
         return true;
     }
     SelectedHistoryData selected;

@@ -46,7 +46,6 @@ private:
     Rows plainRows();
     Rows systemSelectorRows();
     bool onSystemSelectorRow(const TouchEvent& event);
-    void tellReadProblem(const std::string& problem);
 
     App& app_;
     int historyType_ = 0;

@@ -132,12 +132,7 @@ TEST_F(LensFieldOfViewScreens, ACatalogueLockedElsewhereIsSaidInsteadOfThePictur
     resultAt("Distance (M)", "12.5");
     for (int i = 0; i < 2; ++i) ASSERT_EQ(app->CalculatorDataController->saveCurrentRecord(HISTORY_LENS), 0);
     app->DBController->productDB().setBusyTimeout(200);
-    const auto lockedReads = [&] {
-        const std::vector<std::string> lines = app->console.lines();
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.rfind("SQL error 5 (database is locked)", 0) == 0;
-        });
-    };
+    const auto lockedReads = [&] { return test::lockedReads(app->console); };
     // Shows the screen `open` reaches while the catalogue is held: the alert, the rows down to
     // the last, no picture.
     const auto whileLocked = [&](const std::function<void()>& open) {

@@ -119,12 +119,7 @@ TEST_F(ResultScreen, ACatalogueLockedElsewhereRefusesSubmitOnEveryCalculatorUnti
                           {"System Selector", HISTORY_SYSTEM_SELECTOR}};
     const std::string locked = "product.db is in use by another program (database is locked); nothing was changed";
     app->DBController->productDB().setBusyTimeout(200);
-    const auto lockedReads = [&] {
-        const std::vector<std::string> lines = app->console.lines();
-        return std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
-            return line.rfind("SQL error 5 (database is locked)", 0) == 0;
-        });
-    };
+    const auto lockedReads = [&] { return test::lockedReads(app->console); };
     const auto savedResults = [&](int kind) {
         std::optional<HistoryData> history = app->CalculatorDataController->getHistoryData(kind);
         if (!history) return size_t{0};
