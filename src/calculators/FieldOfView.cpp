@@ -27,6 +27,9 @@ constexpr double kDensityRowHeight = 20;
 constexpr double kMaxHalfAngle = 89.5;  // degrees: a wider lens is drawn as this wide
 constexpr double kCameraSize = 10;
 
+constexpr DensityStandard kStandard = DensityStandard::Iec62676_2014;
+const std::span<const DensityLevel> kLevels = densityLevels(kStandard);
+
 constexpr std::array<FovColor, 4> kBandColors{{{46, 139, 87}, {132, 196, 76}, {242, 204, 64}, {240, 146, 60}}};
 constexpr FovColor kBeyondColor{222, 222, 222};
 constexpr FovColor kInk{30, 49, 75};
@@ -123,8 +126,8 @@ public:
         : input_(input), units_(units), measure_(measure) {
         layout_.width = width;
         halfAngleTan_ = std::tan(std::min(input.angleH / 2, kMaxHalfAngle) * std::numbers::pi / 180);
-        for (size_t i = 0; i < kDensityLevels.size(); ++i)
-            layout_.bandEnds[i] = levelDistance(input, kDensityLevels[i].pixelsPerMetre);
+        for (size_t i = 0; i < kLevels.size(); ++i)
+            layout_.bandEnds[i] = levelDistance(input, kLevels[i].pixelsPerMetre);
         layout_.targetDensity = densityAt(input, input.distance);
         layout_.densityLine = densityLineText(input, units);
     }
@@ -148,7 +151,7 @@ private:
     double halfWidthAt(double metres) const { return metres * halfAngleTan_ * layout_.scale; }
 
     std::string bandLabel(size_t i) const {
-        return std::string(kDensityLevels[i].name) + " to " + lengthText(layout_.bandEnds[i], units_);
+        return std::string(kLevels[i].name) + " to " + lengthText(layout_.bandEnds[i], units_);
     }
     std::string targetLabel() const {
         return "Target " + lengthText(input_.targetWidth, units_) + " wide at " + lengthText(input_.distance, units_);
@@ -156,7 +159,7 @@ private:
 
     void placeAreas() {
         double widest = measure_(targetLabel(), kLabelSize, false);
-        for (size_t i = 0; i < kDensityLevels.size(); ++i) widest = std::max(widest, measure_(bandLabel(i), kLabelSize, false));
+        for (size_t i = 0; i < kLevels.size(); ++i) widest = std::max(widest, measure_(bandLabel(i), kLabelSize, false));
         const double strip = widest + kStripPadding;
         // The labels keep their room: the longest (99999 m shown in feet) take about half the width.
         layout_.coneArea = {0, 0, std::max(layout_.width - strip - kStripGap, layout_.width / 3),
@@ -184,7 +187,7 @@ private:
     void addBands() {
         const FovBox& area = layout_.coneArea;
         double from = 0;
-        for (size_t i = 0; i < kDensityLevels.size(); ++i) {
+        for (size_t i = 0; i < kLevels.size(); ++i) {
             addSlice(from, layout_.bandEnds[i], kBandColors[i]);
             from = layout_.bandEnds[i];
         }
@@ -245,7 +248,7 @@ private:
         };
         std::vector<Wanted> wanted;
         const FovBox& area = layout_.coneArea;
-        for (size_t i = 0; i < kDensityLevels.size(); ++i) {
+        for (size_t i = 0; i < kLevels.size(); ++i) {
             const double end = layout_.bandEnds[i];
             wanted.push_back({bandLabel(i), {std::min(apexX_ + halfWidthAt(end), area.x + area.width), yAt(end)}, kInk});
         }
@@ -317,12 +320,6 @@ bool FovBox::overlaps(const FovBox& o) const {
     return x < o.x + o.width && o.x < x + width && y < o.y + o.height && o.y < y + height;
 }
 
-const char* densityLevelName(double pixelsPerMetre) {
-    for (const DensityLevel& level : kDensityLevels)
-        if (pixelsPerMetre >= level.pixelsPerMetre) return level.name;
-    return "Below Detect";
-}
-
 std::string lengthText(double metres, Units units) {
     return shortNumber(toShownLength(metres, units)) + " " + unitName(units);
 }
@@ -334,7 +331,7 @@ std::string densityText(double pixelsPerMetre, Units units) {
 
 std::string densityLineText(const FieldOfViewInput& input, Units units) {
     const double density = densityAt(input, input.distance);
-    return std::string(densityLevelName(density)) + " at " + lengthText(input.distance, units) + ": " +
+    return densityLevelName(kStandard, density) + " at " + lengthText(input.distance, units) + ": " +
            densityText(density, units);
 }
 

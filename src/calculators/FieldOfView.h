@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "calculators/DensityLevels.h"
+
 namespace quellon {
 
 // How lengths are shown: metres and pixels per metre, or feet and pixels per foot. Values are
@@ -35,17 +37,6 @@ struct FieldOfViewInput {
     double distance = 0;         // to the target, metres
     double targetWidth = 0;      // metres
 };
-
-// One density level and the band it closes.
-struct DensityLevel {
-    const char* name;
-    double pixelsPerMetre;
-};
-inline constexpr std::array<DensityLevel, 4> kDensityLevels{
-    {{"Identify", 250}, {"Recognise", 125}, {"Observe", 62.5}, {"Detect", 25}}};
-
-// The highest level a density reaches, "Below Detect" under 25 pixels per metre.
-const char* densityLevelName(double pixelsPerMetre);
 
 // A picture can be drawn: a resolution, an angle under 180 degrees and a distance above 0.
 bool isDrawable(const FieldOfViewInput& input);
@@ -97,7 +88,7 @@ struct FieldOfViewLayout {
     std::vector<FovLine> lines;        // frame, cone edges, target, leaders, scale bar
     std::vector<FovLabel> labels;      // band ends, target, scale bar, density line
     std::array<FovLine, 2> coneEdges;  // the cone's two edges as drawn (also in `lines`)
-    std::array<double, 4> bandEnds{};  // metres, in the order of kDensityLevels
+    std::array<double, 4> bandEnds{};  // metres, in the order of the 2014 levels
     double targetDensity = 0;          // pixels per metre at the target
     std::string densityLine;           // "Recognise at 12.5 m: 143.2 px/m", also the last label
 };

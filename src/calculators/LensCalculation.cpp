@@ -92,7 +92,7 @@ ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc
 
 double pixelsPerMetre(double pixelsPerFoot) { return roundHalfUp(pixelsPerFoot / kFootInMetres, 2); }
 
-std::string observationLevel(double pixelsPerMetre) { return densityLevelName(pixelsPerMetre); }
+std::string observationLevel(double pixelsPerMetre) { return densityLevelName(DensityStandard::Iec62676_2014, pixelsPerMetre); }
 
 std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
                                                   const Value& distance, const Value& width, int* rc) {

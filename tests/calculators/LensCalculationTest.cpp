@@ -118,7 +118,8 @@ TEST_F(LensCalculationTest, FieldOfViewBandsEndWhereTheDensityFallsToEachLevel) 
         const FieldOfViewLayout layout = layoutFieldOfView(*input, c.units, 440, measure);
         for (size_t i = 0; i < 4; ++i) {
             const double expected = c.resolutionWidth / (2 * levels[i] * std::tan(halfAngle));
-            EXPECT_NEAR(layout.bandEnds[i], expected, expected * 1e-12) << kDensityLevels[i].name;
+            EXPECT_NEAR(layout.bandEnds[i], expected, expected * 1e-12) 
+                << densityLevels(DensityStandard::Iec62676_2014)[i].name;
         }
         EXPECT_EQ(layout.densityLine, c.densityLine);
 
