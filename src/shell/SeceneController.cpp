@@ -563,8 +563,11 @@ void SeceneController::popTextInput(TextInputRequest request) {
 
 void SeceneController::showPopUp(InputSceneParams params) {
     auto popUp = app_.inputScene->create(*this, std::move(params));
+    // Above the screens and the navigation bar, below the toast: a refusal's message shows over
+    // the pop-up's dimmed backdrop.
     Group& root = app_.display.root();
-    root.insert(root.numChildren() ? root.numChildren() - 1 : 0, popUp);
+    const int toast = root.indexOf(app_.Toast.get());
+    root.insert(toast >= 0 ? static_cast<size_t>(toast) : root.numChildren(), popUp);
     popUp->field->beginEditing();  // typing works at once
 }
 

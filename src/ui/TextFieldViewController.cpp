@@ -108,24 +108,34 @@ bool InputPopUp::onButtonPress(const TouchEvent& event) {
 void InputPopUp::pressOK() {
     // The listener usually removes the pop-up: keep it alive until this call is done.
     auto self = shared_from_this();
-    TextField::dismissKeyboard(app_.display);
-    moveInputBoxBack();
     if (params_.textListener) {
         acceptText();
         return;
     }
     NumberEntry entry = checkNumberEntry(field->text(), params_.bound);
     if (entry.value) {
+        closeKeyboard();
         deliver(entry.value);
-    } else if (app_.Toast) {
-        app_.Toast->makeToast(Value(entry.message), "mid");
+    } else {
+        refuse(entry.message);
     }
+}
+
+void InputPopUp::closeKeyboard() {
+    TextField::dismissKeyboard(app_.display);
+    moveInputBoxBack();
+}
+
+// A refused entry leaves the field editing with its text, so that the next keys correct it, and
+// shows why in the gap between the raised box and the on-screen keyboard.
+void InputPopUp::refuse(const std::string& message) {
+    if (!field->isEditing()) field->beginEditing();
+    if (app_.Toast) app_.Toast->makeToast(Value(message), "mid", kRefusalToastY);
 }
 
 void InputPopUp::pressCancel() {
     auto self = shared_from_this();
-    TextField::dismissKeyboard(app_.display);
-    moveInputBoxBack();
+    closeKeyboard();
     if (params_.textListener) deliverText(std::nullopt);
     else deliver(std::nullopt);
 }
@@ -139,8 +149,12 @@ void InputPopUp::deliver(std::optional<double> value) {
 void InputPopUp::acceptText() {
     const std::string typed = field->text();
     const std::string problem = params_.checkText ? params_.checkText(typed) : std::string();
-    if (problem.empty()) deliverText(typed);
-    else if (app_.Toast) app_.Toast->makeToast(Value(problem), "mid");
+    if (problem.empty()) {
+        closeKeyboard();
+        deliverText(typed);
+    } else {
+        refuse(problem);
+    }
 }
 
 void InputPopUp::deliverText(std::optional<std::string> text) {

@@ -2,7 +2,7 @@
 // The number pop-up: a modal box over the current screen with a title, a native text field
 // and the buttons OK and Cancel. OK hands the typed number, checked against its range and
 // rounded to two decimals, to the listener; an entry that is not a number in the range keeps
-// the pop-up open and shows a toast. The field edits from the moment the pop-up shows, so typing
+// the pop-up open with the field still editing and shows a toast above the pop-up. The field edits from the moment the pop-up shows, so typing
 // works at once; while it edits the box stands 150 points higher, clear of the keyboard. Return
 // presses OK and the back key (Escape) presses Cancel, whether the field edits or not.
 //
@@ -64,6 +64,8 @@ public:
     static constexpr float kRaise = 150;
     static constexpr float kTitleSize = 40;
     static constexpr float kFieldFontSize = 18;
+    // A refusal's toast: below the raised box (bottom at 400), above the keyboard (top at 500).
+    static constexpr float kRefusalToastY = 450;
 
     InputPopUp(App& app, InputSceneParams params);
 
@@ -90,6 +92,8 @@ private:
     bool onButtonPress(const TouchEvent& event);
     void textFieldHandler(const TextFieldEvent& event);
     void placeFromBox();
+    void closeKeyboard();
+    void refuse(const std::string& message);
     void deliver(std::optional<double> value);
     void deliverText(std::optional<std::string> text);
     void acceptText();

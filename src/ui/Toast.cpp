@@ -19,9 +19,9 @@ int64_t Toast::durationMs(std::string_view duration) {
     return 800;
 }
 
-void Toast::makeToast(const Value& message, std::string_view duration) {
+void Toast::makeToast(const Value& message, std::string_view duration, float centreY) {
     if (!message.isText()) return;
-    if (queue_.size() < kMaxWaiting) queue_.push_back({message.text(), std::string(duration)});
+    if (queue_.size() < kMaxWaiting) queue_.push_back({message.text(), std::string(duration), centreY});
     if (!showing_) showToast();
 }
 
@@ -37,7 +37,8 @@ void Toast::showToast() {
     float textWidth = text->width();
     float textHeight = text->height();
     text->x = centreX;
-    text->y = kCentreY;
+    const float centreY = message.centreY;
+    text->y = centreY;
     if (textWidth > wrapWidth) {
         WDividerParams wrap;
         wrap.Str = message.text;
@@ -49,7 +50,7 @@ void Toast::showToast() {
         textWidth = wrapWidth;
         textHeight = block->height();
         block->x = centreX;
-        block->y = kCentreY - textHeight / 2;
+        block->y = centreY - textHeight / 2;
         text = block;
     }
 
@@ -58,7 +59,7 @@ void Toast::showToast() {
     box->setStrokeColor({214, 221, 231, 255});
     box->strokeWidth = 2;
     box->x = centreX;
-    box->y = kCentreY;
+    box->y = centreY;
     inner_->insert(box);
     inner_->insert(text);
 

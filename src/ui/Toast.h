@@ -30,8 +30,9 @@ public:
     static std::shared_ptr<Toast> create(Display& display, Transition& transition, TextCommon& textCommon);
     Toast(Display& display, Transition& transition, TextCommon& textCommon);
 
-    // Queues a text message (anything else is ignored) shown for `duration`.
-    void makeToast(const Value& message, std::string_view duration = "short");
+    // Queues a text message (anything else is ignored) shown for `duration`, its box centred at
+    // `centreY` (a pop-up with the keyboard up asks for a place between the two).
+    void makeToast(const Value& message, std::string_view duration = "short", float centreY = kCentreY);
     // Removes the message on display at once and forgets the waiting ones.
     void clearToast();
 
@@ -47,6 +48,7 @@ private:
     struct Message {
         std::string text;
         std::string duration;
+        float centreY = kCentreY;
     };
     void showToast();
     void checkQueue();

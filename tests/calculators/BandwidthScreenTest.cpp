@@ -9,6 +9,8 @@
 #include "CalculatorScreenSupport.h"
 #include "calculators/BandwidthCalculation.h"
 #include "calculators/CalculatorViewController.h"
+#include "platform/NativeOverlay.h"
+#include "platform/Renderer.h"
 #include "shell/AppConstant.h"
 
 namespace quellon {
@@ -169,6 +171,44 @@ TEST_F(BandwidthScreen, TheListKeepsItsPlaceAcrossThePicker) {
     driver().advance(1000);  // the list moves back to its place
     ASSERT_TRUE(rowLabel("Record Mode"));
     EXPECT_NEAR(rowLabel("Record Mode")->bounds.yMin, before, 1);
+}
+
+// After a refusal, by Return or by OK, the next keys still edit the field, and the message shows
+// undimmed in front of the pop-up's backdrop, between the raised box and the on-screen keyboard.
+TEST_F(BandwidthScreen, ARefusedNumberKeepsTheFieldTypingAndItsToastInSight) {
+    const std::vector<std::string> ways = {"enter", "ok"};
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        ASSERT_TRUE(tapBox("Hours/day"));
+        InputPopUp* open = popUp();
+        ASSERT_TRUE(open);
+        driver().type("0");
+        if (way == "enter") driver().key("enter");
+        else tapCentre(*open->okButton);
+        driver().advance(300);
+        ASSERT_EQ(popUp(), open) << "refused";
+        EXPECT_EQ(toastText(), "Value should be between 1 and 24");
+        EXPECT_TRUE(open->field->isEditing());
+        EXPECT_TRUE(app->nativeOverlay.keyboardShown());
+
+        const Bounds toast = app->Toast->inner().contentBounds();
+        EXPECT_GE(toast.yMin, open->box->contentBounds().yMax) << "below the raised box";
+        EXPECT_LE(toast.yMax, Display::kContentHeight - NativeOverlay::kKeyboardHeight) << "above the keyboard";
+        auto renderer = Renderer::offscreen(app->display);
+        renderer->render();
+        // The toast's light frame, at its left edge: dimmed by the backdrop it would be dark.
+        std::optional<Color> frame = renderer->pixel(static_cast<int>(toast.xMin + 1), static_cast<int>((toast.yMin + toast.yMax) / 2));
+        ASSERT_TRUE(frame);
+        EXPECT_GT(frame->r, 180) << "the toast is drawn under the backdrop";
+
+        driver().key("deleteBack");
+        driver().type("12");
+        driver().key("enter");
+        driver().advance(300);
+        EXPECT_FALSE(popUp()) << "the corrected entry is taken";
+        EXPECT_EQ(rowValue("Hours/day"), "12");
+        waitOutToast();
+    }
 }
 
 TEST_F(BandwidthScreen, DrawingTheBitRateRowWritesItsChoiceToTheConsole) {

@@ -123,19 +123,19 @@ TEST_F(PopUpScenario, EditingRaisesTheBoxOnceAndEveryWayOutBringsItBack) {
     popUp->field->beginEditing();
     expectRaised(true, "never raised twice");
 
-    app->driver.key("enter");
-    expectRaised(false, "return pressed");
-    EXPECT_FALSE(popUp->field->isEditing());
+    app->driver.key("enter");  // an empty field is refused: it still edits
+    expectRaised(true, "return pressed on nothing");
+    EXPECT_TRUE(popUp->field->isEditing());
 
-    tapField();
     tap(240, 50);  // the backdrop, above the box
     expectRaised(false, "backdrop tapped");
     EXPECT_FALSE(popUp->field->isEditing());
 
     tapField();
     app->driver.type("99");
-    tapOK();  // refused: the pop-up stays, lowered
-    expectRaised(false, "after OK");
+    tapOK();  // refused: the pop-up stays, still editing over the keyboard
+    expectRaised(true, "after a refused OK");
+    EXPECT_TRUE(popUp->field->isEditing());
     EXPECT_TRUE(delivered.empty());
 }
 
