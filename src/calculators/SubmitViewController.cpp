@@ -4,6 +4,7 @@
 #include "calculators/FieldOfViewView.h"
 #include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
+#include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "projects/AddToProject.h"
 #include "shell/App.h"
@@ -94,7 +95,8 @@ void SubmitViewController::buildBackground(bool withHeader) {
 void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     buildBackground(true);
     ListParams params;
-    for (const ResultRow& row : result.listed()) params.data.push_back(listRow(row));
+    const Units units = app_.settings->units();
+    for (const ResultRow& row : result.listed()) params.data.push_back(listRow(shownInUnits(row, units)));
     // A lens result is followed by the picture of its field of view, as one more row.
     std::optional<FieldOfViewInput> fieldOfView;
     int catalogueRc = 0;

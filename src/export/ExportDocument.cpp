@@ -6,6 +6,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
+#include "calculators/ShownLengths.h"
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
 #include "history/HistoryViewController.h"
@@ -61,13 +62,10 @@ std::vector<ExportLine> lensLines(const Choices& record, const std::string& mode
     std::vector<ExportLine> lines = displayLines(record, modelNo);
     if (units == Units::Metric) return lines;
     for (const Choice& row : record) {
-        const bool length = row.name == "Object real Distance" || row.name == "Object real Height" ||
-                            row.name == "Object real Width";
-        const std::optional<double> metres = row.value.number();
-        if (!length || !metres) continue;
+        if (!lengthLabelIn(row.name, units) || !row.value.number()) continue;
+        const Choice shown = shownInUnits(row, units);
         for (ExportLine& line : lines)
-            if (line.label == historyLabelWithUnit(row.name))
-                line = textLine(row.name + " (ft)", {numberText(roundHalfUp(toShownLength(*metres, units), 2))});
+            if (line.label == historyLabelWithUnit(row.name)) line = textLine(shown.name, {shownValue(shown.value)});
     }
     return lines;
 }

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "calculators/LensCalculation.h"
+#include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "export/PdfExport.h"
 #include "projects/ProjectDataController.h"
@@ -54,12 +55,12 @@ ExportSection totalsSection(const ProjectView& view) {
     return totals;
 }
 
-ExportSection groupsSection(const ProjectView& view) {
+ExportSection groupsSection(const ProjectView& view, Units units) {
     ExportSection groups;
     groups.heading = "Groups";
-    groups.columns = groupHeadings();
+    groups.columns = groupHeadings(units);
     ExportGroup rows;
-    for (const ProjectGroup& group : view.groups) rows.lines.push_back(tableLine(groupCells(group)));
+    for (const ProjectGroup& group : view.groups) rows.lines.push_back(tableLine(groupCells(group, units)));
     groups.groups.push_back(std::move(rows));
     return groups;
 }
@@ -90,8 +91,11 @@ std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
     ExportSection section;
     section.heading = "Lens: " + group.productName + " (" + group.modelNo + ")";
     ExportGroup rows;
-    for (const ResultRow& row : result->listed())
+    const Units units = app.settings->units();
+    for (const ResultRow& stored : result->listed()) {
+        const ResultRow row = shownInUnits(stored, units);
         if (row.name != "Device") rows.lines.push_back(line(row.name, row.value.text().empty() ? "-" : row.value.text()));
+    }
     section.groups.push_back(std::move(rows));
     section.fieldOfView = fieldOfViewOfResult(db, *result);
     return section;
@@ -116,7 +120,7 @@ ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp
     ExportDocument document{"Project report", stamp, {"Item", "Value"}, {}, false, app.settings->units()};
     document.sections.push_back(coverSection(*view, stamp));
     document.sections.push_back(totalsSection(*view));
-    document.sections.push_back(groupsSection(*view));
+    document.sections.push_back(groupsSection(*view, document.units));
     for (ExportSection& section : bomSections(*view)) document.sections.push_back(std::move(section));
     for (const ProjectGroup& group : view->groups)
         if (std::optional<ExportSection> lens = lensSection(app, group)) document.sections.push_back(std::move(*lens));

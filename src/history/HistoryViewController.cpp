@@ -3,6 +3,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "calculators/FieldOfViewView.h"
 #include "calculators/ResultList.h"
+#include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "history/HistoryStore.h"
 #include "history/SystemSelectorResultViewController.h"
@@ -125,8 +126,10 @@ Rows HistoryViewController::plainRows() {
     readProblem_ = data->problem.empty() ? data->picturesProblem : data->problem;
     std::vector<std::string> made;
     std::string heading;
+    const Units units = app_.settings->units();
     for (size_t i = 0; i < data->records.size(); ++i) {
-        for (const Choice& row : data->records[i]) {
+        for (const Choice& stored : data->records[i]) {
+            const Choice row = shownInUnits(stored, units);
             if (row.name == "Model") {
                 heading = historyHeading(shownValue(row.value), made);
                 made.push_back(heading);

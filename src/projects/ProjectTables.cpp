@@ -1,5 +1,7 @@
 #include "projects/ProjectTables.h"
 
+#include "calculators/ShownLengths.h"
+
 namespace quellon {
 
 std::string figureText(std::optional<double> value) {
@@ -49,15 +51,17 @@ std::string groupProductText(const ProjectGroup& g) {
     return g.productName + " (" + ProjectDataController::kRemovedModelMark + ")";
 }
 
-std::vector<std::string> groupHeadings() {
-    return {"Model", "Product", "Quantity", "Bit rate (Mbps)", "Per day (GB)", "Power (W)", "Lens (m)"};
+std::vector<std::string> groupHeadings(Units units) {
+    return {"Model", "Product", "Quantity", "Bit rate (Mbps)", "Per day (GB)", "Power (W)",
+            units == Units::Metric ? "Lens (m)" : "Lens (ft)"};
 }
 
-std::vector<std::string> groupCells(const ProjectGroup& g) {
+std::vector<std::string> groupCells(const ProjectGroup& g, Units units) {
     std::string lens = "-";
+    const auto shown = [units](const Choice& length) { return lengthValueIn(length.value, units).text(); };
     if (g.settings.lens)
-        lens = g.settings.lens->Distance.value.text() + " x " + g.settings.lens->Width.value.text() + " x " +
-               g.settings.lens->Height.value.text();
+        lens = shown(g.settings.lens->Distance) + " x " + shown(g.settings.lens->Width) + " x " +
+               shown(g.settings.lens->Height);
     return {g.modelNo,
             groupProductText(g),
             std::to_string(g.quantity),

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/FieldOfView.h"
 #include "projects/ProjectCalculation.h"
 #include "projects/ProjectDataController.h"
 
@@ -27,8 +28,9 @@ std::vector<LabelledValue> totalsRows(const Project& project, const ProjectTotal
 
 // The groups table: headings with units, and one row per group (the removed mark after the
 // product name).
-std::vector<std::string> groupHeadings();
-std::vector<std::string> groupCells(const ProjectGroup& group);
+// The lens column gives distance x width x height in the chosen units (the groups keep metres).
+std::vector<std::string> groupHeadings(Units units = Units::Metric);
+std::vector<std::string> groupCells(const ProjectGroup& group, Units units = Units::Metric);
 // The name a group shows: the product name, marked when the catalogue no longer has it.
 std::string groupProductText(const ProjectGroup& group);
 

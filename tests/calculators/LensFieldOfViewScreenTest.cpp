@@ -84,8 +84,8 @@ TEST_F(LensFieldOfViewScreens, TheResultAndTheSavedRecordShowThePictureWithTheDe
 }
 
 // Switch to imperial, type 40 ft: the result is the metric calculation of 12.192 m (which the
-// pop-up's two decimals cannot take in metres), the picture reads in feet; after a restart the
-// setting is still imperial.
+// pop-up's two decimals cannot take in metres), its lengths and the picture read in feet, and so
+// does the saved record in the history; after a restart the setting is still imperial.
 TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     ASSERT_TRUE(switchUnits());
     EXPECT_TRUE(screenHas("Units Imperial")) << screenText();
@@ -102,15 +102,32 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     metric.Distance = Choice{"12.192", 12.192};
     ASSERT_TRUE(submit());
     const std::vector<test::ShownRow> rows = resultRows();
-    EXPECT_EQ(rows, expectedRows(calculateLens(*app->DBController, metric)));  // the result keeps metres
-    ASSERT_EQ(rows.size(), 11u);
-    EXPECT_EQ(rows[2], (test::ShownRow{"Object real distance (M)", "12.192"}));
+    std::vector<test::ShownRow> inFeet = expectedRows(calculateLens(*app->DBController, metric));
+    ASSERT_EQ(inFeet.size(), 11u);
+    inFeet[2] = {"Object real distance (ft)", "40"};  // the calculation's own 12.192 m
+    inFeet[3] = {"Object real height (ft)", "3.28"};   // 1 m
+    inFeet[4] = {"Object real width (ft)", "3.28"};
+    EXPECT_EQ(rows, inFeet);
     scrollToEnd();
     const std::string line = expectedDensityLine(Units::Imperial);
     EXPECT_NE(line.find(" at 40 ft: "), std::string::npos) << line;
     EXPECT_NE(line.find(" px/ft"), std::string::npos) << line;
     EXPECT_TRUE(screenHas(line)) << screenText();
     saveScreenshot("calculators/lens-result-picture-imperial.png");
+    ASSERT_TRUE(tapBarButton("save"));
+    driver().advance(100);
+    waitOutToast();
+    ASSERT_TRUE(goTo("Viewing History"));
+    ASSERT_TRUE(driver().tapText("Lens"));
+    test::settle(*app);
+    EXPECT_TRUE(screenHas("Object real Distance (ft)")) << screenText();
+    EXPECT_FALSE(screenHas("12.192")) << screenText();
+    const Choices record = app->CalculatorDataController->getHistoryData(HISTORY_LENS)->records.at(0);
+    const auto distance = std::find_if(record.begin(), record.end(),
+                                       [](const Choice& row) { return row.name == "Object real Distance"; });
+    ASSERT_NE(distance, record.end());
+    EXPECT_EQ(distance->value.toReal(), 12.192) << "the record keeps metres";
+    saveScreenshot("history/history-lens-imperial.png");
 
     app.reset();
     app = std::make_unique<App>(test::offlineOptions(root));

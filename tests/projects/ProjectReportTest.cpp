@@ -9,6 +9,7 @@
 #include "export/ProjectExport.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"
+#include "shell/AppSettings.h"
 
 namespace quellon {
 namespace {
@@ -114,6 +115,23 @@ TEST_F(ProjectReportTest, TheCsvGivesTheSameFiguresToPythonsCsvModule) {
     }
     EXPECT_EQ(lines, expected);
     EXPECT_NE(lines.find("Totals|Total bit rate (Mbps)|74\n"), std::string::npos);  // 71 + 2 x 1.5
+}
+
+// With the units set to imperial the report gives every lens length in feet, said in its label
+// and heading; the project keeps metres (12 m is 39.37 ft, the default 1 m target 3.28 ft).
+TEST_F(ProjectReportTest, InImperialTheLensLengthsAreInFeet) {
+    {
+        std::ofstream settings(root / "documents" / AppSettings::kFileName);
+        settings << AppSettings::fileText(Units::Imperial);
+    }
+    const fs::path csv = root / "report.csv";
+    ASSERT_EQ(exportTo(csv), 0) << lastError;
+    const std::string text = slurp(csv);
+    for (const char* shown : {"Lens (ft)", "39.37 x 3.28 x 3.28", "Object real distance (ft),39.37",
+                              "Object real width (ft),3.28"})
+        EXPECT_NE(text.find(shown), std::string::npos) << shown << "\n" << text;
+    for (const char* metric : {"(M)", "Lens (m)", "12 x 1 x 1"}) EXPECT_EQ(text.find(metric), std::string::npos) << metric;
+    EXPECT_EQ(projects.view(projectId)->groups.back().settings.lens->Distance.value.toReal(), 12);
 }
 
 TEST_F(ProjectReportTest, AnUnknownProjectIsRefusedByName) {
