@@ -213,11 +213,13 @@ ExportArguments parseExportArguments(const std::vector<std::string>& args) {
 
 int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err) {
     const bool toFile = request.out != "-";
-    if (toFile && !request.force && std::filesystem::exists(request.out)) return fail(err, existsMessage(request.out));
+    std::error_code error;
+    if (toFile && !request.force && std::filesystem::exists(request.out, error))
+        return fail(err, existsMessage(request.out));
     if (toFile && request.force)
         if (std::string refused = whyNotReplaceable(request.out); !refused.empty()) return fail(err, refused);
     // A mistyped folder would otherwise become a new, empty documents folder.
-    if (!std::filesystem::is_directory(request.dirs.documents))
+    if (!std::filesystem::is_directory(request.dirs.documents, error))
         return fail(err, "there is no documents folder " + request.dirs.documents.string() + " (see --documents)");
 
     // While the app runs on the folder (or another export mends it) the files are read as they

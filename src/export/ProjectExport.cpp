@@ -6,6 +6,7 @@
 #include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "export/PdfExport.h"
+#include "platform/Files.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectTables.h"
 #include "shell/App.h"
@@ -136,9 +137,11 @@ std::filesystem::path reportFolder() {
 
 std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName) {
     const std::string base = fileNameOf(trimmedName(projectName));
-    std::filesystem::path path = folder / (base + ".pdf");
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path)); ++n)
-        path = folder / (base + " (" + std::to_string(n) + ").pdf");
+    const size_t longest = longestReplaceableName(folder);
+    std::filesystem::path path = folder / nameWithin(base, ".pdf", longest);
+    std::error_code error;
+    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n)
+        path = folder / nameWithin(base, " (" + std::to_string(n) + ").pdf", longest);
     return path;
 }
 
@@ -158,7 +161,7 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
     const std::filesystem::path folder = reportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder)) {
+    if (!std::filesystem::is_directory(folder, error)) {
         *problem = "cannot make the folder " + folder.string();
         return std::nullopt;
     }

@@ -20,7 +20,8 @@ ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp
 
 // Where the Export action puts a project's PDF: `folder`/NAME.pdf, or NAME (2).pdf, NAME (3).pdf,
 // ... when that exists. Characters a file name cannot hold (a slash, control characters, a
-// leading dot) become "_".
+// leading dot) become "_", and a long name is cut (at a character) so that the whole file name
+// fits the folder's limit in bytes.
 std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName);
 
 // The user's documents folder for reports: $XDG_DOCUMENTS_DIR/Quellon, else ~/Documents/Quellon.

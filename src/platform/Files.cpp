@@ -124,7 +124,8 @@ bool FileSystem::isReadable(std::string_view name, BaseDir dir) const {
     auto p = resolve(name, dir);
     if (!p) return false;
     std::ifstream in(*p, std::ios::binary);
-    return in.good() && fs::is_regular_file(*p);
+    std::error_code ec;
+    return in.good() && fs::is_regular_file(*p, ec);
 }
 
 std::optional<std::string> FileSystem::read(std::string_view name, BaseDir dir, std::string* reason) const {
@@ -264,6 +265,23 @@ namespace {
 constexpr std::string_view kCopyMark = ".copy-";
 constexpr size_t kCopySuffixLength = 6;  // mkstemp's XXXXXX
 }  // namespace
+
+size_t longestReplaceableName(const fs::path& folder) {
+    const long limit = ::pathconf(folder.c_str(), _PC_NAME_MAX);
+    const size_t nameMax = limit > 0 ? static_cast<size_t>(limit) : 255;
+    const size_t hidden = 1 + kCopyMark.size() + kCopySuffixLength;  // ".NAME.copy-XXXXXX"
+    return nameMax > hidden ? nameMax - hidden : 0;
+}
+
+std::string nameWithin(std::string_view stem, std::string_view ending, size_t maxBytes) {
+    if (stem.size() + ending.size() > maxBytes) {
+        size_t cut = maxBytes > ending.size() ? maxBytes - ending.size() : 0;
+        // A UTF-8 continuation byte (10xxxxxx) never begins a character: step back to one that does.
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;
+        stem = stem.substr(0, cut);
+    }
+    return std::string(stem) + std::string(ending);
+}
 
 bool FileSystem::isUnfinishedName(std::string_view name) {
     if (name.size() < 2 || name.front() != '.') return false;

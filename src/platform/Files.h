@@ -99,6 +99,14 @@ private:
 // this user's own, not a symbolic link; otherwise false, and `reason` is "<dir> <problem>".
 bool ensureOwnFolder(const std::filesystem::path& dir, std::string* reason = nullptr);
 
+// The longest name, in bytes, that replaceFile can give a file in `folder`: the file system's
+// limit for one name (255 when it cannot be asked) less what the unfinished file's hidden name
+// adds to it.
+size_t longestReplaceableName(const std::filesystem::path& folder);
+// `stem` followed by `ending` in at most `maxBytes` bytes: `stem` is cut at a UTF-8 character
+// boundary, so the ending (an extension, a number) is always kept whole.
+std::string nameWithin(std::string_view stem, std::string_view ending, size_t maxBytes);
+
 // Reads and writes by full path, for the tools and tests.
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);

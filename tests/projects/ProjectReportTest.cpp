@@ -140,6 +140,13 @@ TEST_F(ProjectReportTest, AnUnknownProjectIsRefusedByName) {
     EXPECT_FALSE(fs::exists(root / "none.pdf"));
 }
 
+// An output name longer than a folder entry may be is a message, not an end of the program.
+TEST_F(ProjectReportTest, AnOutputNameTooLongForTheFileSystemIsRefusedWithTheReason) {
+    const fs::path out = root / (std::string(300, 'a') + ".pdf");
+    EXPECT_EQ(exportTo(out), 1);
+    EXPECT_NE(lastError.find("File name too long"), std::string::npos) << lastError;
+}
+
 TEST_F(ProjectReportTest, ReportFilesAreNumberedAndNamedSafely) {
     const fs::path folder = root / "reports";
     fs::create_directories(folder);
