@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <queue>
 
 #include "calculators/BandwidthCalculation.h"
 #include "calculators/LensCalculation.h"
@@ -12,8 +14,8 @@ namespace quellon {
 
 namespace {
 
-constexpr double kUnitStep = 1024;  // MB -> GB -> TB, as the bandwidth calculator steps
 const Choice kOne{"1", 1};
+constexpr double kHighestTier = 300;  // Mbps one recording PC takes at most
 
 // Whole units needed to hold `amount` in `size`: a hair over a whole number (from the
 // divisions) does not ask for one more.
@@ -22,30 +24,68 @@ long long unitsFor(double amount, double size) {
     return static_cast<long long>(std::ceil(amount / size - 1e-9));
 }
 
-// The least disks of an array that holds `dataDisks` disks of recordings, and how many of them
-// the recordings may fill.
+// The disks of an array whose recordings fill `dataDisks` disks, and how many disks' worth of
+// them the array holds, as each level is built.
 struct ArrayShape {
     long long disks;
     long long holding;
 };
 ArrayShape arrayShape(RaidLevel raid, long long dataDisks) {
     switch (raid) {
-        case RaidLevel::Raid1: return {2 * dataDisks, dataDisks};  // mirrored pairs
+        case RaidLevel::Raid1: return {2, 1};  // one mirrored pair, whatever it must hold
         case RaidLevel::Raid5: {
-            long long holding = std::max<long long>(dataDisks, 2);  // at least three disks
+            const long long holding = std::max<long long>(dataDisks, 2);  // three disks at least
             return {holding + 1, holding};
         }
         case RaidLevel::Raid6: {
-            long long holding = std::max<long long>(dataDisks, 2);  // at least four disks
+            const long long holding = std::max<long long>(dataDisks, 2);  // four disks at least
             return {holding + 2, holding};
         }
         case RaidLevel::Raid10: {
-            long long holding = std::max<long long>(dataDisks, 2);  // two striped pairs at least
+            const long long holding = std::max<long long>(dataDisks, 2);  // two striped pairs at least
             return {2 * holding, holding};
         }
         case RaidLevel::None: break;
     }
     return {dataDisks, dataDisks};
+}
+
+// Spreads the cameras over `pcs` PCs, highest bit rate first, each onto the PC that records the
+// least so far.
+std::vector<RecordingPc> spreadCameras(const std::vector<CameraLoad>& sorted, long long pcs) {
+    std::vector<RecordingPc> spread(static_cast<size_t>(pcs));
+    using Load = std::pair<double, size_t>;  // bit rate so far, PC
+    std::priority_queue<Load, std::vector<Load>, std::greater<>> least;
+    for (size_t i = 0; i < spread.size(); ++i) least.emplace(0.0, i);
+    for (const CameraLoad& load : sorted)
+        for (long long n = 0; n < load.quantity; ++n) {
+            auto [rate, index] = least.top();
+            least.pop();
+            RecordingPc& pc = spread[index];
+            ++pc.cameras;
+            pc.bitRate += load.bitRate;
+            pc.bytesPerDay += load.bytesPerDay;
+            least.emplace(pc.bitRate, index);
+        }
+    return spread;
+}
+
+// A PC past the highest tier that holds more than one camera: the cameras need one PC more.
+bool overfull(const std::vector<RecordingPc>& pcs) {
+    for (const RecordingPc& pc : pcs)
+        if (pc.cameras > 1 && pc.bitRate > kHighestTier + 1e-9) return true;
+    return false;
+}
+
+// One switch being filled.
+struct OpenSwitch {
+    long long freePorts;
+    double freeW;
+    size_t index;
+};
+
+void addUnpowered(SwitchPlan& plan, const PoeLoad& load, std::optional<PoeStandard> needs, bool overBudget) {
+    plan.unpowered.push_back(UnpoweredDevices{load.modelNo, load.productName, load.watts, load.quantity, needs, overBudget});
 }
 
 }  // namespace
@@ -95,9 +135,15 @@ std::optional<double> groupBitRate(const ProjectGroup& group) {
     return *group.figures.bitRate * static_cast<double>(group.quantity);
 }
 
-std::optional<double> groupGigabytesPerDay(const ProjectGroup& group) {
+std::optional<double> groupBytesPerDay(const ProjectGroup& group) {
     if (!group.figures.megabytesPerDay) return std::nullopt;
-    return *group.figures.megabytesPerDay * static_cast<double>(group.quantity) / kUnitStep;
+    return *group.figures.megabytesPerDay * kBytesPerMegabyte * static_cast<double>(group.quantity);
+}
+
+std::optional<double> groupGigabytesPerDay(const ProjectGroup& group) {
+    std::optional<double> bytes = groupBytesPerDay(group);
+    if (!bytes) return std::nullopt;
+    return *bytes / kBytesPerGigabyte;
 }
 
 std::optional<double> groupWatts(const ProjectGroup& group) {
@@ -105,53 +151,136 @@ std::optional<double> groupWatts(const ProjectGroup& group) {
     return *group.figures.maxW * static_cast<double>(group.quantity);
 }
 
-StoragePlan planStorage(double neededTB, RaidLevel raid, double diskTB, long long hotSpares) {
+StoragePlan planStorage(double neededBytes, const StorageLayout& layout) {
     StoragePlan plan;
-    plan.neededTB = neededTB;
-    plan.dataDisks = unitsFor(neededTB, diskTB);
+    plan.neededBytes = neededBytes;
+    const double diskBytes = layout.diskTB * kBytesPerTerabyte;
+    const double fill = std::clamp(layout.fillPercent, 1.0, 100.0) / 100;
+    plan.dataDisks = unitsFor(neededBytes, diskBytes * fill);
     if (plan.dataDisks == 0) return plan;  // nothing to record: no array, no spares
-    const ArrayShape shape = arrayShape(raid, plan.dataDisks);
+    const ArrayShape shape = arrayShape(layout.raid, plan.dataDisks);
     plan.arrayDisks = shape.disks;
-    plan.disks = shape.disks + std::max<long long>(hotSpares, 0);
-    plan.rawTB = static_cast<double>(plan.disks) * diskTB;
-    plan.usableTB = static_cast<double>(shape.holding) * diskTB;
+    if (layout.raid == RaidLevel::Raid1 && plan.dataDisks > 1) {
+        plan.fits = false;
+        plan.raid10Disks = arrayShape(RaidLevel::Raid10, plan.dataDisks).disks;
+    }
+    const long long spares = std::max<long long>(layout.hotSpares, 0);
+    if (layout.raid == RaidLevel::None) plan.sparesDropped = spares > 0;  // nothing to rebuild onto a spare
+    else plan.spares = spares;
+    plan.disks = plan.arrayDisks + plan.spares;
+    plan.largeArray = plan.arrayDisks > kLargeArrayDisks;
+    plan.rawBytes = static_cast<double>(plan.disks) * diskBytes;
+    plan.usableBytes = static_cast<double>(shape.holding) * diskBytes;
+    plan.recordableBytes = plan.usableBytes * fill;
     return plan;
 }
 
-SwitchPlan planSwitches(long long poeDevices, double poeWatts, long long portsPerSwitch, double budgetW) {
-    SwitchPlan plan;
-    plan.poeDevices = poeDevices;
-    plan.poeWatts = poeWatts;
-    plan.byPorts = unitsFor(static_cast<double>(poeDevices), static_cast<double>(portsPerSwitch));
-    plan.byBudget = unitsFor(poeWatts, budgetW);
-    plan.switches = std::max(plan.byPorts, plan.byBudget);
+RecordingPlan planRecording(const std::vector<CameraLoad>& loads, long long retentionDays, const StorageLayout& layout) {
+    RecordingPlan plan;
+    std::vector<CameraLoad> sorted;
+    double total = 0;
+    long long cameras = 0;
+    for (const CameraLoad& load : loads) {
+        if (load.quantity <= 0 || load.bitRate <= 0) continue;
+        sorted.push_back(load);
+        total += load.bitRate * static_cast<double>(load.quantity);
+        cameras += load.quantity;
+        if (load.bitRate > kHighestTier + 1e-9) plan.camerasOverTier += load.quantity;
+    }
+    if (cameras == 0) return plan;
+    std::stable_sort(sorted.begin(), sorted.end(),
+                     [](const CameraLoad& a, const CameraLoad& b) { return a.bitRate > b.bitRate; });
+    long long pcs = unitsFor(total, kHighestTier);
+    plan.pcs = spreadCameras(sorted, pcs);
+    while (overfull(plan.pcs) && pcs < cameras) plan.pcs = spreadCameras(sorted, ++pcs);
+    std::erase_if(plan.pcs, [](const RecordingPc& pc) { return pc.cameras == 0; });  // a camera past the tier alone
+    for (RecordingPc& pc : plan.pcs) {
+        pc.tier = bitRateTier(pc.bitRate);
+        pc.storage = planStorage(pc.bytesPerDay * static_cast<double>(retentionDays), layout);
+    }
     return plan;
 }
+
+SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& spec) {
+    SwitchPlan plan;
+    std::vector<PoeLoad> sorted;
+    const double classLimit = poeStandardLimitW(spec.standard);
+    const long long devicePorts = spec.ports - std::max<long long>(spec.uplinks, 0);
+    for (const PoeLoad& load : loads) {
+        if (load.quantity <= 0) continue;
+        plan.poeDevices += load.quantity;
+        plan.poeWatts += load.watts * static_cast<double>(load.quantity);
+        const std::optional<PoeStandard> needs = poeStandardFor(load.watts);
+        if (!needs || load.watts > classLimit + 1e-9) addUnpowered(plan, load, needs, false);
+        else if (load.watts > spec.budgetW + 1e-9 || devicePorts <= 0) addUnpowered(plan, load, needs, load.watts > spec.budgetW + 1e-9);
+        else sorted.push_back(load);
+    }
+    std::stable_sort(sorted.begin(), sorted.end(), [](const PoeLoad& a, const PoeLoad& b) { return a.watts > b.watts; });
+    // Switches with a free port, in the order they were opened: a full one leaves the list.
+    std::vector<OpenSwitch> open;
+    for (const PoeLoad& load : sorted)
+        for (long long n = 0; n < load.quantity; ++n) {
+            auto fits = [&](const OpenSwitch& s) { return s.freeW + 1e-9 >= load.watts; };
+            auto found = std::find_if(open.begin(), open.end(), fits);
+            if (found == open.end()) {
+                open.push_back(OpenSwitch{devicePorts, spec.budgetW, plan.switches.size()});
+                plan.switches.emplace_back();
+                found = open.end() - 1;
+            }
+            PoeSwitch& placed = plan.switches[found->index];
+            ++placed.devices;
+            placed.watts += load.watts;
+            found->freeW -= load.watts;
+            if (--found->freePorts == 0) open.erase(found);
+        }
+    return plan;
+}
+
+StorageLayout storageLayoutOf(const Project& p) { return {p.raid, p.diskTB, p.hotSpares, p.fillPercent}; }
+
+SwitchSpec switchSpecOf(const Project& p) { return {p.switchPorts, p.uplinkPorts, p.switchBudgetW, p.switchStandard}; }
 
 ProjectTotals totalsOf(const Project& project, const std::vector<ProjectGroup>& groups) {
     ProjectTotals totals;
-    long long poeDevices = 0;
-    double poeWatts = 0;
+    std::vector<CameraLoad> cameras;
+    std::vector<PoeLoad> poe;
     for (const ProjectGroup& group : groups) {
         ++totals.groups;
         totals.cameras += group.quantity;
-        const std::optional<double> rate = groupBitRate(group), perDay = groupGigabytesPerDay(group),
+        const std::optional<double> rate = groupBitRate(group), perDay = groupBytesPerDay(group),
                                     watts = groupWatts(group);
         if (rate) totals.bitRate += *rate;
-        if (perDay) totals.gigabytesPerDay += *perDay;
+        if (perDay) totals.bytesPerDay += *perDay;
         if (watts) totals.powerW += *watts;
-        if (group.figures.poe == PoeSupport::Yes) {
-            poeDevices += group.quantity;
-            if (watts) poeWatts += *watts;
-        }
+        if (group.figures.bitRate)
+            cameras.push_back(CameraLoad{*group.figures.bitRate,
+                                         group.figures.megabytesPerDay.value_or(0) * kBytesPerMegabyte, group.quantity});
+        if (group.figures.poe == PoeSupport::Yes)
+            poe.push_back(PoeLoad{group.modelNo, group.productName, group.figures.maxW.value_or(0), group.quantity});
         if (!rate || !watts) ++totals.groupsWithoutData;
+        if (!group.recordingSet) ++totals.groupsWithDefaultRecording;
     }
-    const double neededTB = totals.gigabytesPerDay * static_cast<double>(project.retentionDays) / kUnitStep;
-    totals.storage = planStorage(neededTB, project.raid, project.diskTB, project.hotSpares);
-    totals.poe = planSwitches(poeDevices, poeWatts, project.switchPorts, project.switchBudgetW);
-    totals.recordingPcs = recordingPcsFor(totals.bitRate);
-    if (totals.recordingPcs > 0)
-        totals.recordingTier = bitRateTier(totals.bitRate / static_cast<double>(totals.recordingPcs));
+    totals.neededBytes = totals.bytesPerDay * static_cast<double>(project.retentionDays);
+    const StorageLayout layout = storageLayoutOf(project);
+    totals.recording = planRecording(cameras, project.retentionDays, layout);
+    std::map<int, long long> tiers;
+    for (const RecordingPc& pc : totals.recording.pcs) {
+        totals.disks += pc.storage.disks;
+        totals.rawBytes += pc.storage.rawBytes;
+        totals.usableBytes += pc.storage.usableBytes;
+        ++tiers[pc.tier];
+    }
+    totals.poe = planSwitches(poe, switchSpecOf(project));
+
+    HardwareLines& h = totals.hardware;
+    h.disks = totals.disks;
+    h.diskTB = project.diskTB;
+    h.switches = totals.poe.switchCount();
+    h.switchPorts = project.switchPorts;
+    h.switchUplinks = project.uplinkPorts;
+    h.switchBudgetW = project.switchBudgetW;
+    h.switchStandard = project.switchStandard;
+    h.pcsByTier.assign(tiers.begin(), tiers.end());
     return totals;
 }
 

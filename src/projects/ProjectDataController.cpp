@@ -116,6 +116,24 @@ StoreOutcome ProjectDataController::updateProject(const Project& project) {
     return store_.updateProject(project, now());
 }
 
+StoreOutcome ProjectDataController::deleteProject(long long projectId) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    return store_.deleteProject(projectId);
+}
+
+StoreOutcome ProjectDataController::duplicateProject(long long projectId, const std::string& name) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    return store_.duplicateProject(projectId, name, now());
+}
+
+std::string ProjectDataController::copyName(const std::string& name) {
+    const std::string base = trimmedName(name) + " (copy";
+    for (int n = 1;; ++n) {
+        const std::string candidate = base + (n == 1 ? std::string() : " " + std::to_string(n)) + ")";
+        if (newNameProblem(candidate).empty() || n > 1000) return candidate;
+    }
+}
+
 void ProjectDataController::refresh(ProjectGroup& group) {
     DataBaseController& db = *app_.DBController;
     const bool inCatalogue = db.productDB().isOpen() && db.getProductNameWithModelNO(group.modelNo).has_value();
@@ -212,6 +230,8 @@ std::optional<ProjectGroup> ProjectDataController::groupFromResult(int submitTyp
         settings.bandwidth = calculators.defaultBASDataFor(model);
     }
     if (submitType == HISTORY_LENS) settings.lens = calculators.LensData;
+    // Only a bandwidth result says how the cameras record; any other starts from defaults.
+    group.recordingSet = submitType == HISTORY_BANDWIDTH_AND_STORAGE;
 
     const Value& quantity = result.value("Quantity");
     group.quantity = quantity.isNull() ? 1 : std::max<long long>(1, quantity.toInteger());

@@ -48,6 +48,11 @@ public:
     // can.
     std::string newNameProblem(const std::string& name, long long exceptId = 0);
     StoreOutcome updateProject(const Project& project);
+    StoreOutcome deleteProject(long long projectId);
+    // A copy of the project, fields and groups, under a new name.
+    StoreOutcome duplicateProject(long long projectId, const std::string& name);
+    // The first free name of "<name> (copy)", "<name> (copy 2)", ...
+    std::string copyName(const std::string& name);
 
     // The project with every group's figures brought up to date and its totals; nothing for an
     // unknown id.

@@ -89,6 +89,7 @@ void setItem(App& app, const SettingData& setting) {
             if (isLensItem(setting.itemType)) c.setLensDataWhenEditOver(setting);
             else c.setBASDataWhenEdit(setting);
         });
+        if (!isLensItem(setting.itemType)) group->recordingSet = true;  // chosen here, no longer the defaults
     }
     StoreOutcome outcome = app.ProjectDataController->saveEditedGroup();
     if (!outcome.ok()) app.Toast->makeToast(Value(outcome.problem), "mid");

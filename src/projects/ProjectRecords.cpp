@@ -17,6 +17,24 @@ constexpr RaidEntry kRaidLayouts[] = {
     {RaidLevel::Raid6, "RAID 6"},       {RaidLevel::Raid10, "RAID 10"},
 };
 
+struct PoeEntry {
+    PoeStandard standard;
+    const char* name;
+    double limitW;
+};
+constexpr PoeEntry kPoeStandards[] = {
+    {PoeStandard::Af, "802.3af", 12.95},
+    {PoeStandard::At, "802.3at", 25.5},
+    {PoeStandard::Bt3, "802.3bt type 3", 51},
+    {PoeStandard::Bt4, "802.3bt type 4", 71.3},
+};
+
+const PoeEntry& poeEntry(PoeStandard standard) {
+    for (const PoeEntry& entry : kPoeStandards)
+        if (entry.standard == standard) return entry;
+    return kPoeStandards[1];
+}
+
 // Where each kept item lives in a group's settings.
 Choice* bandwidthField(GroupSettings& s, int item) {
     BandwidthAndStorageData& b = s.bandwidth;
@@ -89,6 +107,32 @@ std::optional<RaidLevel> raidLevelOf(long long number) {
 Choices raidChoices() {
     Choices list;
     for (const RaidEntry& entry : kRaidLayouts) list.push_back(Choice{entry.name, static_cast<int>(entry.level)});
+    return list;
+}
+
+std::string poeStandardName(PoeStandard standard) {
+    const PoeEntry& entry = poeEntry(standard);
+    return std::string(entry.name) + " (" + numberText(entry.limitW) + " W)";
+}
+
+std::optional<PoeStandard> poeStandardOf(long long number) {
+    for (const PoeEntry& entry : kPoeStandards)
+        if (static_cast<long long>(entry.standard) == number) return entry.standard;
+    return std::nullopt;
+}
+
+double poeStandardLimitW(PoeStandard standard) { return poeEntry(standard).limitW; }
+
+std::optional<PoeStandard> poeStandardFor(double watts) {
+    for (const PoeEntry& entry : kPoeStandards)
+        if (watts <= entry.limitW + 1e-9) return entry.standard;
+    return std::nullopt;
+}
+
+Choices poeStandardChoices() {
+    Choices list;
+    for (const PoeEntry& entry : kPoeStandards)
+        list.push_back(Choice{poeStandardName(entry.standard), static_cast<int>(entry.standard)});
     return list;
 }
 

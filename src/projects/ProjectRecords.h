@@ -18,6 +18,17 @@ std::optional<RaidLevel> raidLevelOf(long long number);
 // The layouts in the order a picker offers them (name, level number).
 Choices raidChoices();
 
+// The PoE standards by the most a port gives at the device: 802.3af up to 12.95 W, 802.3at up
+// to 25.5 W, 802.3bt type 3 up to 51 W and type 4 up to 71.3 W. A switch is described by the
+// highest its ports give; a device needs the lowest that covers its watts.
+enum class PoeStandard { Af = 1, At = 2, Bt3 = 3, Bt4 = 4 };
+std::string poeStandardName(PoeStandard standard);  // "802.3at (25.5 W)"
+std::optional<PoeStandard> poeStandardOf(long long number);
+double poeStandardLimitW(PoeStandard standard);
+// The lowest standard whose port powers `watts`; nothing above 71.3 W.
+std::optional<PoeStandard> poeStandardFor(double watts);
+Choices poeStandardChoices();
+
 struct Project {
     long long id = 0;
     std::string name;
@@ -33,6 +44,11 @@ struct Project {
     long long hotSpares = 0;
     long long switchPorts = 8;
     double switchBudgetW = 120;
+    // The share of each disk recordings may fill, in percent: the rest stays free for the file
+    // system and for the recorder's own overwriting.
+    double fillPercent = 90;
+    long long uplinkPorts = 1;  // ports of each switch kept for uplinks, not for devices
+    PoeStandard switchStandard = PoeStandard::At;
 };
 
 // What the calculators know of one group: the bandwidth-and-storage settings (the record's
@@ -67,6 +83,9 @@ struct ProjectGroup {
     GroupSettings settings;
     GroupFigures figures;
     bool inCatalogue = true;  // false: a catalogue update removed the model
+    // False while the recording settings are the bandwidth calculator's starting ones (a group
+    // made from a power or lens result): its storage is a guess until they are set.
+    bool recordingSet = true;
 };
 
 // The setting rows a group keeps, as (item type, Choice): the same item types the calculator

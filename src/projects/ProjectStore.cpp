@@ -1,5 +1,6 @@
 #include "projects/ProjectStore.h"
 
+#include <iterator>
 #include <map>
 
 namespace quellon {
@@ -29,13 +30,33 @@ constexpr const char* kSchema =
     " Item INTEGER NOT NULL, Name TEXT NOT NULL, Value,"
     " PRIMARY KEY (GroupId, Item));";
 
-constexpr const char* kProjectColumns =
-    "SELECT _id, Name, Customer, Site, PreparedBy, Notes, Created, Changed, RetentionDays, Raid, DiskTB, HotSpares, "
-    "SwitchPorts, SwitchBudgetW FROM Project ";
+// The steps that bring a file from one schema version (PRAGMA user_version) to the next: step i
+// turns version i into i + 1. A file is brought up to the last version in one transaction, so it
+// is either migrated whole or left as it was. Add a step at the end; never change one.
+constexpr const char* kMigrations[] = {
+    // 1: the disks' fill limit, the switch's uplink ports and PoE standard, and whether a group's
+    // recording settings were ever set (the groups made so far keep what they show).
+    "ALTER TABLE Project ADD COLUMN FillPercent REAL NOT NULL DEFAULT 90;"
+    "ALTER TABLE Project ADD COLUMN UplinkPorts INTEGER NOT NULL DEFAULT 1;"
+    "ALTER TABLE Project ADD COLUMN SwitchStandard INTEGER NOT NULL DEFAULT 2;"
+    "ALTER TABLE ProjectGroup ADD COLUMN RecordingSet INTEGER NOT NULL DEFAULT 1;",
+};
+constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
-constexpr const char* kGroupColumns =
-    "SELECT _id, ProjectId, ModelNO, ProductName, ProductClass, Quantity, BitRate, MegabytesPerDay, MaxW, PoE, "
-    "InCatalogue FROM ProjectGroup ";
+// Every column, so that a file read-only at an older version (the export) still reads: a
+// column it lacks reads as its default.
+constexpr const char* kProjectColumns = "SELECT * FROM Project ";
+constexpr const char* kGroupColumns = "SELECT * FROM ProjectGroup ";
+
+long long integerOr(const Row& row, const char* field, long long fallback) {
+    const Value& v = row.get(field);
+    return v.isNull() ? fallback : v.toInteger();
+}
+
+double realOr(const Row& row, const char* field, double fallback) {
+    const Value& v = row.get(field);
+    return v.isNull() ? fallback : v.toReal();
+}
 
 Project projectFrom(const Row& row) {
     Project p;
@@ -53,6 +74,10 @@ Project projectFrom(const Row& row) {
     p.hotSpares = row.get("HotSpares").toInteger();
     p.switchPorts = row.get("SwitchPorts").toInteger();
     p.switchBudgetW = row.get("SwitchBudgetW").toReal();
+    const Project defaults;
+    p.fillPercent = realOr(row, "FillPercent", defaults.fillPercent);
+    p.uplinkPorts = integerOr(row, "UplinkPorts", defaults.uplinkPorts);
+    p.switchStandard = poeStandardOf(integerOr(row, "SwitchStandard", 0)).value_or(defaults.switchStandard);
     return p;
 }
 
@@ -70,6 +95,7 @@ ProjectGroup groupFrom(const Row& row) {
     const long long poe = row.get("PoE").toInteger();
     g.figures.poe = poe == 1 ? PoeSupport::Yes : poe == 2 ? PoeSupport::No : PoeSupport::Unknown;
     g.inCatalogue = row.get("InCatalogue").toInteger() != 0;
+    g.recordingSet = integerOr(row, "RecordingSet", 1) != 0;
     return g;
 }
 
@@ -77,7 +103,7 @@ Value optionalValue(const std::optional<double>& number) { return number ? Value
 
 std::vector<Value> figureValues(const ProjectGroup& g) {
     return {optionalValue(g.figures.bitRate), optionalValue(g.figures.megabytesPerDay), optionalValue(g.figures.maxW),
-            static_cast<int>(g.figures.poe), g.inCatalogue ? 1 : 0};
+            static_cast<int>(g.figures.poe), g.inCatalogue ? 1 : 0, g.recordingSet ? 1 : 0};
 }
 
 StoreOutcome failure(Database& db, const char* what) { return {std::string(what) + ": " + db.errorMessage()}; }
@@ -87,11 +113,31 @@ StoreOutcome failure(Database& db, const char* what) { return {std::string(what)
 int ProjectStore::open(const std::string& path, Database::OpenMode mode) {
     int rc = db_.open(path, mode);
     if (rc != Database::kOk) return rc;
-    if (mode != Database::OpenMode::ReadOnly) createTables();
+    if (mode != Database::OpenMode::ReadOnly) rc = createTables();
     return rc;
 }
 
-void ProjectStore::createTables() { db_.exec(kSchema); }
+int ProjectStore::createTables() {
+    if (int rc = db_.exec(kSchema); rc != Database::kOk) return rc;
+    return migrate();
+}
+
+int ProjectStore::schemaVersion() {
+    Rows rows = db_.query("PRAGMA user_version");
+    return rows.empty() ? 0 : static_cast<int>(rows.front().fields().front().second.toInteger());
+}
+
+int ProjectStore::migrate() {
+    Transaction transaction(db_, Transaction::Kind::Immediate);
+    if (transaction.beginResult() != Database::kOk) return transaction.beginResult();
+    const int version = schemaVersion();
+    if (version >= kSchemaVersion) return Database::kOk;  // current, or a newer app's: left alone
+    for (int step = version; step < kSchemaVersion; ++step)
+        if (int rc = db_.exec(kMigrations[step]); rc != Database::kOk) return rc;
+    // The version is a constant of this code, not a value from outside.
+    if (int rc = db_.exec("PRAGMA user_version = " + std::to_string(kSchemaVersion)); rc != Database::kOk) return rc;
+    return transaction.commit();
+}
 
 bool ProjectStore::isUsable() {
     if (!db_.isUsable()) return false;
@@ -140,9 +186,11 @@ StoreOutcome ProjectStore::updateProject(const Project& p, long long now) {
     if (std::string problem = nameTaken(name, p.id); !problem.empty()) return {problem};
     int rc = db_.exec(
         "UPDATE Project SET Name = ?, Customer = ?, Site = ?, PreparedBy = ?, Notes = ?, Changed = ?, "
-        "RetentionDays = ?, Raid = ?, DiskTB = ?, HotSpares = ?, SwitchPorts = ?, SwitchBudgetW = ? WHERE _id = ?",
+        "RetentionDays = ?, Raid = ?, DiskTB = ?, HotSpares = ?, SwitchPorts = ?, SwitchBudgetW = ?, FillPercent = ?, "
+        "UplinkPorts = ?, SwitchStandard = ? WHERE _id = ?",
         {name, p.customer, p.site, p.preparedBy, p.notes, now, p.retentionDays, static_cast<int>(p.raid), p.diskTB,
-         p.hotSpares, p.switchPorts, p.switchBudgetW, p.id});
+         p.hotSpares, p.switchPorts, p.switchBudgetW, p.fillPercent, p.uplinkPorts, static_cast<int>(p.switchStandard),
+         p.id});
     if (rc != Database::kOk) return failure(db_, "The project could not be saved");
     if (db_.changes() == 0) return {"The project no longer exists"};
     return {"", p.id};
@@ -209,16 +257,49 @@ StoreOutcome ProjectStore::addGroup(const ProjectGroup& g, long long now) {
         if (transaction.commit() != Database::kOk) return failure(db_, "The group could not be saved");
         return {"", existing.id, true};
     }
-    std::vector<Value> values{g.projectId, g.modelNo, g.productName, g.productClass, g.quantity};
+    const long long id = insertGroup(g, g.projectId);
+    if (id == 0 || transaction.commit() != Database::kOk) return failure(db_, "The group could not be saved");
+    return {"", id};
+}
+
+long long ProjectStore::insertGroup(const ProjectGroup& g, long long projectId) {
+    std::vector<Value> values{projectId, g.modelNo, g.productName, g.productClass, g.quantity};
     for (Value& v : figureValues(g)) values.push_back(std::move(v));
     if (db_.exec("INSERT INTO ProjectGroup (ProjectId, ModelNO, ProductName, ProductClass, Quantity, BitRate, "
-                 "MegabytesPerDay, MaxW, PoE, InCatalogue) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                 "MegabytesPerDay, MaxW, PoE, InCatalogue, RecordingSet) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                  values) != Database::kOk)
-        return failure(db_, "The group could not be saved");
+        return 0;
     const long long id = db_.lastInsertRowId();
-    if (writeSettings(id, g.settings) != Database::kOk || transaction.commit() != Database::kOk)
-        return failure(db_, "The group could not be saved");
-    return {"", id};
+    return writeSettings(id, g.settings) == Database::kOk ? id : 0;
+}
+
+StoreOutcome ProjectStore::deleteProject(long long projectId) {
+    Transaction transaction(db_);
+    if (db_.exec("DELETE FROM GroupSetting WHERE GroupId IN (SELECT _id FROM ProjectGroup WHERE ProjectId = ?);"
+                 "DELETE FROM ProjectGroup WHERE ProjectId = ?",
+                 {projectId, projectId}) != Database::kOk ||
+        db_.exec("DELETE FROM Project WHERE _id = ?", {projectId}) != Database::kOk)
+        return failure(db_, "The project could not be deleted");
+    if (db_.changes() == 0) return {"The project no longer exists"};
+    if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be deleted");
+    return {"", projectId};
+}
+
+StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::string& typed, long long now) {
+    std::optional<Project> source = project(projectId);
+    if (!source) return {"The project no longer exists"};
+    Transaction transaction(db_);
+    StoreOutcome created = createProject(typed, now);
+    if (!created.ok()) return created;
+    Project copy = *source;
+    copy.id = created.id;
+    copy.name = trimmedName(typed);
+    StoreOutcome updated = updateProject(copy, now);
+    if (!updated.ok()) return updated;
+    for (const ProjectGroup& g : groups(projectId))
+        if (insertGroup(g, created.id) == 0) return failure(db_, "The project could not be copied");
+    if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be copied");
+    return {"", created.id};
 }
 
 StoreOutcome ProjectStore::updateGroup(const ProjectGroup& g, long long now) {
@@ -228,7 +309,7 @@ StoreOutcome ProjectStore::updateGroup(const ProjectGroup& g, long long now) {
     for (Value& v : figureValues(g)) values.push_back(std::move(v));
     values.push_back(g.id);
     if (db_.exec("UPDATE ProjectGroup SET ProductName = ?, Quantity = ?, BitRate = ?, MegabytesPerDay = ?, MaxW = ?, "
-                 "PoE = ?, InCatalogue = ? WHERE _id = ?",
+                 "PoE = ?, InCatalogue = ?, RecordingSet = ? WHERE _id = ?",
                  values) != Database::kOk)
         return failure(db_, "The group could not be saved");
     if (db_.changes() == 0) return {"The group no longer exists"};

@@ -24,7 +24,7 @@ class ProjectStore {
 public:
     static constexpr const char* kFileName = "projects.db";
 
-    // Opens (creating the tables of) the file at `path`; the result code.
+    // Opens (creating the tables of, or migrating) the file at `path`; the result code.
     int open(const std::string& path, Database::OpenMode mode = Database::OpenMode::ReadWriteCreate);
     void close() { db_.close(); }
     bool isOpen() const { return db_.isOpen(); }
@@ -40,6 +40,11 @@ public:
     // Stores every field of the project (its name checked as at creation).
     StoreOutcome updateProject(const Project& project, long long now);
 
+    // Removes the project with its groups.
+    StoreOutcome deleteProject(long long projectId);
+    // A new project of that name with the fields and groups of another.
+    StoreOutcome duplicateProject(long long projectId, const std::string& name, long long now);
+
     // The project's groups in the order they were added, with their settings.
     std::vector<ProjectGroup> groups(long long projectId);
     std::optional<ProjectGroup> group(long long groupId);
@@ -50,9 +55,16 @@ public:
     StoreOutcome updateGroup(const ProjectGroup& group, long long now);
     StoreOutcome removeGroup(long long groupId, long long now);
 
+    // The schema version of the file (PRAGMA user_version).
+    int schemaVersion();
+
 private:
-    void createTables();
+    int createTables();
+    // Brings an older file's tables up to this code's version in one transaction; the result code.
+    int migrate();
     StoreOutcome touch(long long projectId, long long now);
+    // Inserts a group with its settings into a project; its id, 0 when it failed.
+    long long insertGroup(const ProjectGroup& group, long long projectId);
     int writeSettings(long long groupId, const GroupSettings& settings);
     std::string nameTaken(const std::string& name, long long exceptId);
 

@@ -20,8 +20,19 @@ struct LabelledValue {
     std::string value;
 };
 
+inline constexpr const char* kDecimalUnitsNote = "Storage in decimal GB and TB (10⁹, 10¹² bytes), as disks are sold";
+
+inline constexpr const char* kRecordingNotSet = "recording not set";
+
+// A figure to one decimal with thousands separated by commas: 1875.43 -> "1,875.4", 360 -> "360".
+std::string groupedFigure(double value);
+// A group row's line of figures: "18 cameras · 360 Mbps · 1,875.4 GB/day · 153.9 W".
+std::string groupSummary(const ProjectGroup& group);
+// Bytes in a decimal unit (kBytesPerGigabyte, kBytesPerTerabyte) to two decimals.
+std::string decimalText(double bytes, double unit);
+
 // The project's own fields: name, customer, site, prepared by, notes, retention, storage
-// layout, disk size, hot spares, switch ports and budget.
+// layout, disk size and fill limit, hot spares, the switch's ports, uplinks, budget and PoE.
 std::vector<LabelledValue> projectFieldRows(const Project& project);
 // "Cameras", "Total bit rate (Mbps)", "Storage for 30 days (TB)", ...
 std::vector<LabelledValue> totalsRows(const Project& project, const ProjectTotals& totals);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "platform/NativeOverlay.h"
 #include "projects/ProjectGroupViewController.h"
 #ifndef __EMSCRIPTEN__
 #include "export/ProjectExport.h"  // the PDF writer is the desktop's
@@ -27,12 +28,13 @@ constexpr const char* kReportSection = "Report";
 constexpr float kLabelSize = 22;
 constexpr float kValueSize = 20;
 constexpr float kDetailSize = 17;
+constexpr size_t kOneLineCharacters = 34;  // a total's label and value side by side
 constexpr size_t kShownCharacters = 22;  // of a field's value; a longer one ends in "…"
 constexpr Color kValueColor{190, 206, 228, 255};
 constexpr Color kRemovedColor{240, 170, 120, 255};
 
 // How each field of the project is edited.
-enum class FieldKind { Text, Whole, Decimal, Raid };
+enum class FieldKind { Text, Whole, Decimal, Raid, PoeStandard };
 struct FieldEdit {
     const char* field;
     FieldKind kind;
@@ -44,8 +46,9 @@ constexpr FieldEdit kFields[] = {
     {"site", FieldKind::Text, {}},          {"preparedBy", FieldKind::Text, {}},
     {"notes", FieldKind::Text, {}},         {"retention", FieldKind::Whole, {1, 3650}},
     {"raid", FieldKind::Raid, {}},          {"disk", FieldKind::Decimal, {0.01, 1000}},
-    {"spares", FieldKind::Whole, {0, 99}},  {"ports", FieldKind::Whole, {1, 96}},
-    {"budget", FieldKind::Decimal, {1, 100000}},
+    {"fill", FieldKind::Decimal, {10, 100}}, {"spares", FieldKind::Whole, {0, 99}},
+    {"ports", FieldKind::Whole, {1, 96}},   {"uplinks", FieldKind::Whole, {0, 95}},
+    {"budget", FieldKind::Decimal, {1, 100000}}, {"poe", FieldKind::PoeStandard, {}},
 };
 
 const FieldEdit* fieldEdit(const std::string& field) {
@@ -92,10 +95,14 @@ void ProjectViewController::build(const SceneParams& params) {
         app_.console.print(std::string(kScenePath) + ": no project to show");
         return;
     }
-    // Back from the picker of storage layouts.
-    if (const Row* picked = params.find<Row>("settingData"); picked && picked->get("itemType").toInteger() == kRaidItem) {
+    // Back from the picker of storage layouts or PoE standards.
+    const Row* picked = params.find<Row>("settingData");
+    const long long pickedItem = picked ? picked->get("itemType").toInteger() : 0;
+    if (pickedItem == kRaidItem || pickedItem == kPoeItem) {
         Project project = view_->project;
-        project.raid = raidLevelOf(picked->get("value").toInteger()).value_or(project.raid);
+        const long long value = picked->get("value").toInteger();
+        if (pickedItem == kRaidItem) project.raid = raidLevelOf(value).value_or(project.raid);
+        else project.switchStandard = poeStandardOf(value).value_or(project.switchStandard);
         if (StoreOutcome outcome = projects.updateProject(project); !outcome.ok())
             app_.Toast->makeToast(Value(outcome.problem), "mid");
         view_ = projects.view(projects.shownProject());
@@ -111,16 +118,19 @@ Rows ProjectViewController::listRows() const {
                            {"value", fields[i].value},
                            {"field", kFields[i].field},
                            {"category", kProjectSection}});
-    for (const LabelledValue& total : totalsRows(view_->project, view_->totals))
-        rows.push_back(Row{{"name", total.label}, {"value", total.value}, {"category", kTotalsSection}});
+    for (const LabelledValue& total : totalsRows(view_->project, view_->totals)) {
+        if (total.value.empty()) rows.push_back(Row{{"note", total.label}, {"category", kTotalsSection}});
+        // A label and value too long for one line: the value goes under the label.
+        else if (total.label.size() + total.value.size() > kOneLineCharacters)
+            rows.push_back(Row{{"name", total.label}, {"detail", total.value}, {"category", kTotalsSection}});
+        else rows.push_back(Row{{"name", total.label}, {"value", total.value}, {"category", kTotalsSection}});
+    }
     for (const ProjectGroup& group : view_->groups) {
-        const std::string detail = std::to_string(group.quantity) + " × · " + figureText(groupBitRate(group)) +
-                                   " Mbps · " + figureText(groupGigabytesPerDay(group)) + " GB/day · " +
-                                   figureText(groupWatts(group)) + " W";
         rows.push_back(Row{{"name", groupProductText(group)},
-                           {"detail", detail},
+                           {"detail", groupSummary(group)},
                            {"groupId", group.id},
                            {"removed", group.inCatalogue ? 0 : 1},
+                           {"recordingNotSet", group.recordingSet ? 0 : 1},
                            {"category", kGroupsSection}});
     }
     const std::vector<BomLine> bom = billOfMaterials(view_->groups);
@@ -173,9 +183,11 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
         auto row = forwardRow(app_, record.text("name"), kLabelSize);
         return row;
     }
+    if (record.has("note")) return noteRow(record.text("note"));
     if (record.has("detail")) {
         auto row = app_.display.newGroup();
-        auto name = app_.display.newText(shortened(record.text("name"), 34), app_.APPFont, kLabelSize);
+        const bool marked = record.get("recordingNotSet").toInteger() != 0;
+        auto name = app_.display.newText(shortened(record.text("name"), marked ? 20 : 34), app_.APPFont, kLabelSize);
         name->setReferencePoint(ReferencePoint::CenterLeft);
         name->setFillColor(record.get("removed").toInteger() ? kRemovedColor : Color{255, 255, 255, 255});
         name->x = kDarkRowInset;
@@ -191,6 +203,14 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
             auto arrow = app_.display.newImage(kForwardArrowImage);
             placeAtRowEnd(app_, *arrow);
             row->insert(arrow);
+            if (marked) {
+                auto mark = app_.display.newText(kRecordingNotSet, app_.APPFont, kDetailSize);
+                mark->setReferencePoint(ReferencePoint::CenterRight);
+                mark->setFillColor(kRemovedColor);
+                mark->x = arrow->x - arrow->width() - 6;  // clear of the arrow, whichever its anchor
+                mark->y = height * 0.33f;
+                row->insert(mark);
+            }
         }
         return row;
     }
@@ -199,6 +219,30 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
     value->setFillColor(kValueColor);
     placeAtRowEnd(app_, *value);
     row->insert(value);
+    return row;
+}
+
+// A sentence of the totals: up to three lines in the row, the last shortened when it needs more.
+ObjectPtr ProjectViewController::noteRow(const std::string& text) {
+    const float height = darkRowHeight(app_);
+    constexpr size_t kLines = 3;
+    std::vector<std::string> lines =
+        wrapText(app_.fonts, text, app_.APPFont, kDetailSize, static_cast<float>(app_._W) - 2 * kDarkRowInset);
+    if (lines.size() > kLines) {
+        lines.resize(kLines);
+        lines.back() += " …";
+    }
+    auto row = app_.display.newGroup();
+    const float lineHeight = kDetailSize * 1.25f;
+    const float firstY = height / 2 - lineHeight * static_cast<float>(lines.size() - 1) / 2;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        auto line = app_.display.newText(lines[i], app_.APPFont, kDetailSize);
+        line->setReferencePoint(ReferencePoint::CenterLeft);
+        line->setFillColor(kValueColor);
+        line->x = kDarkRowInset;
+        line->y = firstY + lineHeight * static_cast<float>(i);
+        row->insert(line);
+    }
     return row;
 }
 
@@ -227,19 +271,24 @@ void ProjectViewController::editField(const Row& record) {
         case FieldKind::Text: editText(field, label, *textField(view_->project, field)); break;
         case FieldKind::Whole:
         case FieldKind::Decimal: editNumber(field, label); break;
-        case FieldKind::Raid: {
-            Choices items = raidChoices();
-            int position = 1;
-            for (size_t i = 0; i < items.size(); ++i)
-                if (items[i].value.toInteger() == static_cast<int>(view_->project.raid)) position = static_cast<int>(i) + 1;
-            SeceneController& scenes = *app_.SeceneController;
-            app_.ProjectDataController->projectListPosition = list_->y;
-            SceneParams params{{"itemType", kRaidItem}, {"itemPosition", position}};
-            params.set("items", std::move(items));
-            scenes.changeScene({"PickWheelViewController", label}, params);
+        case FieldKind::Raid:
+            pick(label, kRaidItem, raidChoices(), static_cast<int>(view_->project.raid));
             break;
-        }
+        case FieldKind::PoeStandard:
+            pick(label, kPoeItem, poeStandardChoices(), static_cast<int>(view_->project.switchStandard));
+            break;
     }
+}
+
+// Opens the picker on `items` at the current value; its choice comes back to build().
+void ProjectViewController::pick(const std::string& label, int itemType, Choices items, int current) {
+    int position = 1;
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].value.toInteger() == current) position = static_cast<int>(i) + 1;
+    app_.ProjectDataController->projectListPosition = list_->y;
+    SceneParams params{{"itemType", itemType}, {"itemPosition", position}};
+    params.set("items", std::move(items));
+    app_.SeceneController->changeScene({"PickWheelViewController", label}, params);
 }
 
 void ProjectViewController::editText(const std::string& field, const std::string& label, const std::string& text) {
@@ -280,6 +329,8 @@ void ProjectViewController::applyNumber(const std::string& field, double value) 
     const long long whole = static_cast<long long>(std::floor(value));
     if (field == "retention") project.retentionDays = whole;
     else if (field == "disk") project.diskTB = value;
+    else if (field == "fill") project.fillPercent = value;
+    else if (field == "uplinks") project.uplinkPorts = whole;
     else if (field == "spares") project.hotSpares = whole;
     else if (field == "ports") project.switchPorts = whole;
     else if (field == "budget") project.switchBudgetW = value;

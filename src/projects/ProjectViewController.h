@@ -24,6 +24,7 @@ public:
     static constexpr const char* kExportLabel = "Export";
     // The picker's item type for the storage layout.
     static constexpr int kRaidItem = 901;
+    static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
 
     static std::shared_ptr<ProjectViewController> create(App& app, const SceneParams& params);
     explicit ProjectViewController(App& app);
@@ -36,8 +37,10 @@ private:
     void rebuild();
     Rows listRows() const;
     ObjectPtr drawRow(const Row& record);
+    ObjectPtr noteRow(const std::string& text);
     bool onRowReleased(const TouchEvent& event);
     void editField(const Row& record);
+    void pick(const std::string& label, int itemType, Choices items, int current);
     void editText(const std::string& field, const std::string& label, const std::string& text);
     void editNumber(const std::string& field, const std::string& label);
     void applyNumber(const std::string& field, double value);

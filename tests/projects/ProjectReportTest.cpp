@@ -73,10 +73,21 @@ protected:
     std::string lastError;
 };
 
+// The text with every run of blanks and line ends as one space: a long label wraps in its column.
+std::string oneLine(const std::string& text) {
+    std::string joined;
+    for (char c : text) {
+        const bool blank = c == ' ' || c == '\n' || c == '\r' || c == '\f';
+        if (!blank) joined += c;
+        else if (!joined.empty() && joined.back() != ' ') joined += ' ';
+    }
+    return joined;
+}
+
 TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChinese) {
     const fs::path pdf = root / "report.pdf";
     ASSERT_EQ(exportTo(pdf), 0) << lastError;
-    const std::string text = run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+    const std::string text = oneLine(run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"}));
     for (const char* field : {"Harbour depot", "Port authority", "Quay 4, north gate", "J. Installer", "Catalogue version",
                               "1.0.0.0 (2026-01-01)", "Date"})
         EXPECT_NE(text.find(field), std::string::npos) << field;
@@ -106,7 +117,7 @@ TEST_F(ProjectReportTest, TheCsvGivesTheSameFiguresToPythonsCsvModule) {
     const ProjectView view = *projects.view(projectId);
     std::string expected;
     for (const LabelledValue& total : totalsRows(view.project, view.totals))
-        expected += "Totals|" + total.label + "|" + total.value + "\n";
+        expected += "Totals|" + total.label + (total.value.empty() ? "" : "|" + total.value) + "\n";
     for (const ProjectGroup& g : view.groups) {
         std::vector<std::string> cells = groupCells(g);
         expected += "Groups";

@@ -174,6 +174,9 @@ TEST_F(ProjectStoreTest, EverythingIsFoundAgainAfterARestart) {
     Project p = *projects.projectNamed("Harbour depot");
     p.customer = "Port authority";
     p.retentionDays = 14;
+    p.fillPercent = 80;
+    p.uplinkPorts = 2;
+    p.switchStandard = PoeStandard::Bt3;
     ASSERT_TRUE(projects.updateProject(p).ok());
     const ProjectView before = *projects.view(id);
     app.reset();
@@ -186,13 +189,66 @@ TEST_F(ProjectStoreTest, EverythingIsFoundAgainAfterARestart) {
     EXPECT_EQ(after.project.customer, "Port authority");
     EXPECT_EQ(after.project.retentionDays, 14);
     EXPECT_EQ(after.project.raid, RaidLevel::Raid5);
+    EXPECT_DOUBLE_EQ(after.project.fillPercent, 80);
+    EXPECT_EQ(after.project.uplinkPorts, 2);
+    EXPECT_EQ(after.project.switchStandard, PoeStandard::Bt3);
     ASSERT_EQ(after.groups.size(), 3u);
     for (size_t i = 0; i < 3; ++i) EXPECT_TRUE(sameSettings(after.groups[i].settings, before.groups[i].settings));
     ASSERT_TRUE(after.groups[1].settings.lens);
     EXPECT_EQ(after.groups[1].settings.lens->Distance.name, "12");
     EXPECT_FALSE(after.groups[0].settings.lens);
     EXPECT_DOUBLE_EQ(after.totals.bitRate, before.totals.bitRate);
-    EXPECT_EQ(after.totals.storage.disks, before.totals.storage.disks);
+    EXPECT_EQ(after.totals.disks, before.totals.disks);
+}
+
+// A file of the first layout (no schema version) is brought to the current one when opened:
+// its projects and groups stay, the new fields read their defaults. A step that fails leaves
+// the file as it was.
+TEST_F(ProjectStoreTest, AnOlderFileIsMigratedWholeOrNotAtAll) {
+    auto firstLayout = [&](const fs::path& path, const char* extra) {
+        Database old;
+        ASSERT_EQ(old.open(path.string()), 0);
+        ASSERT_EQ(old.exec("CREATE TABLE Project (_id INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT NOT NULL UNIQUE "
+                           "COLLATE NOCASE, Customer TEXT NOT NULL DEFAULT '', Site TEXT NOT NULL DEFAULT '', "
+                           "PreparedBy TEXT NOT NULL DEFAULT '', Notes TEXT NOT NULL DEFAULT '', Created INTEGER NOT "
+                           "NULL, Changed INTEGER NOT NULL, RetentionDays INTEGER NOT NULL DEFAULT 30, Raid INTEGER "
+                           "NOT NULL DEFAULT 0, DiskTB REAL NOT NULL DEFAULT 4, HotSpares INTEGER NOT NULL DEFAULT 0, "
+                           "SwitchPorts INTEGER NOT NULL DEFAULT 8, SwitchBudgetW REAL NOT NULL DEFAULT 120);"
+                           "CREATE TABLE ProjectGroup (_id INTEGER PRIMARY KEY AUTOINCREMENT, ProjectId INTEGER NOT "
+                           "NULL, ModelNO TEXT NOT NULL, ProductName TEXT NOT NULL, ProductClass TEXT NOT NULL DEFAULT "
+                           "'', Quantity INTEGER NOT NULL, BitRate REAL, MegabytesPerDay REAL, MaxW REAL, PoE INTEGER "
+                           "NOT NULL DEFAULT 0, InCatalogue INTEGER NOT NULL DEFAULT 1);"
+                           "CREATE TABLE GroupSetting (GroupId INTEGER NOT NULL, Item INTEGER NOT NULL, Name TEXT NOT "
+                           "NULL, Value, PRIMARY KEY (GroupId, Item));"
+                           "INSERT INTO Project (Name, Created, Changed, Raid) VALUES ('Harbour depot', 1, 1, 5);"
+                           "INSERT INTO ProjectGroup (ProjectId, ModelNO, ProductName, Quantity) "
+                           "VALUES (1, 'D-100', 'Car park dome', 8);"),
+                  0);
+        if (*extra) ASSERT_EQ(old.exec(extra), 0);
+    };
+    fs::create_directories(docs());
+    firstLayout(docs() / "projects.db", "");
+    ASSERT_TRUE(projects.ensureOpen());
+    const Project p = *projects.projectNamed("Harbour depot");
+    EXPECT_EQ(p.raid, RaidLevel::Raid5);
+    EXPECT_DOUBLE_EQ(p.fillPercent, 90);
+    EXPECT_EQ(p.uplinkPorts, 1);
+    EXPECT_EQ(p.switchStandard, PoeStandard::At);
+    const std::vector<ProjectGroup> groups = projects.view(p.id)->groups;
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].quantity, 8);
+    EXPECT_TRUE(groups[0].recordingSet);
+    EXPECT_TRUE(projects.updateProject(p).ok());
+
+    // The last step cannot run on this file: the first ones are undone with it.
+    const fs::path odd = root / "odd.db";
+    firstLayout(odd, "ALTER TABLE ProjectGroup ADD COLUMN RecordingSet INTEGER");
+    ProjectStore store;
+    EXPECT_NE(store.open(odd.string()), 0);
+    EXPECT_EQ(store.schemaVersion(), 0);
+    int rc = 0;
+    store.database().query("SELECT FillPercent FROM Project", {}, &rc);
+    EXPECT_NE(rc, 0);
 }
 
 }  // namespace

@@ -11,7 +11,8 @@ class ProjectTotalsTest : public test::ProjectFixture {};
 
 // The worked example of docs/projects.md: eight domes on H.264 at 4 Mbps recording all day,
 // four bullets on MJPEG "Good" at 15 fps recording motion, one PTZ on MPEG4 at a user-defined
-// 6 Mbps for 12 hours; 30 days on RAID 5 of 4 TB disks with one spare, 8-port 120 W switches.
+// 6 Mbps for 12 hours; 30 days on RAID 5 of 4 TB disks filled to 90 % with one spare, 8-port
+// 120 W 802.3at switches with one uplink.
 TEST_F(ProjectTotalsTest, TheWorkedExampleGivesTheHandWorkedFigures) {
     const long long id = makeProject("Harbour depot", sampleGroups());
     std::optional<ProjectView> view = projects.view(id);
@@ -22,42 +23,53 @@ TEST_F(ProjectTotalsTest, TheWorkedExampleGivesTheHandWorkedFigures) {
         const char* model;
         double mbps, gbPerDay, watts;
     } groups[] = {
-        {"D-100", 32, 337.5, 52},           // 8 x 4; 8 x 4*3600*24/8 MB; 8 x 6.5
-        {"B-200", 33, 8.701171875, 51.8},   // 4 x 16.5*(15/30); 4 x 8.25*30*6*12/8 MB; 4 x 12.95
-        {"P-300", 6, 31.640625, 60},        // 6*3600*12/8 MB
+        {"D-100", 32, 345.6, 52},    // 8 x 4; 8 x 4*3600*24/8 MB of 10^6 bytes; 8 x 6.5
+        {"B-200", 33, 8.91, 51.8},   // 4 x 16.5*(15/30); 4 x 8.25*30*6*12/8 MB; 4 x 12.95
+        {"P-300", 6, 32.4, 60},      // 6*3600*12/8 MB
     };
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(groups[i].model);
         const ProjectGroup& g = view->groups[i];
         EXPECT_EQ(g.modelNo, groups[i].model);
         EXPECT_DOUBLE_EQ(*groupBitRate(g), groups[i].mbps);
-        EXPECT_DOUBLE_EQ(*groupGigabytesPerDay(g), groups[i].gbPerDay);
+        EXPECT_NEAR(*groupGigabytesPerDay(g), groups[i].gbPerDay, 1e-9);
         EXPECT_DOUBLE_EQ(*groupWatts(g), groups[i].watts);
     }
 
     const ProjectTotals& t = view->totals;
     EXPECT_EQ(t.cameras, 13);
     EXPECT_DOUBLE_EQ(t.bitRate, 71);
-    EXPECT_DOUBLE_EQ(t.gigabytesPerDay, 377.841796875);
-    EXPECT_NEAR(t.storage.neededTB, 11.0696, 1e-4);  // 377.84 GB x 30 / 1024
-    EXPECT_EQ(t.storage.dataDisks, 3);
-    EXPECT_EQ(t.storage.arrayDisks, 4);
-    EXPECT_EQ(t.storage.disks, 5);
-    EXPECT_DOUBLE_EQ(t.storage.rawTB, 20);
-    EXPECT_DOUBLE_EQ(t.storage.usableTB, 12);
+    EXPECT_NEAR(t.bytesPerDay, 386.91e9, 1);
+    EXPECT_NEAR(t.neededBytes, 11.6073e12, 1);  // 386.91 GB x 30
+    ASSERT_EQ(t.recording.pcs.size(), 1u);
+    const RecordingPc& pc = t.recording.pcs.front();
+    EXPECT_EQ(pc.cameras, 13);
+    EXPECT_EQ(pc.tier, 100);
+    EXPECT_EQ(pc.storage.dataDisks, 4);  // 11.61 TB on 3.6 TB (90 % of 4 TB) a disk
+    EXPECT_EQ(pc.storage.arrayDisks, 5);
+    EXPECT_EQ(t.disks, 6);
+    EXPECT_DOUBLE_EQ(t.rawBytes, 24e12);
+    EXPECT_DOUBLE_EQ(t.usableBytes, 16e12);
     EXPECT_DOUBLE_EQ(t.powerW, 163.8);
     EXPECT_EQ(t.poe.poeDevices, 12);  // the PTZ is not powered by PoE
     EXPECT_NEAR(t.poe.poeWatts, 103.8, 1e-9);
-    EXPECT_EQ(t.poe.byPorts, 2);
-    EXPECT_EQ(t.poe.byBudget, 1);
-    EXPECT_EQ(t.poe.switches, 2);
-    EXPECT_EQ(t.recordingPcs, 1);
-    EXPECT_EQ(t.recordingTier, 100);
+    ASSERT_EQ(t.poe.switchCount(), 2);  // 7 device ports a switch
+    EXPECT_EQ(t.poe.switches[0].devices, 7);
+    EXPECT_EQ(t.poe.switches[1].devices, 5);
+    EXPECT_TRUE(t.poe.unpowered.empty());
     EXPECT_EQ(t.groupsWithoutData, 0);
+
+    const HardwareLines& h = t.hardware;
+    EXPECT_EQ(h.disks, 6);
+    EXPECT_DOUBLE_EQ(h.diskTB, 4);
+    EXPECT_EQ(h.switches, 2);
+    EXPECT_EQ(h.switchPorts, 8);
+    EXPECT_EQ(h.switchUplinks, 1);
+    EXPECT_EQ(h.pcsByTier, (std::vector<std::pair<int, long long>>{{100, 1}}));
 }
 
-// The bandwidth calculator and a group agree: the group's figures are the calculator's for the
-// same settings and quantity.
+// The bandwidth calculator and a group agree on the bytes: the calculator's GB are 1024 of its
+// MB of 10^6 bytes each.
 TEST_F(ProjectTotalsTest, AGroupAgreesWithTheBandwidthCalculator) {
     ProjectGroup bullets = sampleGroups()[1];
     calc.BandwidthAndStorageData = bullets.settings.bandwidth;
@@ -67,60 +79,131 @@ TEST_F(ProjectTotalsTest, AGroupAgreesWithTheBandwidthCalculator) {
     const ResultRecord& r = std::get<ResultRecord>(*calc.getCalculatedResult(HISTORY_BANDWIDTH_AND_STORAGE));
     bullets.figures = figuresOf(db, bullets);
     EXPECT_EQ(r.value("Bandwidth").text(), numberText(roundHalfUp(*groupBitRate(bullets), 2)) + " Mbps");
-    EXPECT_EQ(r.value("Storage").text(), numberText(roundHalfUp(*groupGigabytesPerDay(bullets), 2)) + " GB");
+    EXPECT_EQ(r.value("Storage").text(),
+              numberText(roundHalfUp(*groupBytesPerDay(bullets) / kBytesPerMegabyte / 1024, 2)) + " GB");
 }
 
-TEST_F(ProjectTotalsTest, RaidLayoutsTakeTheirDisks) {
+// Arrays as they are built, worked by hand in docs/projects.md. The old rules divided 1024-step
+// "TB" by the disk size, filled disks to 100 %, took RAID 1 as many mirrored pairs and added
+// spares to any layout.
+TEST_F(ProjectTotalsTest, ArraysAreBuiltAsEachLevelAllows) {
     struct Case {
         const char* what;
-        double neededTB;
+        double neededTB;  // decimal
         RaidLevel raid;
-        double diskTB;
+        double diskTB, fill;
         long long spares;
         long long dataDisks, arrayDisks, disks;
-        double rawTB, usableTB;
+        double usableTB;
+        bool fits, sparesDropped, large;
     } cases[] = {
-        {"RAID 5 with a spare", 11.07, RaidLevel::Raid5, 4, 1, 3, 4, 5, 20, 12},
-        {"RAID 6 with two spares", 11.07, RaidLevel::Raid6, 4, 2, 3, 5, 7, 28, 12},
-        {"RAID 5 of one disk's worth takes three", 1, RaidLevel::Raid5, 4, 0, 1, 3, 3, 12, 8},
-        {"RAID 6 of one disk's worth takes four", 1, RaidLevel::Raid6, 4, 1, 1, 4, 5, 20, 8},
-        {"RAID 1 mirrors every disk", 9, RaidLevel::Raid1, 4, 0, 3, 6, 6, 24, 12},
-        {"RAID 10 takes two pairs at least", 1, RaidLevel::Raid10, 4, 0, 1, 4, 4, 16, 8},
-        {"an exact fit takes no extra disk", 8, RaidLevel::None, 4, 0, 2, 2, 2, 8, 8},
-        {"nothing recorded: no array and no spares", 0, RaidLevel::Raid6, 4, 2, 0, 0, 0, 0, 0},
+        {"115.2 TB on 6 TB disks full to the brim", 115.2, RaidLevel::None, 6, 100, 0, 20, 20, 20, 120, true, false, true},
+        {"the same filled to 90 %", 115.2, RaidLevel::None, 6, 90, 0, 22, 22, 22, 132, true, false, true},
+        {"RAID 1 of one disk's recordings is one pair", 3, RaidLevel::Raid1, 4, 90, 1, 1, 2, 3, 4, true, false, false},
+        {"RAID 1 of three disks' recordings does not fit", 9, RaidLevel::Raid1, 4, 90, 0, 3, 2, 2, 4, false, false, false},
+        {"RAID 5 takes three disks at least", 1, RaidLevel::Raid5, 4, 90, 0, 1, 3, 3, 8, true, false, false},
+        {"RAID 6 takes four disks at least", 1, RaidLevel::Raid6, 4, 90, 1, 1, 4, 5, 8, true, false, false},
+        {"RAID 10 takes two pairs at least", 1, RaidLevel::Raid10, 4, 90, 0, 1, 4, 4, 8, true, false, false},
+        {"RAID 10 of three disks' recordings takes three pairs", 10, RaidLevel::Raid10, 4, 90, 0, 3, 6, 6, 12, true, false, false},
+        {"spares without redundancy are not counted", 8, RaidLevel::None, 4, 100, 2, 2, 2, 2, 8, true, true, false},
+        {"an array past sixteen disks is noted", 54, RaidLevel::Raid6, 4, 90, 0, 15, 17, 17, 60, true, false, true},
+        {"nothing recorded: no array and no spares", 0, RaidLevel::Raid6, 4, 90, 2, 0, 0, 0, 0, true, false, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        StoragePlan plan = planStorage(c.neededTB, c.raid, c.diskTB, c.spares);
+        const StoragePlan plan = planStorage(c.neededTB * kBytesPerTerabyte, {c.raid, c.diskTB, c.spares, c.fill});
         EXPECT_EQ(plan.dataDisks, c.dataDisks);
         EXPECT_EQ(plan.arrayDisks, c.arrayDisks);
         EXPECT_EQ(plan.disks, c.disks);
-        EXPECT_DOUBLE_EQ(plan.rawTB, c.rawTB);
-        EXPECT_DOUBLE_EQ(plan.usableTB, c.usableTB);
+        EXPECT_DOUBLE_EQ(plan.rawBytes, static_cast<double>(c.disks) * c.diskTB * kBytesPerTerabyte);
+        EXPECT_DOUBLE_EQ(plan.usableBytes, c.usableTB * kBytesPerTerabyte);
+        EXPECT_EQ(plan.fits, c.fits);
+        EXPECT_EQ(plan.sparesDropped, c.sparesDropped);
+        EXPECT_EQ(plan.largeArray, c.large);
     }
+    EXPECT_EQ(planStorage(9 * kBytesPerTerabyte, {RaidLevel::Raid1, 4, 0, 90}).raid10Disks, 6);
 }
 
-TEST_F(ProjectTotalsTest, SwitchesCoverBothPortsAndBudget) {
+// Each recording PC records whole cameras and has its own array.
+TEST_F(ProjectTotalsTest, CamerasAreSharedOutOverRecordingPcs) {
+    const StorageLayout raid5{RaidLevel::Raid5, 4, 0, 90};
     struct Case {
         const char* what;
-        long long devices;
-        double watts;
-        long long ports;
-        double budget;
-        long long byPorts, byBudget, switches;
+        std::vector<CameraLoad> loads;
+        std::vector<long long> cameras;  // per PC
+        std::vector<int> tiers;
+        std::vector<long long> disks;
+        long long overTier;
     } cases[] = {
-        {"the budget needs more switches than the ports", 6, 6 * 25.5, 8, 120, 1, 2, 2},
-        {"the ports need more switches than the budget", 12, 103.8, 8, 120, 2, 1, 2},
-        {"an exact fit of both", 16, 240, 8, 120, 2, 2, 2},
-        {"no PoE device", 0, 0, 8, 120, 0, 0, 0},
+        // 35 x 10 Mbps: 18 and 17 cameras, 180 and 170 Mbps; 7 days of 108 GB a camera a day:
+        // 13.61 and 12.85 TB, 4 data disks each, RAID 5: 5 disks each (one array: 9 disks).
+        {"350 Mbps take two PCs at tier 200", {{10, 108e9, 35}}, {18, 17}, {200, 200}, {5, 5}, 0},
+        // 480 Mbps would fit two PCs, but three whole cameras of 160 do not share out onto two.
+        {"whole cameras take a PC more", {{160, 1e12 / 7, 3}}, {1, 1, 1}, {200, 200, 200}, {3, 3, 3}, 0},
+        {"a camera past the highest tier has its own PC", {{400, 1e12 / 7, 1}, {10, 0, 2}}, {1, 2}, {300, 100}, {3, 0}, 1},
+        {"no bit rate: no PC", {{0, 0, 4}}, {}, {}, {}, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        SwitchPlan plan = planSwitches(c.devices, c.watts, c.ports, c.budget);
-        EXPECT_EQ(plan.byPorts, c.byPorts);
-        EXPECT_EQ(plan.byBudget, c.byBudget);
-        EXPECT_EQ(plan.switches, c.switches);
+        const RecordingPlan plan = planRecording(c.loads, 7, raid5);
+        ASSERT_EQ(plan.pcs.size(), c.cameras.size());
+        for (size_t i = 0; i < plan.pcs.size(); ++i) {
+            EXPECT_EQ(plan.pcs[i].cameras, c.cameras[i]) << "PC " << i + 1;
+            EXPECT_EQ(plan.pcs[i].tier, c.tiers[i]) << "PC " << i + 1;
+            EXPECT_EQ(plan.pcs[i].storage.disks, c.disks[i]) << "PC " << i + 1;
+        }
+        EXPECT_EQ(plan.camerasOverTier, c.overTier);
     }
+}
+
+// Switches as they are built: a device is never split, ports are kept for the uplinks, and a
+// device the switch's ports cannot power is listed instead of counted.
+TEST_F(ProjectTotalsTest, DevicesArePackedOntoSwitches) {
+    const SwitchSpec at{8, 1, 120, PoeStandard::At};
+    struct Case {
+        const char* what;
+        std::vector<PoeLoad> loads;
+        SwitchSpec spec;
+        std::vector<long long> devices;  // per switch
+        long long unpowered;
+    } cases[] = {
+        // 210 W over 120 W budgets was two switches; a 70 W device left over 50 W needs a third.
+        {"three 70 W devices on 120 W switches", {{"Q-1", "Heated PTZ", 70, 3}}, {8, 1, 120, PoeStandard::Bt4}, {1, 1, 1}, 0},
+        {"eight devices on an 8-port switch with an uplink", {{"D-100", "Dome", 6.5, 8}}, at, {7, 1}, 0},
+        {"no uplink kept", {{"D-100", "Dome", 6.5, 8}}, {8, 0, 120, PoeStandard::At}, {8}, 0},
+        // Most watts first: 4 x 25.5 = 102 W; the 19.8 W camera is past the 18 W left and opens a
+        // second switch; the two 6.5 W domes still fit the first.
+        {"a device over the budget's remainder", {{"D-100", "Dome", 6.5, 2}, {"S-1", "Speed dome", 25.5, 4}, {"B-1", "Bullet", 19.8, 1}}, at, {6, 1}, 0},
+        {"a 19.8 W camera on an 802.3af switch", {{"B-1", "Bullet", 19.8, 2}, {"D-100", "Dome", 6.5, 1}}, {8, 1, 120, PoeStandard::Af}, {1}, 2},
+        {"a device past its switch's whole budget", {{"Q-1", "Heated PTZ", 70, 1}}, {8, 1, 60, PoeStandard::Bt4}, {}, 1},
+        {"a device past every PoE standard", {{"X-1", "Heater", 90, 1}}, {8, 1, 1000, PoeStandard::Bt4}, {}, 1},
+        {"no PoE device", {}, at, {}, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const SwitchPlan plan = planSwitches(c.loads, c.spec);
+        ASSERT_EQ(plan.switches.size(), c.devices.size());
+        for (size_t i = 0; i < plan.switches.size(); ++i) {
+            EXPECT_EQ(plan.switches[i].devices, c.devices[i]) << "switch " << i + 1;
+            EXPECT_LE(plan.switches[i].watts, c.spec.budgetW + 1e-9) << "switch " << i + 1;
+        }
+        long long unpowered = 0;
+        for (const UnpoweredDevices& d : plan.unpowered) unpowered += d.quantity;
+        EXPECT_EQ(unpowered, c.unpowered);
+    }
+    const SwitchPlan af = planSwitches({{"B-1", "Bullet", 19.8, 2}}, {8, 1, 120, PoeStandard::Af});
+    ASSERT_EQ(af.unpowered.size(), 1u);
+    EXPECT_EQ(af.unpowered.front().needs, PoeStandard::At);
+}
+
+TEST_F(ProjectTotalsTest, APoeClassIsTheLowestThatPowersTheDevice) {
+    struct Case {
+        double watts;
+        std::optional<PoeStandard> standard;
+    } cases[] = {{12.95, PoeStandard::Af}, {13, PoeStandard::At},   {25.5, PoeStandard::At},
+                 {25.6, PoeStandard::Bt3}, {51, PoeStandard::Bt3},  {71.3, PoeStandard::Bt4},
+                 {71.4, std::nullopt}};
+    for (const Case& c : cases) EXPECT_EQ(poeStandardFor(c.watts), c.standard) << c.watts;
 }
 
 // Six 25.5 W PTZs fill one 8-port switch's ports but twice its budget.
@@ -132,9 +215,8 @@ TEST_F(ProjectTotalsTest, AProjectWhosePoeBudgetNeedsMoreSwitchesThanItsPorts) {
     const long long id = makeProject("Cold store", {heaters});
     const ProjectTotals t = projects.view(id)->totals;
     EXPECT_DOUBLE_EQ(t.poe.poeWatts, 153);
-    EXPECT_EQ(t.poe.byPorts, 1);
-    EXPECT_EQ(t.poe.byBudget, 2);
-    EXPECT_EQ(t.poe.switches, 2);
+    ASSERT_EQ(t.poe.switchCount(), 2);
+    EXPECT_EQ(t.poe.switches[0].devices, 4);  // 102 W; a fifth would be 127.5 W
 }
 
 }  // namespace
