@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "platform/Renderer.h"
-#include "shell/App.h"
+#include "app/App.h"
 
 namespace quellon::bench {
 

@@ -17,7 +17,7 @@
 
 #include "BenchSupport.h"
 #include "platform/Renderer.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 
 namespace quellon::bench {

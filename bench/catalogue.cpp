@@ -20,8 +20,8 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Database.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 
 namespace fs = std::filesystem;
 using namespace quellon;

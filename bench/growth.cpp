@@ -38,8 +38,8 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Xml.h"
-#include "shell/AppConstant.h"
-#include "update/StringHelpers.h"
+#include "records/AppConstant.h"
+#include "records/StringHelpers.h"
 
 namespace quellon {
 namespace {

@@ -18,7 +18,7 @@
 
 #include "BenchSupport.h"
 #include "platform/Xml.h"
-#include "update/StringHelpers.h"
+#include "records/StringHelpers.h"
 
 using namespace quellon;
 

@@ -36,8 +36,8 @@
 #include "CatalogueGenerator.h"
 #include "db/DataBaseController.h"
 #include "platform/Xml.h"
-#include "shell/App.h"
-#include "update/StringHelpers.h"
+#include "app/App.h"
+#include "records/StringHelpers.h"
 
 namespace fs = std::filesystem;
 using namespace quellon;

@@ -13,7 +13,7 @@
 
 #include "platform/Renderer.h"
 #include "BenchSupport.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {

@@ -19,8 +19,8 @@
 #include "platform/Renderer.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectViewController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 

@@ -18,7 +18,7 @@
 #include "platform/Button.h"
 #include "platform/Renderer.h"
 #include "BenchSupport.h"
-#include "shell/App.h"
+#include "app/App.h"
 
 namespace quellon {
 namespace {

@@ -31,7 +31,7 @@
 #include "BenchSupport.h"
 #include "ScreenCases.h"
 #include "platform/Renderer.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {

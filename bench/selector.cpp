@@ -20,7 +20,7 @@
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SelectorViewController.h"
 #include "platform/Renderer.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {

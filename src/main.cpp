@@ -19,7 +19,7 @@
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/ScriptRunner.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "update/UpdateDataController.h"
 
 namespace {

@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "db/DataBaseController.h"
-#include "shell/App.h"
+#include "app/App.h"
 
 extern char** environ;
 

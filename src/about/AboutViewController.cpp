@@ -2,9 +2,9 @@
 
 #include "catalogue/ProductDataController.h"
 #include "platform/Button.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
-#include "shell/AppSettings.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
+#include "records/AppSettings.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "update/UpdateDataController.h"

@@ -1,8 +1,8 @@
 #include "about/ContactViewController.h"
 
 #include "catalogue/ProductDataController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {

@@ -1,7 +1,7 @@
 #include "calculators/BandwidthAndStorageViewController.h"
 
 #include "calculators/CalculatorDataController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

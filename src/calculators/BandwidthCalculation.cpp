@@ -1,7 +1,7 @@
 #include "calculators/BandwidthCalculation.h"
 
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

@@ -4,7 +4,7 @@
 #include <optional>
 #include <string>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 
 namespace quellon {
 

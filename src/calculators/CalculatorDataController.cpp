@@ -6,8 +6,8 @@
 #include "calculators/SystemSelectorCalculation.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <optional>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "history/HistoryStore.h"
 
 namespace quellon {

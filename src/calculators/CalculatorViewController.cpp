@@ -5,8 +5,8 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "calculators/ResultList.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 #include "ui/TextCommon.h"

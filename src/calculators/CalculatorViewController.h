@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 #include "ui/TextFieldViewController.h"

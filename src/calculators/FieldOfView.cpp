@@ -305,9 +305,6 @@ private:
 
 }  // namespace
 
-double toShownLength(double metres, Units units) { return units == Units::Metric ? metres : metres / kMetresPerFoot; }
-double fromShownLength(double shown, Units units) { return units == Units::Metric ? shown : shown * kMetresPerFoot; }
-
 double densityAt(const FieldOfViewInput& input, double distance) {
     return input.resolutionWidth / (2 * distance * std::tan(input.angleH / 2 * std::numbers::pi / 180));
 }

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "shell/App.h"
+#include "app/App.h"
 
 namespace quellon {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "calculators/FieldOfView.h"
 
 namespace quellon {

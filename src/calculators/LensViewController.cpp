@@ -4,9 +4,9 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "platform/Value.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
-#include "shell/AppSettings.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 

@@ -1,7 +1,7 @@
 #pragma once
 // Power budget of a number of identical devices.
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 
 namespace quellon {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/TextCommon.h"
 
 namespace quellon {

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 

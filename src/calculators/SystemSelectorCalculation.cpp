@@ -9,7 +9,6 @@
 namespace quellon {
 
 namespace {
-constexpr int kTiers[] = {100, 200, 300};  // MaxBitRate of the recording table, Mbps
 constexpr double kHighestTier = 300;       // what one recording PC takes
 
 std::optional<Choices> listOrNothing(Choices list) {
@@ -25,18 +24,6 @@ Value shownOrNoData(const Row* row, const char* column) {
     return value;
 }
 }  // namespace
-
-double totalBitRate(const SystemSelectorData& data) {
-    double channel = data.Channel.value.toReal(), rate = data.CBR.value.toReal();
-    if (channel == 0 || rate == 0) return 0;
-    return channel * rate;
-}
-
-int bitRateTier(double total) {
-    if (total > kTiers[1]) return kTiers[2];
-    if (total > kTiers[0]) return kTiers[1];
-    return kTiers[0];
-}
 
 std::optional<Choices> getSystemSelectorChannels() { return Choices{{"16", 16}, {"32", 32}}; }
 

@@ -5,16 +5,11 @@
 #include <optional>
 #include <string>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 
 namespace quellon {
 
 class DataBaseController;
-
-// Channel x bit rate per channel in Mbps; 0 when either is 0.
-double totalBitRate(const SystemSelectorData& data);
-// The recording tier of a total bit rate: 100, 200 or 300 Mbps.
-int bitRateTier(double totalBitRate);
 
 // Choice lists; a list without entries is no list.
 std::optional<Choices> getSystemSelectorChannels();

@@ -3,10 +3,10 @@
 #include <algorithm>
 
 #include "catalogue/ProductDataController.h"
-#include "catalogue/ProductFilter.h"
+#include "records/ProductFilter.h"
 #include "platform/Transition.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/CheckBox.h"
 #include "ui/ListMotion.h"

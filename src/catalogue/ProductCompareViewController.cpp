@@ -5,7 +5,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 #include "update/ImageController.h"
 

@@ -5,8 +5,8 @@
 #include <sstream>
 
 #include "db/DataBaseController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "catalogue/ProductFilter.h"
+#include "records/ProductFilter.h"
 #include "platform/Value.h"
 
 namespace quellon {

@@ -2,7 +2,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "platform/Button.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/TextCommon.h"
 #include "update/ImageController.h"
 

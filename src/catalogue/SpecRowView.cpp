@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/TextCommon.h"
 
 namespace quellon::specrow {

@@ -3,7 +3,9 @@
 #include <chrono>
 #include <filesystem>
 
-#include "shell/App.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/NativeServices.h"
 
 namespace quellon {
 
@@ -135,13 +137,15 @@ CREATE UNIQUE INDEX "SystemSelectorHistory_1" ON "SystemSelectorHistory" ("resul
 
 }  // namespace
 
-DataBaseController::DataBaseController(App& app) : app_(app) {
-    product_.setBusyTimeout(app_.options().busyTimeoutMs);
-    history_.setBusyTimeout(app_.options().busyTimeoutMs);
+DataBaseController::DataBaseController(Clock& clock, Console& console, const FileSystem& files,
+                                       NativeServices& native, Options options)
+    : clock_(clock), console_(console), files_(files), native_(native), options_(options) {
+    product_.setBusyTimeout(options_.busyTimeoutMs);
+    history_.setBusyTimeout(options_.busyTimeoutMs);
 }
 
 DataBaseController::~DataBaseController() {
-    if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
+    if (indicatorTimer_) clock_.cancelTimer(indicatorTimer_);
 }
 
 void DataBaseController::callLoadingHook(const std::string& step) {
@@ -157,7 +161,7 @@ bool DataBaseController::initDB() {
 
 bool DataBaseController::failInit(const std::string& reason, const std::string& consoleLine) {
     if (initFailure_.empty()) initFailure_ = reason;
-    app_.console.print(consoleLine.empty() ? reason : consoleLine);
+    console_.print(consoleLine.empty() ? reason : consoleLine);
     return false;
 }
 
@@ -185,13 +189,13 @@ std::string DataBaseController::catalogueReadProblem(int rc) const {
 }
 
 void DataBaseController::tellReadProblem(const std::string& problem) {
-    app_.console.print(problem);
-    app_.native.showAlert("System", problem, {"OK"});
+    console_.print(problem);
+    native_.showAlert("System", problem, {"OK"});
 }
 
 Database::Health DataBaseController::openExisting(Database& db, const std::string& name, Database::OpenMode mode,
                                                   int* rc) {
-    int code = db.open(app_.files.path(name, BaseDir::Documents).string(), mode);
+    int code = db.open(files_.path(name, BaseDir::Documents).string(), mode);
     Database::Health health = code == Database::kOk ? db.health(&code) : Database::healthOf(code);
     if (health != Database::Health::Usable) db.close();
     if (rc) *rc = code;
@@ -199,8 +203,8 @@ Database::Health DataBaseController::openExisting(Database& db, const std::strin
 }
 
 bool DataBaseController::openProductDB() {
-    const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
-    if (app_.files.exists(kProductDB, BaseDir::Documents)) {
+    const std::string path = files_.path(kProductDB, BaseDir::Documents).string();
+    if (files_.exists(kProductDB, BaseDir::Documents)) {
         int rc = Database::kOk;
         Database::Health health = openExisting(product_, kProductDB, Database::OpenMode::ReadWrite, &rc);
         // A lock held elsewhere, or a file that cannot be read at all, says nothing about the
@@ -214,7 +218,7 @@ bool DataBaseController::openProductDB() {
         // The catalogue is only a cache of the table files, so a torn, foreign or empty file is
         // rebuilt.
         product_.close();
-        app_.console.print(std::string(kProductDB) + " is not a readable database; building it again");
+        console_.print(std::string(kProductDB) + " is not a readable database; building it again");
         removeWithLine(kProductDB);
     }
     int rc = product_.open(path);
@@ -231,10 +235,10 @@ bool DataBaseController::openProductDB() {
     if (loaded) return createInitFile();
     // Without the marker the next start deletes this partial catalogue and builds it again; a
     // marker left from an earlier build would vouch for it, so it goes.
-    if (app_.files.exists(kInitFile, BaseDir::Documents)) removeWithLine(kInitFile);
+    if (files_.exists(kInitFile, BaseDir::Documents)) removeWithLine(kInitFile);
     return failInit(failedFile + " " + failure,
                     "the catalogue was not built: the shipped file " +
-                        app_.files.path(std::string(kShippedFolder) + failedFile, BaseDir::Resource).string() + " " +
+                        files_.path(std::string(kShippedFolder) + failedFile, BaseDir::Resource).string() + " " +
                         failure + "; it is built again at the next start");
 }
 
@@ -248,7 +252,7 @@ bool DataBaseController::openHistoryDB() {
 bool DataBaseController::openSavedWork(Database& db, const std::string& name, std::span<const TableDefinition> tables,
                                        bool* created) {
     if (created) *created = false;
-    if (app_.files.exists(name, BaseDir::Documents)) {
+    if (files_.exists(name, BaseDir::Documents)) {
         int rc = Database::kOk;
         Database::Health health = openExisting(db, name, Database::OpenMode::ReadWrite, &rc);
         if (health == Database::Health::Usable) {
@@ -262,7 +266,7 @@ bool DataBaseController::openSavedWork(Database& db, const std::string& name, st
         if (health != Database::Health::Damaged) return failInit(notReadReason(name, health, rc));
         if (!keepDamagedAside(name)) return false;
     }
-    int rc = db.open(app_.files.path(name, BaseDir::Documents).string());
+    int rc = db.open(files_.path(name, BaseDir::Documents).string());
     if (rc != Database::kOk) return failInit("cannot create " + name + ": " + Database::describe(rc));
     db.exec("PRAGMA synchronous = OFF");  // an empty new file: the same reasoning as for the catalogue
     rc = createTables(db, tables);
@@ -280,18 +284,18 @@ bool DataBaseController::openSavedWork(Database& db, const std::string& name, st
 
 bool DataBaseController::openCatalogueForReading(std::string* problem) {
     auto openReadOnly = [this](const char* name) {
-        if (!app_.files.isReadable(name, BaseDir::Documents)) return false;
+        if (!files_.isReadable(name, BaseDir::Documents)) return false;
         if (openExisting(product_, name, Database::OpenMode::ReadOnly) != Database::Health::Usable) return false;
         if (missingTable(product_, kProductTables).empty()) return true;
         product_.close();
         return false;
     };
     if (openReadOnly(kBackupDB)) return true;
-    if (app_.files.exists(kInitFile, BaseDir::Documents) && openReadOnly(kProductDB)) return true;
-    const std::string path = app_.files.path(kProductDB, BaseDir::Documents).string();
+    if (files_.exists(kInitFile, BaseDir::Documents) && openReadOnly(kProductDB)) return true;
+    const std::string path = files_.path(kProductDB, BaseDir::Documents).string();
     // Another process holds the folder: its catalogue may be half built or being replaced, and
     // is not this reader's to mend.
-    if (!app_.options().mendFolder) {
+    if (!options_.mendFolder) {
         if (problem)
             *problem = "there is no finished catalogue to read in " + path +
                        " while the app runs on that folder; try again when it has finished";
@@ -305,12 +309,12 @@ bool DataBaseController::openCatalogueForReading(std::string* problem) {
 }
 
 bool DataBaseController::openHistoryForReading(std::string* problem) {
-    if (!app_.files.exists(kHistoryDB, BaseDir::Documents)) return true;
+    if (!files_.exists(kHistoryDB, BaseDir::Documents)) return true;
     int rc = Database::kOk;
     Database::Health health = openExisting(history_, kHistoryDB, Database::OpenMode::ReadOnly, &rc);
     if (health == Database::Health::Usable) return true;
     if (problem) {
-        const std::string path = app_.files.path(kHistoryDB, BaseDir::Documents).string();
+        const std::string path = files_.path(kHistoryDB, BaseDir::Documents).string();
         *problem = health == Database::Health::Busy
                        ? path + " is in use by another program (" + Database::describe(rc) + "); nothing was read"
                        : path + " is not a readable database (" + Database::describe(rc) + ")";
@@ -324,13 +328,13 @@ bool DataBaseController::keepDamagedAside(const std::string& name) {
     const std::string stem = std::filesystem::path(name).stem().string();
     const std::string base = stem + "-unreadable-" + std::to_string(seconds);
     std::string aside = base + ".db";
-    for (int n = 1; app_.files.exists(aside, BaseDir::Documents); ++n) aside = base + "-" + std::to_string(n) + ".db";
+    for (int n = 1; files_.exists(aside, BaseDir::Documents); ++n) aside = base + "-" + std::to_string(n) + ".db";
     std::string reason;
-    if (!app_.files.move(name, BaseDir::Documents, aside, BaseDir::Documents, &reason))
+    if (!files_.move(name, BaseDir::Documents, aside, BaseDir::Documents, &reason))
         return failInit(name + " is damaged and could not be moved aside: " + reason);
-    app_.console.print(name + " is damaged; it was moved to " + app_.files.path(aside, BaseDir::Documents).string() +
+    console_.print(name + " is damaged; it was moved to " + files_.path(aside, BaseDir::Documents).string() +
                        " and a new one is created");
-    app_.native.showAlert("System",
+    native_.showAlert("System",
                           name + " could not be read. It was kept as " + aside +
                               " in the documents folder, and a new " + name + " was begun.",
                           {"OK"});
@@ -343,7 +347,7 @@ int DataBaseController::createTables(Database& db, std::span<const TableDefiniti
         if (!db.query("SELECT 1 FROM sqlite_master WHERE type = 'table' AND name = ?", {Value(table.name)}).empty())
             continue;
         int rc = runWithIndicator(db, table.sql, {});
-        app_.console.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
+        console_.print(std::string("createTalbe") + table.name + ", result = " + std::to_string(rc));
         if (first == Database::kOk) first = rc;
     }
     return first;
@@ -360,47 +364,47 @@ int DataBaseController::createHistoryTables() { return createTables(history_, kH
 
 bool DataBaseController::createInitFile() {
     std::string reason;
-    if (app_.files.write(kInitFile, BaseDir::Documents, "", &reason)) return true;
+    if (files_.write(kInitFile, BaseDir::Documents, "", &reason)) return true;
     return failInit(std::string("cannot write ") + kInitFile + ": " + reason);
 }
 
 bool DataBaseController::removeWithLine(const std::string& name) {
     std::string reason;
-    if (app_.files.remove(name, BaseDir::Documents, &reason)) {
-        app_.console.print("file:" + name + " removed");
+    if (files_.remove(name, BaseDir::Documents, &reason)) {
+        console_.print("file:" + name + " removed");
         return true;
     }
-    app_.console.print("file:" + name + " does not exist: " + reason);
+    console_.print("file:" + name + " does not exist: " + reason);
     return false;
 }
 
 bool DataBaseController::verifyInitFile() {
-    if (app_.files.exists(kInitFile, BaseDir::Documents)) return true;
+    if (files_.exists(kInitFile, BaseDir::Documents)) return true;
     product_.close();
     return removeWithLine(kProductDB);
 }
 
 bool DataBaseController::copyFile(const std::string& sourceName, BaseDir sourceDir, const std::string& targetName,
                                   BaseDir targetDir, bool durable) {
-    auto sourcePath = app_.files.resolve(sourceName, sourceDir);
-    auto targetPath = app_.files.resolve(targetName, targetDir);
+    auto sourcePath = files_.resolve(sourceName, sourceDir);
+    auto targetPath = files_.resolve(targetName, targetDir);
     if (!sourcePath || !targetPath) {
-        app_.console.print("read error!");
+        console_.print("read error!");
         return false;
     }
     // The source is read before the target is touched, so a source that cannot be read never
     // leaves an emptied target behind.
     auto bytes = readFile(*sourcePath);
     if (!bytes) {
-        app_.console.print("read error!");
+        console_.print("read error!");
         return false;
     }
     // The copy takes the target's name only once it is whole: a process killed midway leaves
     // an unfinished file under a hidden name, never a torn target.
     ReplaceOutcome outcome = replaceFile(*targetPath, *bytes, durable);
     if (!outcome.ok) {
-        app_.console.print(outcome.notOpened ? "writeFileName open error!" : "write error!");
-        app_.console.print(outcome.reason);
+        console_.print(outcome.notOpened ? "writeFileName open error!" : "write error!");
+        console_.print(outcome.reason);
         return false;
     }
     return true;
@@ -428,18 +432,18 @@ Database::Health DataBaseController::checkCatalogue(const std::string& name, std
 }
 
 std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
-    if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return std::nullopt;
+    if (!files_.exists(kBackupDB, BaseDir::Documents)) return std::nullopt;
     std::string why;
     const Database::Health backup = restore ? checkCatalogue(kBackupDB, &why) : Database::Health::Usable;
     if (backup == Database::Health::Busy || backup == Database::Health::Unreadable) {
         // Whether the backup is whole cannot be told now: both files stay for the next try.
-        app_.console.print(std::string(kBackupDB) + " was not restored (" + why + "); it is kept");
+        console_.print(std::string(kBackupDB) + " was not restored (" + why + "); it is kept");
         return false;
     }
     if (backup == Database::Health::Damaged) {
         // A torn or empty backup would replace a catalogue that may well be whole: it goes, and
         // the current product.db stays.
-        app_.console.print(std::string(kBackupDB) + " is not a whole catalogue (" + why + "); it is removed and " +
+        console_.print(std::string(kBackupDB) + " is not a whole catalogue (" + why + "); it is removed and " +
                            kProductDB + " is kept as it is");
         return removeWithLine(kBackupDB);
     }
@@ -448,26 +452,26 @@ std::optional<bool> DataBaseController::dbControlAfterInsert(bool restore) {
         removeWithLine(kProductDB);
         // A rollback journal left by a process killed mid-import belongs to the file just
         // removed; SQLite would play it back into the restored copy.
-        app_.files.remove(std::string(kProductDB) + "-journal", BaseDir::Documents);
+        files_.remove(std::string(kProductDB) + "-journal", BaseDir::Documents);
         if (!copyFile(kBackupDB, BaseDir::Documents, kProductDB, BaseDir::Documents, true)) {
             // The backup is now the only good catalogue: keep it for the next start and read
             // from whichever file is usable meanwhile.
-            app_.console.print(std::string("restoring ") + kProductDB + " from " + kBackupDB +
+            console_.print(std::string("restoring ") + kProductDB + " from " + kBackupDB +
                                " failed; the backup is kept and restored on the next start");
             openUsableCatalogue();
             return false;
         }
-        int rc = product_.open(app_.files.path(kProductDB, BaseDir::Documents).string(), Database::OpenMode::ReadWrite);
-        if (rc != Database::kOk) app_.console.print(std::string("cannot open ") + kProductDB + ": " + Database::describe(rc));
+        int rc = product_.open(files_.path(kProductDB, BaseDir::Documents).string(), Database::OpenMode::ReadWrite);
+        if (rc != Database::kOk) console_.print(std::string("cannot open ") + kProductDB + ": " + Database::describe(rc));
     }
     return removeWithLine(kBackupDB);
 }
 
 void DataBaseController::openUsableCatalogue() {
     for (const char* name : {kProductDB, kBackupDB}) {
-        if (!app_.files.isReadable(name, BaseDir::Documents)) continue;
+        if (!files_.isReadable(name, BaseDir::Documents)) continue;
         auto mode = name == kProductDB ? Database::OpenMode::ReadWrite : Database::OpenMode::ReadOnly;
-        if (product_.open(app_.files.path(name, BaseDir::Documents).string(), mode) == Database::kOk &&
+        if (product_.open(files_.path(name, BaseDir::Documents).string(), mode) == Database::kOk &&
             product_.isUsable())
             return;
         product_.close();
@@ -492,27 +496,27 @@ bool DataBaseController::endTableReplacement() {
     product_.exec(secureDelete_ ? "PRAGMA synchronous = FULL; PRAGMA secure_delete = ON" : "PRAGMA synchronous = FULL");
     product_.exec("PRAGMA cache_size = " + std::to_string(cacheSize_));  // a number read from SQLite itself
     std::string reason;
-    if (syncFile(app_.files.path(kProductDB, BaseDir::Documents), &reason)) return true;
-    app_.console.print("the updated catalogue could not be put on the disk: " + reason);
+    if (syncFile(files_.path(kProductDB, BaseDir::Documents), &reason)) return true;
+    console_.print("the updated catalogue could not be put on the disk: " + reason);
     return false;
 }
 
 bool DataBaseController::verifyCopyDBProductFile() {
-    if (!app_.files.exists(kBackupDB, BaseDir::Documents)) return false;
-    app_.native.showAlert("System", "Last update has been canceled.", {"OK"});
+    if (!files_.exists(kBackupDB, BaseDir::Documents)) return false;
+    native_.showAlert("System", "Last update has been canceled.", {"OK"});
     dbControlAfterInsert(true);
     return true;
 }
 
 int DataBaseController::runWithIndicator(Database& db, const std::string& sql, const std::vector<Value>& params) {
-    app_.native.setActivityIndicator(true);
+    native_.setActivityIndicator(true);
     int rc = db.exec(sql, params);
     if (rc != Database::kOk)
-        app_.console.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
-    if (indicatorTimer_) app_.clock().cancelTimer(indicatorTimer_);
-    indicatorTimer_ = app_.clock().performWithDelay(100, [this] {
+        console_.print("SQL error " + std::to_string(rc) + " (" + db.errorMessage() + ") in: " + sql);
+    if (indicatorTimer_) clock_.cancelTimer(indicatorTimer_);
+    indicatorTimer_ = clock_.performWithDelay(100, [this] {
         indicatorTimer_ = 0;
-        app_.native.setActivityIndicator(false);
+        native_.setActivityIndicator(false);
     });
     return rc;
 }
@@ -530,7 +534,7 @@ Rows DataBaseController::queryReporting(Database& db, const std::string& sql, co
     int code = Database::kOk;
     Rows rows = db.query(sql, params, &code);
     if (code != Database::kOk)
-        app_.console.print("SQL error " + std::to_string(code) + " (" + db.errorMessage() + ") in: " + sql);
+        console_.print("SQL error " + std::to_string(code) + " (" + db.errorMessage() + ") in: " + sql);
     if (rc) *rc = code;
     return rows;
 }

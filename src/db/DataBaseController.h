@@ -18,7 +18,9 @@
 
 namespace quellon {
 
-class App;
+class Clock;
+class Console;
+class NativeServices;
 class XmlElements;
 struct SystemSelectorData;
 class ResultRecord;
@@ -40,7 +42,18 @@ public:
         const char* sql;
     };
 
-    explicit DataBaseController(App& app);
+    // How the databases are used in this run.
+    struct Options {
+        // This run holds the documents folder alone: it may rebuild a cut-off catalogue.
+        bool mendFolder = true;
+        // How long an open or a statement waits for a database another program holds locked.
+        int busyTimeoutMs = 5000;
+    };
+
+    // The clock runs the activity indicator's timer, the files hold both databases, the
+    // console and the native alerts tell what went wrong.
+    DataBaseController(Clock& clock, Console& console, const FileSystem& files, NativeServices& native,
+                       Options options);
     ~DataBaseController();
 
     // --- Files, schema, backup and restore ---------------------------------------------------
@@ -314,7 +327,11 @@ private:
     // Prints the failing statement's result code and message.
     void reportSqlError(int rc, const std::string& sql);
 
-    App& app_;
+    Clock& clock_;
+    Console& console_;
+    const FileSystem& files_;
+    NativeServices& native_;
+    Options options_;
     Database product_;
     Database history_;
     LoadingHook loadingHook_;

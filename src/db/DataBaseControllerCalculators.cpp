@@ -1,7 +1,6 @@
 // The catalogue lookups of the four calculators.
 
-#include "calculators/CalculatorRecords.h"
-#include "calculators/SystemSelectorCalculation.h"
+#include "records/CalculatorRecords.h"
 #include "db/DataBaseController.h"
 
 namespace quellon {

@@ -1,6 +1,6 @@
 // Saved calculator results in history.db: the bounded saves and the reads.
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "db/DataBaseController.h"
 
 namespace quellon {

@@ -8,9 +8,10 @@
 #include <unordered_map>
 
 #include "db/DataBaseController.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Xml.h"
-#include "shell/App.h"
-#include "update/StringHelpers.h"
+#include "records/StringHelpers.h"
 
 namespace quellon {
 
@@ -190,7 +191,7 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     auto finish = [&](int rc) {
         if ((rc & 0xFF) == kDiskFull && importProblem_.empty())
             importProblem_ = "the disk holding the documents folder is full";
-        return reportImport(app_.console, tableName, rc);
+        return reportImport(console_, tableName, rc);
     };
 
     // The table's columns, read once: every tag is checked against them and only these names
@@ -214,12 +215,12 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     };
     if (rc == kOk && columnNames.empty()) rc = kError;  // no such table
     if (rc != kOk) {
-        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        console_.print("deleteCommand ****result = " + std::to_string(rc));
         return finish(rc);
     }
 
     Transaction transaction(db);
-    rc = deleteOldRows(db, transaction, tableName, app_.console);
+    rc = deleteOldRows(db, transaction, tableName, console_);
     if (rc != kOk) return finish(rc);
 
     // One prepared statement per distinct column list; rows of a file mostly share one list, so
@@ -230,11 +231,11 @@ int DataBaseController::insertDataFromXML(const XmlElements& rows, const std::st
     std::pair<Statement*, std::string>* current = nullptr;
     size_t rowNumber = 0;
     for (XmlElement row : rows) {
-        app_.clock().keepResponsive();  // a large table takes long: the page must not freeze
+        clock_.keepResponsive();  // a large table takes long: the page must not freeze
         const std::string number = std::to_string(++rowNumber);
         auto fail = [&](const std::string& statement, int code) {
-            app_.console.print("message[ " + number + " ] insertCommand: " + statement);
-            app_.console.print("message[ " + number + " ] insertCommand: ****result = " + std::to_string(code));
+            console_.print("message[ " + number + " ] insertCommand: " + statement);
+            console_.print("message[ " + number + " ] insertCommand: ****result = " + std::to_string(code));
             transaction.rollback();
             return finish(code);
         };
@@ -315,11 +316,11 @@ std::string DataBaseController::versionRecordProblem(const XmlElements& rows) {
 
 int DataBaseController::insertAppInformationDataFromXML(const XmlElements& rows, const std::string& tableName) {
     Database& db = product_;
-    auto finish = [&](int rc) { return reportImport(app_.console, tableName, rc); };
+    auto finish = [&](int rc) { return reportImport(console_, tableName, rc); };
     // A version file without its three fields, or without a database version, would leave the
     // catalogue without versions: it is refused before anything changes.
     if (std::string problem = versionRecordProblem(rows); !problem.empty()) {
-        app_.console.print("version file refused: " + problem);
+        console_.print("version file refused: " + problem);
         return finish(kError);
     }
 
@@ -327,12 +328,12 @@ int DataBaseController::insertAppInformationDataFromXML(const XmlElements& rows,
     Rows info = db.query("SELECT name FROM pragma_table_info(?)", {Value(tableName)}, &rc);
     if (rc == kOk && info.empty()) rc = kError;  // no such table
     if (rc != kOk) {
-        app_.console.print("deleteCommand ****result = " + std::to_string(rc));
+        console_.print("deleteCommand ****result = " + std::to_string(rc));
         return finish(rc);
     }
 
     Transaction transaction(db);
-    rc = deleteOldRows(db, transaction, tableName, app_.console);
+    rc = deleteOldRows(db, transaction, tableName, console_);
     if (rc != kOk) return finish(rc);
     const std::string statement =
         "INSERT INTO " + quotedName(tableName) + " (\"appVersion\", \"databaseVersion\", \"releaseDate\") VALUES (?, ?, ?)";
@@ -344,8 +345,8 @@ int DataBaseController::insertAppInformationDataFromXML(const XmlElements& rows,
     }
     rc = db.exec(statement, values);
     if (rc != kOk) {
-        app_.console.print("AppInformation insertCommand: " + statement);
-        app_.console.print("AppInformation insertCommand: ****result = " + std::to_string(rc));
+        console_.print("AppInformation insertCommand: " + statement);
+        console_.print("AppInformation insertCommand: ****result = " + std::to_string(rc));
         transaction.rollback();
         return finish(rc);
     }
@@ -375,14 +376,14 @@ bool DataBaseController::loadShippedTables(std::string* failedFile, std::string*
     for (const char* file : kTableFiles) {
         const std::string name = file;
         const std::string path = kShippedFolder + name;
-        auto table = name == "ProductSpec.xml" ? xmlParserWithHtml(app_.files, app_.console, path, BaseDir::Resource)
-                                              : xmlParser(app_.files, app_.console, path, BaseDir::Resource);
+        auto table = name == "ProductSpec.xml" ? xmlParserWithHtml(files_, console_, path, BaseDir::Resource)
+                                              : xmlParser(files_, console_, path, BaseDir::Resource);
         // A file that cannot be read leaves its table empty; the other tables still load.
         if (!table) failed(name, "could not be read");
         else if (insertDataFromXML(table->root().child(), removeExtension(name)) != kOk)
             failed(name, "could not be imported" + (importProblem_.empty() ? "" : ": " + withoutFileName(importProblem_, name)));
     }
-    auto version = xmlParser(app_.files, app_.console, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
+    auto version = xmlParser(files_, console_, std::string(kShippedFolder) + "version.xml", BaseDir::Resource);
     if (!version) failed("version.xml", "could not be read");
     else if (insertAppInformationDataFromXML(version->root().child(), "AppInformation") != kOk) failed("version.xml", "could not be imported");
     if (failedFile) *failedFile = firstFile;

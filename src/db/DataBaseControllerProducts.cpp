@@ -8,9 +8,10 @@
 #include <unordered_map>
 #include <unordered_set>
 
-#include "catalogue/ProductFilter.h"
+#include "records/ProductFilter.h"
 #include "db/DataBaseController.h"
-#include "shell/App.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
 
 namespace quellon {
 
@@ -121,7 +122,7 @@ Rows DataBaseController::queryPrepared(const std::string& sql, const std::vector
     Rows rows;
     if (Statement* statement = product_.prepare(sql, &rc)) rc = collectRows(*statement, params, rows, false);
     if (rc != 0) {
-        app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
+        console_.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
         rows.clear();
     }
     return rows;
@@ -461,7 +462,7 @@ Rows DataBaseController::candidatesMeeting(const std::vector<Condition>& conditi
 }
 
 void DataBaseController::reportSqlError(int rc, const std::string& sql) {
-    app_.console.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
+    console_.print("SQL error " + std::to_string(rc) + " (" + product_.errorMessage() + ") in: " + sql);
 }
 
 namespace {

@@ -12,8 +12,8 @@
 #include "export/ProjectExport.h"
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

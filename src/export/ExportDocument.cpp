@@ -10,9 +10,9 @@
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
 #include "history/HistoryViewController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
-#include "shell/AppSettings.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 

@@ -14,7 +14,7 @@
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
 #include "platform/Value.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/TextCommon.h"
 #include "update/ImageController.h"
 

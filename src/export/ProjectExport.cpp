@@ -9,8 +9,8 @@
 #include "platform/Files.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectTables.h"
-#include "shell/App.h"
-#include "shell/AppSettings.h"
+#include "app/App.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 

@@ -2,7 +2,7 @@
 
 #include "calculators/LensCalculation.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

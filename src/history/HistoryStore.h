@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "calculators/FieldOfView.h"
 
 namespace quellon {

@@ -1,8 +1,8 @@
 #include "history/SystemSelectorResultViewController.h"
 
 #include "calculators/ResultList.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 

@@ -1,7 +1,7 @@
 #include "history/ViewingHistoryViewController.h"
 
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 

@@ -2,8 +2,8 @@
 
 #include "calculators/ResultList.h"
 #include "projects/ProjectDataController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/Toast.h"
 

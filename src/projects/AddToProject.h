@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "projects/ProjectCalculation.h"
 #include "projects/ProjectStore.h"
 

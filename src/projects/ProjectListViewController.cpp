@@ -2,7 +2,7 @@
 
 #include "projects/AddToProject.h"
 #include "projects/ProjectDataController.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "ui/Toast.h"

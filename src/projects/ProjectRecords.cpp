@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

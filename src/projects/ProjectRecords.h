@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 
 namespace quellon {
 

@@ -8,7 +8,7 @@
 #include "export/ProjectExport.h"  // the PDF writer is the desktop's
 #endif
 #include "projects/ProjectTables.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"

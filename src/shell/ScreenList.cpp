@@ -1,6 +1,6 @@
 #include "shell/ScreenList.h"
 
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {

@@ -1,7 +1,7 @@
 #include "shell/SlideMenuViewController.h"
 
 #include "platform/Button.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 #include "ui/TextCommon.h"

@@ -4,7 +4,7 @@
 #include <map>
 
 #include "platform/Transition.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/ListMotion.h"
 
 namespace quellon {

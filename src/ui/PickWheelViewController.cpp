@@ -1,6 +1,6 @@
 #include "ui/PickWheelViewController.h"
 
-#include "shell/App.h"
+#include "app/App.h"
 
 namespace quellon {
 

@@ -5,7 +5,7 @@
 
 #include "platform/Sound.h"
 #include "platform/Transition.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/PickerText.h"
 
 namespace quellon {

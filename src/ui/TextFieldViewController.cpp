@@ -5,7 +5,7 @@
 #include "platform/Button.h"
 #include "platform/TextField.h"
 #include "platform/Value.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/Toast.h"
 
 namespace quellon {

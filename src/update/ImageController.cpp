@@ -3,8 +3,8 @@
 #include <cctype>
 
 #include "db/DataBaseController.h"
-#include "shell/App.h"
-#include "update/StringHelpers.h"
+#include "app/App.h"
+#include "records/StringHelpers.h"
 
 namespace quellon {
 

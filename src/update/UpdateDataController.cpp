@@ -6,10 +6,10 @@
 #include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "shell/App.h"
-#include "shell/AppConstant.h"
+#include "app/App.h"
+#include "records/AppConstant.h"
 #include "update/ImageController.h"
-#include "update/StringHelpers.h"
+#include "records/StringHelpers.h"
 
 namespace quellon {
 

@@ -17,7 +17,7 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Button.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

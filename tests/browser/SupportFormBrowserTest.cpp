@@ -15,7 +15,7 @@
 #include "about/ContactViewController.h"
 #include "platform/Database.h"
 #include "platform/Value.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
 namespace quellon::test {

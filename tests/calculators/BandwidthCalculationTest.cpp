@@ -1,7 +1,7 @@
 #include <array>
 
 #include "CalculatorFixture.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -11,7 +11,7 @@
 #include "calculators/CalculatorViewController.h"
 #include "platform/NativeOverlay.h"
 #include "platform/Renderer.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -1,7 +1,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "CalculatorFixture.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -1,6 +1,6 @@
 #include "CalculatorFixture.h"
 #include "calculators/LensCalculation.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 #include <cmath>
 #include <numbers>

@@ -12,8 +12,8 @@
 #include "calculators/FieldOfViewView.h"
 #include "calculators/LensCalculation.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
-#include "shell/AppSettings.h"
+#include "records/AppConstant.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 namespace {

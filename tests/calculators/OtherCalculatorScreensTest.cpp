@@ -13,7 +13,7 @@
 #include "calculators/PowerCalculation.h"
 #include "calculators/SystemSelectorCalculation.h"
 #include "platform/TextField.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "ui/PickWheelViewController.h"
 
 namespace quellon {

@@ -1,5 +1,5 @@
 #include "CalculatorFixture.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -13,7 +13,7 @@
 #include "calculators/SubmitViewController.h"
 #include "db/DataBaseController.h"
 #include "projects/AddToProject.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -1,6 +1,6 @@
 #include "calculators/SystemSelectorCalculation.h"
 #include "CalculatorFixture.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

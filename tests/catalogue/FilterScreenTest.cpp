@@ -13,7 +13,7 @@
 #include "CatalogueScreenSupport.h"
 #include "catalogue/FilterViewController.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "ui/CheckBox.h"
 #include "ui/PickWheelViewController.h"
 

@@ -1,6 +1,6 @@
 #include "catalogue/CatalogueFixture.h"
 
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

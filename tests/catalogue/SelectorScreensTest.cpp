@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "CatalogueScreenSupport.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "TestSupport.h"
 
 namespace quellon {

@@ -1,7 +1,7 @@
 #include "calculators/CalculatorFixture.h"
 #include "calculators/LensCalculation.h"
 #include "export/ExportDocument.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -25,7 +25,7 @@
 #include "platform/FolderLock.h"
 #include "catalogue/ProductDataController.h"
 #include "export/ExportDocument.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "TestSupport.h"
 #include "update/ImageController.h"
 

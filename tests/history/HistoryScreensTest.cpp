@@ -12,12 +12,12 @@
 #include "DatabaseLockHolder.h"
 #include "ShellSupport.h"
 #include "TestSupport.h"
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "db/DataBaseController.h"
 #include "history/HistoryViewController.h"
 #include "platform/Files.h"
 #include "history/SystemSelectorResultViewController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {

@@ -2,7 +2,7 @@
 #include <unistd.h>
 
 #include "calculators/CalculatorFixture.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 namespace {

@@ -16,7 +16,7 @@
 #include "TestSupport.h"
 #include "calculators/CalculatorDataController.h"
 #include "calculators/CalculatorScreenSupport.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
 namespace quellon::test {

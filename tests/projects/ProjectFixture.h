@@ -7,7 +7,7 @@
 
 #include "calculators/CalculatorFixture.h"
 #include "projects/ProjectDataController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon::test {
 

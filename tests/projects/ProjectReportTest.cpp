@@ -9,7 +9,7 @@
 #include "export/ProjectExport.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"
-#include "shell/AppSettings.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 namespace {

@@ -18,7 +18,7 @@
 #include "TestSupport.h"
 #include "calculators/CalculatorDataController.h"
 #include "platform/Database.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
 namespace quellon {

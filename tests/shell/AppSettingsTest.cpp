@@ -3,7 +3,7 @@
 #include "TestSupport.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
-#include "shell/AppSettings.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 namespace {

@@ -16,8 +16,8 @@
 #include "catalogue/ProductDataController.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "projects/ProjectDataController.h"
-#include "shell/AppConstant.h"
-#include "shell/ScreenTable.h"
+#include "records/AppConstant.h"
+#include "app/ScreenTable.h"
 
 namespace quellon {
 namespace {

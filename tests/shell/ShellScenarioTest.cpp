@@ -11,12 +11,12 @@
 
 #include "ShellSupport.h"
 #include "TestSupport.h"
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "shell/LoadingBar.h"
-#include "shell/LogoViewController.h"
+#include "start/LogoViewController.h"
 #include "shell/SlideMenuViewController.h"
 #include "ui/Toast.h"
 

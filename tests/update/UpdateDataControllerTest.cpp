@@ -4,7 +4,7 @@
 
 #include "TestSupport.h"
 #include "db/DataBaseController.h"
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 #include "update/FeedTestSupport.h"
 
 namespace quellon::test {

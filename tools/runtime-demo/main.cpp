@@ -11,7 +11,7 @@
 #include "platform/Renderer.h"
 #include "platform/Sprite.h"
 #include "platform/TextField.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "ui/Toast.h"
 
 using namespace quellon;

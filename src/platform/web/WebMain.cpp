@@ -7,7 +7,7 @@
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
 #include "platform/web/Browser.h"
-#include "shell/App.h"
+#include "app/App.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "shell/ScreenTable.h"
+#include "app/ScreenTable.h"
 
 #include "about/AboutViewController.h"
 #include "about/ContactViewController.h"
@@ -17,8 +17,8 @@
 #include "projects/ProjectGroupViewController.h"
 #include "projects/ProjectListViewController.h"
 #include "projects/ProjectViewController.h"
-#include "shell/App.h"
-#include "shell/LogoViewController.h"
+#include "app/App.h"
+#include "start/LogoViewController.h"
 #include "shell/SeceneController.h"
 #include "ui/PickWheelViewController.h"
 

@@ -1,4 +1,4 @@
-#include "shell/AppSettings.h"
+#include "records/AppSettings.h"
 
 #include <sstream>
 

@@ -1,13 +1,13 @@
-#include "shell/App.h"
+#include "app/App.h"
 
 #include <string>
 
 #include "calculators/CalculatorDataController.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "shell/AppSettings.h"
+#include "records/AppSettings.h"
 #include "shell/SceneNavigation.h"
-#include "shell/ScreenTable.h"
+#include "app/ScreenTable.h"
 #include "shell/SeceneController.h"
 #include "ui/CheckBox.h"
 #include "ui/NormalTableView.h"
@@ -77,7 +77,8 @@ App::App(AppOptions options)
     normalTableViewForSelector = std::make_unique<NormalTableView>(*this, TableVariant::Selector);
     textCommon = std::make_unique<quellon::TextCommon>(display, console);
     Toast = quellon::Toast::create(display, transition, *textCommon);
-    DBController = std::make_unique<DataBaseController>(*this);
+    DBController = std::make_unique<DataBaseController>(
+        *clock_, console, files, native, DataBaseController::Options{options_.mendFolder, options_.busyTimeoutMs});
     DataController = std::make_unique<ProductDataController>(*this);
     CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
     ProjectDataController = std::make_unique<quellon::ProjectDataController>(*this);

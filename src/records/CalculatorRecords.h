@@ -130,4 +130,10 @@ bool containsValue(const Choices& list, const Value& value);
 // True for a value that is the number 0 ("No data", "All", "Default").
 bool isZero(const Value& value);
 
+// The system selector's channels x bit rate per channel in Mbps; 0 when either is 0.
+double totalBitRate(const SystemSelectorData& data);
+// The recording tier of a total bit rate: 100, 200 or 300 Mbps (the recording table's
+// MaxBitRate, which the catalogue's query looks up).
+int bitRateTier(double totalBitRate);
+
 }  // namespace quellon

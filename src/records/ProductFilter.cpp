@@ -1,8 +1,8 @@
-#include "catalogue/ProductFilter.h"
+#include "records/ProductFilter.h"
 
 #include <array>
 
-#include "shell/AppConstant.h"
+#include "records/AppConstant.h"
 
 namespace quellon {
 

@@ -1,4 +1,4 @@
-#include "calculators/CalculatorRecords.h"
+#include "records/CalculatorRecords.h"
 
 #include <algorithm>
 
@@ -48,5 +48,18 @@ bool containsValue(const Choices& list, const Value& value) {
 }
 
 bool isZero(const Value& value) { return value.isNumber() && value.toReal() == 0; }
+
+double totalBitRate(const SystemSelectorData& data) {
+    double channel = data.Channel.value.toReal(), rate = data.CBR.value.toReal();
+    if (channel == 0 || rate == 0) return 0;
+    return channel * rate;
+}
+
+int bitRateTier(double total) {
+    constexpr int kTiers[] = {100, 200, 300};  // MaxBitRate of the recording table, Mbps
+    if (total > kTiers[1]) return kTiers[2];
+    if (total > kTiers[0]) return kTiers[1];
+    return kTiers[0];
+}
 
 }  // namespace quellon

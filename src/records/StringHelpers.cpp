@@ -1,4 +1,4 @@
-#include "update/StringHelpers.h"
+#include "records/StringHelpers.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,9 +1,9 @@
-#include "shell/LogoViewController.h"
+#include "start/LogoViewController.h"
 
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Sprite.h"
-#include "shell/App.h"
+#include "app/App.h"
 #include "shell/LoadingBar.h"
 #include "shell/SeceneController.h"
 #include "update/ImageController.h"

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "calculators/FieldOfView.h"
+#include "records/Units.h"
 
 namespace quellon {
 
