@@ -1,0 +1,237 @@
+// Includes point down the layers: every `#include "..."` under src/ is held against the layer
+// table of docs/architecture.md, the one place the order is written.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "TestSupport.h"
+
+namespace quellon::test {
+namespace {
+
+namespace fs = std::filesystem;
+
+// One row of the table: a folder ("db/") or a file ("main.cpp") under src/, its level, and the
+// paths of its own level it may include.
+struct LayerRow {
+    int level = 0;
+    std::string path;
+    std::set<std::string> mayUse;
+};
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t`");
+    if (first == std::string::npos) return "";
+    return text.substr(first, text.find_last_not_of(" \t`") - first + 1);
+}
+
+std::vector<std::string> cells(const std::string& line) {
+    std::vector<std::string> out;
+    std::stringstream stream(line.substr(line.find('|') + 1));
+    std::string cell;
+    while (std::getline(stream, cell, '|')) out.push_back(trim(cell));
+    return out;
+}
+
+// The rows between the table's two marker comments; a row whose level is no number (the head,
+// the rule under it) is skipped.
+std::vector<LayerRow> readLayerTable(std::istream& in) {
+    std::vector<LayerRow> rows;
+    bool inside = false;
+    for (std::string line; std::getline(in, line);) {
+        if (line.starts_with("<!-- layer table")) inside = true;
+        else if (line.starts_with("<!-- end of layer table")) break;
+        else if (inside && line.starts_with("|")) {
+            auto row = cells(line);
+            if (row.size() < 2 || row[0].empty() || !std::isdigit(static_cast<unsigned char>(row[0][0]))) continue;
+            LayerRow layer{std::stoi(row[0]), row[1], {}};
+            if (row.size() > 2) {
+                std::stringstream uses(row[2]);
+                for (std::string use; std::getline(uses, use, ',');)
+                    if (!trim(use).empty()) layer.mayUse.insert(trim(use));
+            }
+            rows.push_back(layer);
+        }
+    }
+    return rows;
+}
+
+// The row of a path under src/: the longest table path it starts with; null when none.
+const LayerRow* rowOf(const std::vector<LayerRow>& table, const std::string& path) {
+    const LayerRow* best = nullptr;
+    for (const LayerRow& row : table)
+        if (path.starts_with(row.path) && (!best || row.path.size() > best->path.size())) best = &row;
+    return best;
+}
+
+// Every include of a file under `src` that runs up or sideways against the table, and every
+// file no row covers, as "path:line: what is wrong".
+std::vector<std::string> layeringFaults(const fs::path& src, const std::vector<LayerRow>& table) {
+    static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
+    std::vector<std::string> faults;
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::recursive_directory_iterator(src))
+        if (entry.is_regular_file() && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
+            files.push_back(entry.path());
+    std::sort(files.begin(), files.end());
+    for (const fs::path& file : files) {
+        const std::string path = fs::relative(file, src).generic_string();
+        const LayerRow* from = rowOf(table, path);
+        if (!from) {
+            faults.push_back("src/" + path + ": in no layer of the table");
+            continue;
+        }
+        std::ifstream in(file);
+        int number = 0;
+        for (std::string line; std::getline(in, line);) {
+            ++number;
+            std::smatch match;
+            if (!std::regex_search(line, match, kInclude)) continue;
+            const std::string target = match[1];
+            const LayerRow* to = rowOf(table, target);
+            const std::string where = "src/" + path + ":" + std::to_string(number) + ": includes \"" + target + "\"";
+            if (!to) faults.push_back(where + ", which is in no layer of the table");
+            else if (to->level > from->level)
+                faults.push_back(where + " of level " + std::to_string(to->level) + " from level " +
+                                 std::to_string(from->level) + " (" + from->path + ")");
+            else if (to->level == from->level && to != from && !from->mayUse.contains(to->path))
+                faults.push_back(where + ", beside it at level " + std::to_string(to->level) + ", which the row of " +
+                                 from->path + " does not name");
+        }
+    }
+    return faults;
+}
+
+std::vector<LayerRow> projectTable() {
+    std::ifstream in(sourceDir() / "docs" / "architecture.md");
+    return readLayerTable(in);
+}
+
+// Includes that still run up while the code is turned to the "handed what it uses" form: each
+// is taken off as its file stops needing the whole App. The list only shrinks.
+const std::set<std::string> kKnownExceptions = {
+    "src/about/AboutViewController.cpp -> app/App.h",
+    "src/about/ContactViewController.cpp -> app/App.h",
+    "src/calculators/CalculatorDataController.cpp -> app/App.h",
+    "src/calculators/CalculatorViewController.cpp -> app/App.h",
+    "src/calculators/FieldOfViewView.cpp -> app/App.h",
+    "src/calculators/LensViewController.cpp -> app/App.h",
+    "src/calculators/ResultList.cpp -> app/App.h",
+    "src/calculators/SubmitViewController.cpp -> app/App.h",
+    "src/catalogue/FilterViewController.cpp -> app/App.h",
+    "src/catalogue/ProductCompareViewController.cpp -> app/App.h",
+    "src/catalogue/ProductDataController.cpp -> app/App.h",
+    "src/catalogue/ProductDetailViewController.cpp -> app/App.h",
+    "src/catalogue/SelectorViewController.cpp -> app/App.h",
+    "src/catalogue/SpecRowView.cpp -> app/App.h",
+    "src/export/ExportCommand.cpp -> app/App.h",
+    "src/export/ExportDocument.cpp -> app/App.h",
+    "src/export/PdfExport.cpp -> app/App.h",
+    "src/export/ProjectExport.cpp -> app/App.h",
+    "src/history/HistoryViewController.cpp -> app/App.h",
+    "src/history/SystemSelectorResultViewController.cpp -> app/App.h",
+    "src/history/ViewingHistoryViewController.cpp -> app/App.h",
+    "src/projects/AddToProject.cpp -> app/App.h",
+    "src/projects/ProjectDataController.cpp -> app/App.h",
+    "src/projects/ProjectGroupViewController.cpp -> app/App.h",
+    "src/projects/ProjectListViewController.cpp -> app/App.h",
+    "src/projects/ProjectViewController.cpp -> app/App.h",
+    "src/shell/ScreenList.cpp -> app/App.h",
+    "src/shell/SeceneController.cpp -> calculators/CalculatorDataController.h",
+    "src/shell/SeceneController.cpp -> app/App.h",
+    "src/shell/SlideMenuViewController.cpp -> app/App.h",
+    "src/start/LogoViewController.cpp -> app/App.h",
+    "src/ui/NormalTableView.cpp -> app/App.h",
+    "src/ui/PickWheelViewController.cpp -> app/App.h",
+    "src/ui/PickerWheel.cpp -> app/App.h",
+    "src/ui/TextFieldViewController.cpp -> app/App.h",
+    "src/update/ImageController.cpp -> app/App.h",
+    "src/update/UpdateDataController.cpp -> calculators/CalculatorDataController.h",
+    "src/update/UpdateDataController.cpp -> catalogue/ProductDataController.h",
+    "src/update/UpdateDataController.cpp -> app/App.h",
+};
+
+// "src/x/Y.cpp:12: includes ..." -> "src/x/Y.cpp -> z/W.h".
+std::string exceptionKey(const std::string& fault) {
+    const auto colon = fault.find(':');
+    const auto quote = fault.find('"');
+    if (colon == std::string::npos || quote == std::string::npos) return fault;
+    return fault.substr(0, colon) + " -> " + fault.substr(quote + 1, fault.find('"', quote + 1) - quote - 1);
+}
+
+TEST(LayeringTest, IncludesPointDown) {
+    const auto table = projectTable();
+    ASSERT_GE(table.size(), 8u) << "the layer table of docs/architecture.md was not found";
+    std::set<std::string> stillUp;
+    std::string faults;
+    for (const std::string& fault : layeringFaults(sourceDir() / "src", table)) {
+        if (kKnownExceptions.contains(exceptionKey(fault))) stillUp.insert(exceptionKey(fault));
+        else faults += fault + "\n";
+    }
+    EXPECT_EQ(faults, "");
+    for (const std::string& known : kKnownExceptions)
+        EXPECT_TRUE(stillUp.contains(known)) << known << " no longer runs up: take it off the list";
+}
+
+// The checker itself, on a small tree of its own: what it must find and what it must let pass.
+TEST(LayeringTest, FindsWhatRunsUpInAPlantedTree) {
+    std::stringstream doc(R"(
+| level | path | may also include |
+| --- | --- | --- |
+<!-- layer table -->
+| 1 | base/ | |
+| 2 | low/ | |
+| 3 | alpha/ | beta/ |
+| 3 | beta/ | |
+| 4 | top/ | |
+| 5 | main.cpp | |
+<!-- end of layer table -->
+| 9 | after/ | |
+)");
+    const auto table = readLayerTable(doc);
+    ASSERT_EQ(table.size(), 6u);
+
+    struct Case {
+        const char* file;
+        const char* include;
+        const char* fault;  // the start of the fault, or "" when it passes
+    };
+    const Case cases[] = {
+        {"low/L.cpp", "base/B.h", ""},
+        {"low/L.h", "low/M.h", ""},
+        {"top/T.cpp", "alpha/A.h", ""},
+        {"main.cpp", "top/T.h", ""},
+        {"alpha/A.cpp", "beta/B.h", ""},
+        {"low/Up.cpp", "alpha/A.h", "src/low/Up.cpp:3: includes \"alpha/A.h\" of level 3 from level 2"},
+        {"base/Up.h", "main.cpp", "src/base/Up.h:3: includes \"main.cpp\" of level 5 from level 1"},
+        {"beta/Side.cpp", "alpha/A.h", "src/beta/Side.cpp:3: includes \"alpha/A.h\", beside it at level 3"},
+        {"low/Odd.cpp", "nowhere/N.h", "src/low/Odd.cpp:3: includes \"nowhere/N.h\", which is in no layer"},
+        {"stray/S.cpp", "base/B.h", "src/stray/S.cpp: in no layer"},
+    };
+    TempDir dir;
+    const fs::path src = dir.path() / "src";
+    for (const Case& c : cases) {
+        fs::create_directories((src / c.file).parent_path());
+        std::ofstream(src / c.file, std::ios::app) << "// planted\n\n#include \"" << c.include << "\"\n";
+    }
+    const auto faults = layeringFaults(src, table);
+    for (const Case& c : cases) {
+        const bool found = std::any_of(faults.begin(), faults.end(), [&](const std::string& f) {
+            return std::string(c.fault).empty() ? f.starts_with(std::string("src/") + c.file + ":")
+                                                : f.starts_with(c.fault);
+        });
+        EXPECT_EQ(found, !std::string(c.fault).empty()) << c.file << " including " << c.include;
+    }
+}
+
+}  // namespace
+}  // namespace quellon::test
