@@ -5,6 +5,7 @@
 
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -136,9 +137,10 @@ inline std::unique_ptr<App> makeApp(const TempDir& root,
 
 // Runs `args` (the program's path first) with `extraEnv` ("NAME=value") added to this process's
 // environment, its output and error output into `log`, and waits for it: its exit status, or -1
-// when it could not be started or did not end normally.
+// when it could not be started or did not end normally. `peakKib`, when given, gets the most
+// memory the program held at once (its peak resident set, in KiB).
 inline int runProgram(const std::vector<std::string>& args, const std::filesystem::path& log,
-                      const std::vector<std::string>& extraEnv = {}) {
+                      const std::vector<std::string>& extraEnv = {}, long* peakKib = nullptr) {
     std::vector<std::string> strings = args;
     std::vector<char*> argv;
     for (std::string& a : strings) argv.push_back(a.data());
@@ -157,7 +159,9 @@ inline int runProgram(const std::vector<std::string>& args, const std::filesyste
     int result = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        waitpid(pid, &status, 0);
+        struct rusage usage {};
+        wait4(pid, &status, 0, &usage);
+        if (peakKib) *peakKib = usage.ru_maxrss;
         if (WIFEXITED(status)) result = WEXITSTATUS(status);
     }
     posix_spawn_file_actions_destroy(&actions);

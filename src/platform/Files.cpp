@@ -128,13 +128,14 @@ bool FileSystem::isReadable(std::string_view name, BaseDir dir) const {
     return in.good() && fs::is_regular_file(*p, ec);
 }
 
-std::optional<std::string> FileSystem::read(std::string_view name, BaseDir dir, std::string* reason) const {
+std::optional<std::string> FileSystem::read(std::string_view name, BaseDir dir, std::string* reason,
+                                            size_t maxBytes) const {
     auto p = resolve(name, dir);
     if (!p) {
         if (reason) *reason = "file name refused";
         return std::nullopt;
     }
-    return readFile(*p, reason);
+    return readFile(*p, reason, maxBytes);
 }
 
 bool FileSystem::write(std::string_view name, BaseDir dir, std::string_view bytes, std::string* reason) const {
@@ -403,7 +404,7 @@ ReplaceOutcome replaceFileWith(const fs::path& target, const std::function<bool(
     return outcome;
 }
 
-std::optional<std::string> readFile(const fs::path& path, std::string* reason) {
+std::optional<std::string> readFile(const fs::path& path, std::string* reason, size_t maxBytes) {
     auto fail = [&](const std::string& why) -> std::optional<std::string> {
         if (reason) *reason = path.string() + ": " + why;
         return std::nullopt;
@@ -421,11 +422,18 @@ std::optional<std::string> readFile(const fs::path& path, std::string* reason) {
         in.clear();
         size = 0;
     }
+    auto tooLarge = [&](size_t bytes) {
+        return fail("is larger than " + std::to_string(maxBytes) + " bytes (" + std::to_string(bytes) + " or more)");
+    };
+    if (static_cast<size_t>(size) > maxBytes) return tooLarge(static_cast<size_t>(size));
     std::string bytes(static_cast<size_t>(size), '\0');
     in.read(bytes.data(), size);
     bytes.resize(static_cast<size_t>(in.gcount()));
     char chunk[65536];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) bytes.append(chunk, static_cast<size_t>(in.gcount()));
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        bytes.append(chunk, static_cast<size_t>(in.gcount()));
+        if (bytes.size() > maxBytes) return tooLarge(bytes.size());
+    }
     if (in.bad()) return fail("read error");
     return bytes;
 }

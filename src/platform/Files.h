@@ -1,6 +1,7 @@
 #pragma once
 // The three directories the app works in, and whole-file reads and writes by name.
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -65,7 +66,8 @@ public:
     bool exists(std::string_view name, BaseDir dir) const;
     // A file that can be opened for reading.
     bool isReadable(std::string_view name, BaseDir dir) const;
-    std::optional<std::string> read(std::string_view name, BaseDir dir, std::string* reason = nullptr) const;
+    std::optional<std::string> read(std::string_view name, BaseDir dir, std::string* reason = nullptr,
+                                    size_t maxBytes = SIZE_MAX) const;
     bool write(std::string_view name, BaseDir dir, std::string_view bytes, std::string* reason = nullptr) const;
     // Deletes a file; on failure `reason` gets the system's explanation.
     bool remove(std::string_view name, BaseDir dir, std::string* reason = nullptr) const;
@@ -107,8 +109,10 @@ size_t longestReplaceableName(const std::filesystem::path& folder);
 // boundary, so the ending (an extension, a number) is always kept whole.
 std::string nameWithin(std::string_view stem, std::string_view ending, size_t maxBytes);
 
-// Reads and writes by full path, for the tools and tests.
-std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr);
+// Reads and writes by full path, for the tools and tests. A file larger than `maxBytes` is not
+// read: nothing, and `reason` says how large it is.
+std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr,
+                                    size_t maxBytes = SIZE_MAX);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
 
 // Puts the file's written data on the disk (fsync); false, with the system's reason, when it

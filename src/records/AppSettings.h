@@ -2,8 +2,9 @@
 // The user's own settings that last across restarts, kept in a small text file in the documents
 // folder ("settings.txt", one "key=value" line each). Today one setting: the units lengths are
 // shown and typed in. A missing file means the defaults; a line the app does not know is left
-// out (and said on the console), so a damaged file never stops the start.
+// out (the console names its number and length), so a damaged file never stops the start.
 
+#include <cstddef>
 #include <string>
 
 #include "records/Units.h"
@@ -16,6 +17,8 @@ class FileSystem;
 class AppSettings {
 public:
     static constexpr const char* kFileName = "settings.txt";
+    // A larger file is not ours (a few short lines are): it is not read, and the defaults apply.
+    static constexpr size_t kMaxFileBytes = 64 * 1024;
 
     // Reads the file, if there is one.
     AppSettings(const FileSystem& files, Console& console);

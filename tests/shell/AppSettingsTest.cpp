@@ -26,7 +26,12 @@ TEST(AppSettingsFile, UnitsComeFromTheFileAndUnknownLinesAreIgnored) {
         Console console(false);
         EXPECT_EQ(AppSettings::unitsFromText(c.text, &console), c.units);
         EXPECT_EQ(!console.lines().empty(), c.complains);
+        // A line that is not ours is named by its number and length, never shown.
+        for (const std::string& line : console.lines()) EXPECT_EQ(line.find("furlongs"), std::string::npos) << line;
     }
+    Console console(false);
+    AppSettings::unitsFromText("units=metric\npassword=hunter2\n", &console);
+    EXPECT_EQ(console.lines(), std::vector<std::string>{"settings.txt: ignored line 2 (16 bytes), which is not a setting"});
     for (Units units : {Units::Metric, Units::Imperial})
         EXPECT_EQ(AppSettings::unitsFromText(AppSettings::fileText(units), nullptr), units);
 }
@@ -50,6 +55,44 @@ TEST(AppSettingsFile, ASetUnitLastsUntilTheNextStartOrForThisRunWhenItCannotBeWr
     EXPECT_EQ(settings.units(), Units::Metric);
     ASSERT_EQ(console.lines().size(), 1u);
     EXPECT_NE(console.lines()[0].find("lasts for this run only"), std::string::npos) << console.lines()[0];
+}
+
+// The file is replaced, not written through: a link planted under its name (to a file of
+// someone else's) is replaced by the settings, and the file it pointed to is left as it was.
+TEST(AppSettingsFile, ASettingReplacesALinkPlantedUnderTheFileNeverItsTarget) {
+    test::TempDir root;
+    FileSystem files(test::testDirectories(root.path()));
+    ASSERT_TRUE(files.ensureWritableDirs());
+    const std::filesystem::path other = root / "someone-elses.txt", settingsFile = files.path(AppSettings::kFileName, BaseDir::Documents);
+    writeFile(other, "not a setting\n");
+    std::filesystem::create_symlink(other, settingsFile);
+    Console console(false);
+    AppSettings settings(files, console);
+    EXPECT_TRUE(settings.setUnits(Units::Imperial));
+    EXPECT_EQ(*readFile(other), "not a setting\n");
+    EXPECT_FALSE(std::filesystem::is_symlink(settingsFile));
+    EXPECT_EQ(*readFile(settingsFile), "units=imperial\n");
+}
+
+// A file far larger than settings ever are is not read: the defaults, and one line that says why.
+TEST(AppSettingsFile, AFileLargerThanSettingsCanBeIsNotReadAndTheDefaultsApply) {
+    test::TempDir root;
+    FileSystem files(test::testDirectories(root.path()));
+    ASSERT_TRUE(files.ensureWritableDirs());
+    const std::string ours = AppSettings::fileText(Units::Imperial);
+    struct Case {
+        size_t size;
+        Units units;
+    } cases[] = {{AppSettings::kMaxFileBytes, Units::Imperial}, {AppSettings::kMaxFileBytes + 1, Units::Metric}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.size);
+        // Our line, then blank lines up to the size.
+        writeFile(files.path(AppSettings::kFileName, BaseDir::Documents), ours + std::string(c.size - ours.size(), '\n'));
+        Console console(false);
+        EXPECT_EQ(AppSettings(files, console).units(), c.units);
+        EXPECT_EQ(console.lines().size(), c.units == Units::Metric ? 1u : 0u);
+        if (!console.lines().empty()) EXPECT_NE(console.lines()[0].find("is larger than 65536 bytes"), std::string::npos) << console.lines()[0];
+    }
 }
 
 }  // namespace
