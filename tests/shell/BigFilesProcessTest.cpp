@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
-#include "shell/AppSettings.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 namespace {
