@@ -184,7 +184,9 @@ void App::onSystemEvent(const std::string& type) {
 
 bool App::onKey(const std::string& phase, const std::string& keyName) {
     if (phase != "up") return false;
+    if (native.alertKey(keyName)) return true;                // an alert's first or cancelling button
     if (inputScene && inputScene->key(keyName)) return true;  // the number pop-up's OK or Cancel
+    if (sceneNavigation_ && sceneNavigation_->screenKey(keyName)) return true;
     if (keyName != "back") return false;
     if (!sceneNavigation_ || sceneNavigation_->sceneStackDepth() == 0) return false;
     SceneParams params = sceneNavigation_->takeBackParams().value_or(SceneParams{});

@@ -73,7 +73,7 @@ const CalculatorScreenDesign& LensViewController::design() {
             {"Focal Length", LENS_FOCAL_LENGTH, "Setting"},
         };
         d.numberItems = {LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH};
-        d.inputType = "default";
+        d.inputType = "decimal";
         d.get = [](const CalculatorDataController& c, int item) { return c.getLensDataAtItem(item); };
         d.available = [](CalculatorDataController& c, int item) { return c.getLensAvailableItems(item); };
         d.set = [](CalculatorDataController& c, const SettingData& s) { c.setLensDataWhenEditOver(s); };

@@ -1,6 +1,7 @@
 #include "platform/NativeServices.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace quellon {
 
@@ -36,6 +37,20 @@ bool NativeServices::pressAlertButton(const std::string& label) {
     auto it = std::find(buttons.begin(), buttons.end(), label);
     if (it == buttons.end()) return false;
     return pressAlertButton(static_cast<int>(it - buttons.begin()) + 1);
+}
+
+bool NativeServices::alertKey(const std::string& keyName) {
+    if (alerts_.empty()) return false;
+    const std::vector<std::string>& buttons = alerts_.front().buttons;
+    if (keyName == "enter") return pressAlertButton(1);
+    if (keyName != "back") return false;
+    for (size_t i = 0; i < buttons.size(); ++i) {
+        std::string label = buttons[i];
+        std::transform(label.begin(), label.end(), label.begin(), [](unsigned char c) { return std::tolower(c); });
+        if (label == "no" || label == "cancel") return pressAlertButton(static_cast<int>(i) + 1);
+    }
+    if (buttons.size() == 1) return pressAlertButton(1);
+    return true;  // an alert without a way out by the back key keeps it, and nothing beneath takes it
 }
 
 void NativeServices::setActivityIndicator(bool visible) {

@@ -43,6 +43,10 @@ public:
     bool pressAlertButton(int number);
     // Presses the button whose label is `label`.
     bool pressAlertButton(const std::string& label);
+    // A key on the current alert: Return presses its first button, the back key (Escape) its
+    // cancelling one (the button reading "NO" or "Cancel", or the only button). False when no
+    // alert shows or the key means nothing to it.
+    bool alertKey(const std::string& keyName);
 
     void setActivityIndicator(bool visible);
     bool activityIndicatorVisible() const { return activityIndicator_; }

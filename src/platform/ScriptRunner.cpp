@@ -22,7 +22,7 @@ std::optional<double> toNumber(const std::string& s) {
 
 // A screenshot name stays inside the screenshot folder: letters, digits, "-", "_" and ".",
 // not starting with a dot.
-constexpr std::string_view kKeys[] = {"back", "enter", "deleteBack"};
+constexpr std::string_view kKeys[] = {"back", "enter", "deleteBack", "arrowUp", "arrowDown"};
 
 enum class LineRead { Line, TooLong, End };
 
@@ -138,7 +138,7 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
     }
     if (cmd == "key") {
         if (!arity(1, 1) || std::find(std::begin(kKeys), std::end(kKeys), w[1]) == std::end(kKeys))
-            return "key takes a key name (back, enter, deleteBack)";
+            return "key takes a key name (back, enter, deleteBack, arrowUp, arrowDown)";
         if (act) driver_->key(w[1]);
         return {};
     }

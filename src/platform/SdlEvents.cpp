@@ -43,6 +43,8 @@ const char* keyName(SDL_Keycode key) {
         case SDLK_RETURN:
         case SDLK_KP_ENTER: return "enter";
         case SDLK_BACKSPACE: return "deleteBack";
+        case SDLK_UP: return "arrowUp";
+        case SDLK_DOWN: return "arrowDown";
         default: return nullptr;
     }
 }

@@ -140,7 +140,7 @@ CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
                                                                   {"Focal Length", LENS_FOCAL_LENGTH, "Lens"}})
             d.rows.push_back(row);
         for (int item : {LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH}) d.numberItems.push_back(item);
-        d.inputType = "default";
+        d.inputType = "decimal";
     }
     d.sections.push_back(" ");
     d.get = [&app](const CalculatorDataController&, int item) { return getItem(app, item); };

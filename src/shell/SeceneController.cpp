@@ -8,6 +8,7 @@
 #include "records/AppConstant.h"
 #include "shell/LoadingBar.h"
 #include "shell/SlideMenuViewController.h"
+#include "ui/PickWheelViewController.h"
 #include "ui/TextFieldViewController.h"
 #include "ui/Toast.h"
 
@@ -462,6 +463,17 @@ bool SeceneController::onBarButton(const std::string& id) {
         app_.console.print("clear Filter");
         if (filterClear_) filterClear_();
     }
+    return true;
+}
+
+// On the picker, Up and Down turn the wheel a row and Return presses the bar's OK.
+bool SeceneController::screenKey(const std::string& keyName) {
+    auto* picker = dynamic_cast<PickWheelViewController*>(app_.sceneManager.currentGroup());
+    if (!picker || app_.sceneManager.transitioning()) return false;
+    if (keyName == "arrowUp") picker->wheel().turn(1);
+    else if (keyName == "arrowDown") picker->wheel().turn(-1);
+    else if (keyName == "enter" && okValue_) onBarButton("ok");
+    else return false;
     return true;
 }
 

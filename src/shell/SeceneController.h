@@ -129,6 +129,7 @@ public:
 
     // --- Handler slots ----------------------------------------------------------------------
     void setOKButton(std::function<Row()> okValueFunction) override;
+    bool screenKey(const std::string& keyName) override;
     void toSetUnloadFunction(std::function<void()> unload) { unload_ = std::move(unload); }
     void setCompareFunction(std::function<CompareOutcome()> compare) { compare_ = std::move(compare); }
     void setSaveFunction(std::function<void()> save) { save_ = std::move(save); }

@@ -17,6 +17,8 @@ namespace {
 // wheel), then cut at its end; it keeps this far from the column's edges.
 constexpr float kMinRowTextSize = 20;
 constexpr float kRowTextInset = 8;
+// A touch that moves no further than this (points) is a click on a row, not a drag.
+constexpr float kTapSlop = 10;
 }  // namespace
 
 PickerWheel::PickerWheel(App& app) : app_(app) {}
@@ -175,12 +177,37 @@ bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
         }
         return true;
     }
+    if (event.phase == "ended" && !outFrame_ && std::abs(event.y - event.yStart) <= kTapSlop &&
+        std::abs(event.x - event.xStart) <= kTapSlop) {
+        stopSampling();
+        display.setFocus(nullptr, event.id);
+        tapRow(column, event);
+        return true;
+    }
     if (event.phase == "moved" || event.phase == "ended" || event.phase == "cancelled" || outFrame_) {
         stopSampling();
         startGlide();
         display.setFocus(nullptr, event.id);
     }
     return true;
+}
+
+void PickerWheel::tapRow(WheelColumn& column, const TouchEvent& event) {
+    const Point local = column.contentToLocal(event.x, event.y);
+    const int row = static_cast<int>(std::floor((local.y - lineTop_) / rowHeight_)) + 1;
+    // Outside the rows, or on a disabled one: the column comes to rest where it was going.
+    int target = SetRowPosition(column);
+    if (row >= 1 && row <= column.count && !column.items[static_cast<size_t>(row) - 1].Disable) target = row;
+    gate_.reset(GetRowPosition(column));
+    column.prevPosition = target;
+    LocateTarget(column, target);
+}
+
+void PickerWheel::turn(int rows) {
+    if (columns_.empty() || rows == 0) return;
+    auto column = moved_.lock();
+    if (!column) column = columns_.front();
+    Wheel(*column, static_cast<float>(rows));
 }
 
 bool PickerWheel::Wheel(WheelColumn& column, float notches) {

@@ -64,6 +64,9 @@ public:
     // Per column, the item on the selection line with its Position; a gliding column is first
     // sent to its resting row.
     std::vector<WheelItem> GetValue();
+    // Turns the column last moved (the first when none was) by `rows` enabled rows, positive
+    // towards the first row, as a wheel notch does: the Up and Down keys.
+    void turn(int rows);
 
     // The motion pieces, reachable for the screen and for tests.
     int GetRowPosition(const WheelColumn& column) const;
@@ -83,6 +86,8 @@ private:
     // The mouse wheel turns the column a row a notch, with the resting animation and its click;
     // a touchpad's fractions of a notch add up.
     bool Wheel(WheelColumn& column, float notches);
+    // A touch that ended where it began (a click) on a row moves that row to the line.
+    void tapRow(WheelColumn& column, const TouchEvent& event);
     void trackVelocity(int64_t now);
     void scrollTarget(int64_t now);
     void PlayAudio();

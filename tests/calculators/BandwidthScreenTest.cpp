@@ -163,6 +163,35 @@ TEST_F(BandwidthScreen, ThePickerOpensOnTheRowsChoiceAndBackLeavesItAsItWas) {
     EXPECT_EQ(wheelSelection(), frameRates->front().name);
 }
 
+// On the picker the Up and Down keys turn the wheel a row and Return is the bar's OK; a click on a
+// row in sight brings it to the line.
+TEST_F(BandwidthScreen, ThePickerTakesUpDownReturnAndAClickOnARow) {
+    std::optional<Choices> rates = calculators().getBASAvailableItems(DATA_FRAMERATE);
+    ASSERT_TRUE(rates && rates->size() > 3);
+    ASSERT_TRUE(choose("Frame Rate", (*rates)[0].name));
+    ASSERT_TRUE(openPicker("Frame Rate"));
+    ASSERT_EQ(wheelSelection(), (*rates)[0].name);
+    for (const char* key : {"arrowDown", "arrowDown", "arrowDown", "arrowUp"}) {
+        driver().key(key);
+        driver().advance(500);
+    }
+    EXPECT_EQ(wheelSelection(), (*rates)[2].name);
+    driver().key("enter");
+    test::settle(*app);
+    EXPECT_EQ(app->sceneManager.currentScene(), "BandwidthAndStorageViewController");
+    EXPECT_EQ(rowValue("Frame Rate"), (*rates)[2].name);
+
+    ASSERT_TRUE(openPicker("Frame Rate"));
+    std::optional<ShownText> next = driver().findText((*rates)[3].name);
+    ASSERT_TRUE(next) << "one row below the line";
+    driver().tap(app->_W / 2.f, (next->bounds.yMin + next->bounds.yMax) / 2);
+    driver().advance(500);
+    EXPECT_EQ(wheelSelection(), (*rates)[3].name);
+    ASSERT_TRUE(tapBarButton("ok"));
+    test::settle(*app);
+    EXPECT_EQ(rowValue("Frame Rate"), (*rates)[3].name);
+}
+
 TEST_F(BandwidthScreen, TheListKeepsItsPlaceAcrossThePicker) {
     ASSERT_TRUE(scrollToRow("Record Mode"));
     const float before = rowLabel("Record Mode")->bounds.yMin;

@@ -12,6 +12,7 @@
 #include "calculators/FieldOfViewView.h"
 #include "calculators/LensCalculation.h"
 #include "db/DataBaseController.h"
+#include "platform/NativeOverlay.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 
@@ -81,6 +82,20 @@ TEST_F(LensFieldOfViewScreens, TheResultAndTheSavedRecordShowThePictureWithTheDe
     ASSERT_TRUE(shownPicture()) << driver().dump();
     EXPECT_TRUE(screenHas(line)) << screenText();
     saveScreenshot("history/history-lens-picture.png");
+}
+
+// Every number of the lens screen is typed on the number pad, not on letters.
+TEST_F(LensFieldOfViewScreens, TheLensNumbersOpenTheNumberPad) {
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    for (const char* label : {"Distance (M)", "Height (M)", "Width (M)", "Focal Length"}) {
+        SCOPED_TRACE(label);
+        ASSERT_TRUE(tapBox(label));
+        ASSERT_TRUE(popUp());
+        EXPECT_EQ(app->nativeOverlay.keyboardLayout(), "number");
+        driver().key("back");
+        driver().advance(300);
+        EXPECT_FALSE(popUp());
+    }
 }
 
 // Switch to imperial, type 40 ft: the result is the metric calculation of 12.192 m (which the

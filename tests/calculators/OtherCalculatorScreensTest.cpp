@@ -65,7 +65,7 @@ TEST_F(OtherCalculatorScreens, LensHasAFixedTypeAFocalLengthInTheLensRangeAndEle
 
     ASSERT_TRUE(enterNumber("Focal Length", "4"));
     ASSERT_TRUE(popUp());
-    EXPECT_EQ(popUp()->field->keyboardType, "default");
+    EXPECT_EQ(popUp()->field->keyboardType, "decimal");  // the number pad
     EXPECT_EQ(toastText(), "Value should be between 3.6 and 3.6");
     tapCentre(*popUp()->cancelButton);
     driver().advance(100);

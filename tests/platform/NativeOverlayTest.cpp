@@ -155,6 +155,32 @@ TEST(AlertScenario, AnsweringAnAlertReachesNothingBeneath) {
     EXPECT_EQ(taps, 1);
 }
 
+// Return presses an alert's first button and the back key (Escape) its cancelling one; an alert
+// without one keeps the back key from what lies beneath.
+TEST(AlertScenario, ReturnAndEscapeAnswerIt) {
+    TempDir dir;
+    auto app = makeApp(dir);
+    struct Case {
+        std::vector<std::string> buttons;
+        const char* key;
+        int pressed;  // 0: the alert stays
+    };
+    const Case cases[] = {
+        {{"OK"}, "enter", 1},         {{"OK"}, "back", 1},          {{"NO", "YES"}, "enter", 1},
+        {{"NO", "YES"}, "back", 1},   {{"YES", "Cancel"}, "back", 2}, {{"Keep", "Replace"}, "back", 0},
+        {{"OK"}, "deleteBack", 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " on " + c.buttons.front());
+        int answered = 0;
+        app->native.showAlert("System", "Question", c.buttons, [&](int button) { answered = button; });
+        app->driver.key(c.key);
+        EXPECT_EQ(answered, c.pressed);
+        EXPECT_EQ(app->native.currentAlert() == nullptr, c.pressed != 0);
+        if (app->native.currentAlert()) app->native.cancelAlert(app->native.currentAlert()->id);
+    }
+}
+
 // The web pop-up's page and its Close take the touches and taps that land on them.
 TEST(WebPopupScenario, ThePageAndCloseReachNothingBeneath) {
     TempDir dir;

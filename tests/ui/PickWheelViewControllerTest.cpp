@@ -298,6 +298,36 @@ TEST_F(BareWheel, WithoutOuterDragAFingerLeavingTheAreaEndsTheDrag) {
 }
 
 
+// A click (a touch that ends where it began) on a row in sight brings that row to the line; one on
+// a disabled row, or beyond the ends, leaves the wheel where it was. A short drag is no click.
+TEST_F(BareWheel, AClickOnARowBringsItToTheLine) {
+    WheelColumn& column = build({{"a"}, {"b"}, {"c", true}, {"d"}, {"e"}}, false);
+    struct Click {
+        float y;      // the band 370 to 430 is the line, rows are 60 high
+        float moved;  // how far the finger went before it lifted
+        int row;      // on the line once it rests
+    };
+    const Click clicks[] = {
+        {460, 0, 2},   // the row below
+        {460, 0, 2},   // c, disabled
+        {520, 0, 4},   // two below: d
+        {280, 8, 2},   // two above, the finger slipping a little
+        {400, 0, 2},   // the line itself
+        {320, 0, 1},   // one above: a
+        {320, 0, 1},   // above the first row: nothing there
+        {460, 20, 1},  // a drag, not a click: it settles back to the nearest row
+    };
+    for (const Click& click : clicks) {
+        SCOPED_TRACE(click.y);
+        app->display.touch("began", 0, 240, click.y);
+        if (click.moved != 0) app->display.touch("moved", 0, 240, click.y - click.moved);
+        app->display.touch("ended", 0, 240, click.y - click.moved);
+        app->virtualClock()->advance(wheelmotion::kSettleMs + 600);
+        EXPECT_EQ(wheel.GetRowPosition(column), click.row);
+        EXPECT_FLOAT_EQ(column.y, -60.f * (click.row - 1));
+    }
+}
+
 // The mouse wheel turns the column a row a notch (fractions of a touchpad add up), passes over
 // disabled rows, stops at the ends, and rests exactly on the row.
 TEST_F(BareWheel, TheMouseWheelTurnsTheColumnARowANotch) {
