@@ -5,6 +5,7 @@
 #include "calculators/LensCalculation.h"
 #include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
+#include "export/CsvExport.h"
 #include "export/PdfExport.h"
 #include "platform/Files.h"
 #include "projects/ProjectDataController.h"
@@ -135,17 +136,14 @@ std::filesystem::path reportFolder() {
     return std::filesystem::path(home && *home ? home : ".") / "Documents" / "Quellon";
 }
 
-std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName) {
+std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
+                                 ReportFormat format) {
     const std::string base = fileNameOf(trimmedName(projectName));
-    const size_t longest = longestReplaceableName(folder);
-    std::filesystem::path path = folder / nameWithin(base, ".pdf", longest);
-    std::error_code error;
-    for (int n = 2; std::filesystem::exists(std::filesystem::symlink_status(path, error)); ++n)
-        path = folder / nameWithin(base, " (" + std::to_string(n) + ").pdf", longest);
-    return path;
+    return folder / nameWithin(base, format == ReportFormat::Pdf ? ".pdf" : ".csv", longestReplaceableName(folder));
 }
 
-std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, std::string* problem) {
+std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
+                                                         std::string* problem) {
     std::optional<Project> project = app.ProjectDataController->project(projectId);
     if (!project) {
         *problem = "The project no longer exists";
@@ -156,8 +154,14 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
         *problem = build.error;
         return std::nullopt;
     }
-    std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
-    if (!pdf) return std::nullopt;
+    std::string bytes;
+    if (format == ReportFormat::Csv) {
+        bytes = documentCsv(*build.document);
+    } else {
+        std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
+        if (!pdf) return std::nullopt;
+        bytes = std::move(pdf->bytes);
+    }
     const std::filesystem::path folder = reportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -165,13 +169,19 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
         *problem = "cannot make the folder " + folder.string();
         return std::nullopt;
     }
-    const std::filesystem::path path = reportPath(folder, project->name);
-    ReplaceOutcome written = replaceFile(path.string(), pdf->bytes, true, true);
+    // The project's own file is replaced whole (a link planted under its name is replaced, never
+    // followed); a folder in its place is left alone.
+    const std::filesystem::path path = reportPath(folder, project->name, format);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
+        *problem = path.string() + " is a folder";
+        return std::nullopt;
+    }
+    ReplaceOutcome written = replaceFile(path.string(), bytes, true);
     if (!written.ok) {
         *problem = "cannot write " + path.string() + ": " + written.reason;
         return std::nullopt;
     }
-    app.native.openDocument(path.string());
+    if (format == ReportFormat::Pdf) app.native.openDocument(path.string());
     return path;
 }
 

@@ -18,17 +18,22 @@ class App;
 // there is none. Reads projects.db and the catalogue through the App's modules, both open.
 ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp& stamp);
 
-// Where the Export action puts a project's PDF: `folder`/NAME.pdf, or NAME (2).pdf, NAME (3).pdf,
-// ... when that exists. Characters a file name cannot hold (a slash, control characters, a
-// leading dot) become "_", and a long name is cut (at a character) so that the whole file name
-// fits the folder's limit in bytes.
-std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName);
+enum class ReportFormat { Pdf, Csv };
+
+// Where the Export actions put a project's report: `folder`/NAME.pdf or NAME.csv, the project's
+// own file, which a later export replaces. Characters a file name cannot hold (a slash, control
+// characters, a leading dot) become "_", and a long name is cut (at a character) so that the
+// whole file name fits the folder's limit in bytes.
+std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
+                                 ReportFormat format = ReportFormat::Pdf);
 
 // The user's documents folder for reports: $XDG_DOCUMENTS_DIR/Quellon, else ~/Documents/Quellon.
 std::filesystem::path reportFolder();
 
-// Writes the project's PDF into the reports folder (creating it) and hands it to the system's
-// viewer; the file written, or nothing with the reason.
-std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, std::string* problem);
+// Writes the project's report into the reports folder (creating it), replacing the one an
+// earlier export wrote, and hands a PDF to the system's viewer; the file written, or nothing
+// with the reason.
+std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
+                                                         std::string* problem);
 
 }  // namespace quellon

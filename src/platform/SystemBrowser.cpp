@@ -35,8 +35,8 @@ bool SystemBrowser::openFile(const std::string& path, std::string* reason) {
     const bool plain = !path.empty() && path.front() == '/' &&
                        std::none_of(path.begin(), path.end(), [](char c) { return static_cast<unsigned char>(c) < 0x20; });
     struct stat info {};
-    if (!plain || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) {
-        if (reason) *reason = "only a written file is opened";
+    if (!plain || ::stat(path.c_str(), &info) != 0 || !(S_ISREG(info.st_mode) || S_ISDIR(info.st_mode))) {
+        if (reason) *reason = "only a written file or a folder is opened";
         return false;
     }
     return launch(path, reason);

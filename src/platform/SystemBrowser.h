@@ -16,8 +16,8 @@ public:
     // Starts the browser; false with a reason when the address is refused or xdg-open cannot
     // be started.
     bool open(const std::string& url, std::string* reason = nullptr);
-    // Opens a file in its viewer: only an absolute path of a regular file, without control
-    // characters.
+    // Opens a file in its viewer, or a folder in the file manager: only an absolute path of a
+    // regular file or a folder, without control characters.
     bool openFile(const std::string& path, std::string* reason = nullptr);
     // Collects finished openers (called once per frame).
     void reap();

@@ -1,6 +1,8 @@
 #include "projects/ProjectViewController.h"
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
 
 #include "platform/NativeOverlay.h"
 #include "projects/ProjectGroupViewController.h"
@@ -144,6 +146,7 @@ Rows ProjectViewController::listRows() const {
     for (const auto& [productClass, count] : classTotals(bom))
         rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
+    rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
     return rows;
 }
 
@@ -257,7 +260,9 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
         app_.SeceneController->setTableViewPosition(std::nullopt);
         app_.SeceneController->changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
     } else if (row->data.text("action") == "export") {
-        exportReport();
+        exportReport(false);
+    } else if (row->data.text("action") == "export-csv") {
+        exportReport(true);
     }
     return true;
 }
@@ -348,20 +353,38 @@ void ProjectViewController::store(const Project& project) {
     rebuild();
 }
 
-void ProjectViewController::exportReport() {
+#ifndef __EMSCRIPTEN__
+namespace {
+// A folder as its owner reads it: under the home folder as "~/...".
+std::string shownFolder(const std::filesystem::path& folder) {
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) return folder.string();
+    const std::filesystem::path relative = folder.lexically_relative(home);
+    if (relative.empty() || *relative.begin() == "..") return folder.string();
+    return "~/" + relative.string();
+}
+}  // namespace
+#endif
+
+void ProjectViewController::exportReport([[maybe_unused]] bool asCsv) {
     if (!view_) return;
 #ifdef __EMSCRIPTEN__
     app_.Toast->makeToast(Value("The report is written by the desktop app"), "mid");
 #else
     std::string problem;
-    std::optional<std::filesystem::path> written = exportProjectReport(app_, view_->project.id, &problem);
+    const ReportFormat format = asCsv ? ReportFormat::Csv : ReportFormat::Pdf;
+    std::optional<std::filesystem::path> written = exportProjectReport(app_, view_->project.id, format, &problem);
     if (!written) {
         app_.console.print("the report could not be written: " + problem);
         app_.native.showAlert("System", "The report could not be written: " + problem, {"OK"});
         return;
     }
     app_.console.print("the report was written to " + written->string());
-    app_.Toast->makeToast(Value("Saved as " + written->filename().string()), "mid");
+    const std::filesystem::path folder = written->parent_path();
+    // The toast may outlast this screen: its action holds only the App's services.
+    NativeServices& native = app_.native;
+    app_.Toast->makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
+                          ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
 #endif
 }
 

@@ -1,8 +1,9 @@
 #pragma once
 // The project screen: the project's fields (each opens the text pop-up, the number pop-up or the
 // picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
-// opens the group screen), its bill of materials and "Export", which writes the report as a PDF
-// into the documents folder and opens it. It shows the project ProjectDataController shows.
+// opens the group screen), its bill of materials and "Export PDF" and "Export CSV", which write the
+// report into the documents folder (the PDF opened in its viewer), the toast naming the folder
+// and offering to show it. It shows the project ProjectDataController shows.
 
 #include <memory>
 #include <optional>
@@ -21,7 +22,9 @@ class ListView;
 class ProjectViewController : public Group {
 public:
     static constexpr const char* kScenePath = "ProjectViewController";
-    static constexpr const char* kExportLabel = "Export";
+    static constexpr const char* kExportLabel = "Export PDF";
+    static constexpr const char* kExportCsvLabel = "Export CSV";
+    static constexpr const char* kShowFolderLabel = "Show in folder";
     // The picker's item type for the storage layout.
     static constexpr int kRaidItem = 901;
     static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
@@ -45,7 +48,7 @@ private:
     void editNumber(const std::string& field, const std::string& label);
     void applyNumber(const std::string& field, double value);
     void store(const Project& project);
-    void exportReport();
+    void exportReport(bool asCsv);
 
     App& app_;
     std::optional<ProjectView> view_;

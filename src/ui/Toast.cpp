@@ -1,5 +1,7 @@
 #include "ui/Toast.h"
 
+#include <algorithm>
+
 #include "ui/TextCommon.h"
 
 namespace quellon {
@@ -22,6 +24,12 @@ int64_t Toast::durationMs(std::string_view duration) {
 void Toast::makeToast(const Value& message, std::string_view duration, float centreY) {
     if (!message.isText()) return;
     if (queue_.size() < kMaxWaiting) queue_.push_back({message.text(), std::string(duration), centreY});
+    if (!showing_) showToast();
+}
+
+void Toast::makeToast(const Value& message, std::string_view duration, ToastAction action) {
+    if (!message.isText()) return;
+    if (queue_.size() < kMaxWaiting) queue_.push_back({message.text(), std::string(duration), kCentreY, std::move(action)});
     if (!showing_) showToast();
 }
 
@@ -54,14 +62,41 @@ void Toast::showToast() {
         text = block;
     }
 
-    auto box = display().newRect(textWidth + kPadding, textHeight + kPadding);
+    // An action's label goes under the message; the two stand centred together.
+    std::shared_ptr<Text> actionLabel;
+    float actionHeight = 0;
+    if (!message.action.label.empty()) {
+        actionLabel = display().newText(message.action.label, Fonts::kSystemFontBold, kActionSize);
+        actionLabel->setFillColor({128, 190, 255, 255});
+        actionHeight = actionLabel->height() + kPadding / 2;
+        textWidth = std::max(textWidth, actionLabel->width());
+        text->y -= actionHeight / 2;
+        actionLabel->x = centreX;
+        actionLabel->y = centreY + (textHeight + kPadding / 2) / 2;
+    }
+
+    auto box = display().newRect(textWidth + kPadding, textHeight + actionHeight + kPadding);
     box->setFillColor({16, 22, 32, 215});
     box->setStrokeColor({214, 221, 231, 255});
     box->strokeWidth = 2;
     box->x = centreX;
     box->y = centreY;
+    if (message.action.run) {
+        // The toast is a button while it offers something: what lies beneath gets nothing.
+        box->setTouchHandler([](const TouchEvent&) { return true; });
+        box->setTapHandler([run = message.action.run](const TouchEvent&) {
+            run();
+            return true;
+        });
+    }
+    // A tall box (a long message with an action) is lifted to stay whole on the screen.
+    const float overflow = box->y + box->height() / 2 - (Display::kContentHeight - kPadding / 2);
+    if (overflow > 0)
+        for (DisplayObject* piece : {static_cast<DisplayObject*>(box.get()), text.get(), static_cast<DisplayObject*>(actionLabel.get())})
+            if (piece) piece->y -= overflow;
     inner_->insert(box);
     inner_->insert(text);
+    if (actionLabel) inner_->insert(actionLabel);
 
     inner_->alpha = 0;
     fadeIn_ = transition_.to(inner_, {.time = kFadeMs, .alpha = 1});

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -17,6 +18,12 @@ namespace quellon {
 
 class TextCommon;
 
+// What a toast offers under its message ("Show in folder"): a tap on the toast runs it.
+struct ToastAction {
+    std::string label;
+    std::function<void()> run;
+};
+
 class Toast : public Group {
 public:
     static constexpr size_t kMaxWaiting = 2;
@@ -25,6 +32,7 @@ public:
     static constexpr float kWrapShare = 0.7f;  // of the visible width
     static constexpr float kPadding = 20;      // the box is this much wider and higher
     static constexpr float kCentreY = 640;     // the box's centre, in the lower part
+    static constexpr float kActionSize = 24;   // the action's label, under the message
 
     // `new`: an empty toast; the caller adds it to the display.
     static std::shared_ptr<Toast> create(Display& display, Transition& transition, TextCommon& textCommon);
@@ -33,6 +41,9 @@ public:
     // Queues a text message (anything else is ignored) shown for `duration`, its box centred at
     // `centreY` (a pop-up with the keyboard up asks for a place between the two).
     void makeToast(const Value& message, std::string_view duration = "short", float centreY = kCentreY);
+    // The same with an action under the message: while it shows, the toast takes touches and a
+    // tap on it runs the action.
+    void makeToast(const Value& message, std::string_view duration, ToastAction action);
     // Removes the message on display at once and forgets the waiting ones.
     void clearToast();
 
@@ -49,6 +60,7 @@ private:
         std::string text;
         std::string duration;
         float centreY = kCentreY;
+        ToastAction action;
     };
     void showToast();
     void checkQueue();

@@ -53,7 +53,7 @@ TEST(ProjectExportProcess, ANameLongerInBytesThanAFileNameIsCutAtACharacterAndTh
                   "tap \"Projects\"\nwait 800\n"
                   "tap 100 243\nwait 800\n"
                   "drag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\n"
-                  "tap \"Export\"\nwait 600\n"
+                  "tap \"Export PDF\"\nwait 600\n"
                   "expect \"Saved as\"\n");
         const fs::path log = root / "app.log";
         const int status = test::runProgram({quellon, "--headless", "--documents", (root / "documents").string(), "--temp",

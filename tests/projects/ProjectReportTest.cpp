@@ -158,24 +158,26 @@ TEST_F(ProjectReportTest, AnOutputNameTooLongForTheFileSystemIsRefusedWithTheRea
     EXPECT_NE(lastError.find("File name too long"), std::string::npos) << lastError;
 }
 
-TEST_F(ProjectReportTest, ReportFilesAreNumberedAndNamedSafely) {
+// A project's report keeps its name: an earlier export's file is the one written again.
+TEST_F(ProjectReportTest, ReportFilesAreTheProjectsOwnAndNamedSafely) {
     const fs::path folder = root / "reports";
     fs::create_directories(folder);
     struct Case {
         const char* project;
         const char* existing;
+        ReportFormat format;
         const char* expected;
     } cases[] = {
-        {"Harbour depot", nullptr, "Harbour depot.pdf"},
-        {"Harbour depot", "Harbour depot.pdf", "Harbour depot (2).pdf"},
-        {"Harbour depot", "Harbour depot (2).pdf", "Harbour depot (3).pdf"},
-        {"../etc/passwd", nullptr, "_.._etc_passwd.pdf"},
-        {"Gate\n2", nullptr, "Gate_2.pdf"},
+        {"Harbour depot", nullptr, ReportFormat::Pdf, "Harbour depot.pdf"},
+        {"Harbour depot", "Harbour depot.pdf", ReportFormat::Pdf, "Harbour depot.pdf"},
+        {"Harbour depot", "Harbour depot.pdf", ReportFormat::Csv, "Harbour depot.csv"},
+        {"../etc/passwd", nullptr, ReportFormat::Pdf, "_.._etc_passwd.pdf"},
+        {"Gate\n2", nullptr, ReportFormat::Csv, "Gate_2.csv"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.project);
         if (c.existing) writeFile(folder / c.existing, "an earlier report");
-        EXPECT_EQ(reportPath(folder, c.project), folder / c.expected);
+        EXPECT_EQ(reportPath(folder, c.project, c.format), folder / c.expected);
     }
     test::ScopedEnv documents("XDG_DOCUMENTS_DIR", (root / "docs-dir").string());
     EXPECT_EQ(reportFolder(), root / "docs-dir" / "Quellon");

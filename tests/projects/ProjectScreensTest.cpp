@@ -169,27 +169,56 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     expectShownTotals("Harbour depot east");
 }
 
-// Export writes the PDF into the documents folder's Quellon folder, a second one under a
-// number, and hands each to the system's viewer.
-TEST_F(ProjectScreens, ExportWritesTheReportIntoTheDocumentsFolderAndOpensIt) {
+// Export PDF writes the report into the documents folder's Quellon folder and hands it to the
+// system's viewer; exporting again replaces that file, Export CSV writes its CSV beside it. The
+// toast names the folder and a tap on its "Show in folder" opens the folder.
+TEST_F(ProjectScreens, ExportWritesTheProjectsReportIntoTheDocumentsFolderReplacingItsFile) {
     const std::filesystem::path documents = root / "My Documents";
+    const std::filesystem::path reports = documents / "Quellon";
     test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
     ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
     ASSERT_TRUE(enterNumber("Quantity", "4"));
     EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Gate 2"), "Added to Gate 2");
     ASSERT_TRUE(back());
     ASSERT_TRUE(openProject("Gate 2"));
-    for (const char* name : {"Gate 2.pdf", "Gate 2 (2).pdf"}) {
-        SCOPED_TRACE(name);
-        ASSERT_TRUE(tapText(ProjectViewController::kExportLabel));
+    struct Case {
+        const char* action;
+        const char* file;
+        bool opened;  // handed to the viewer
+    };
+    const Case cases[] = {
+        {ProjectViewController::kExportLabel, "Gate 2.pdf", true},
+        {ProjectViewController::kExportLabel, "Gate 2.pdf", true},
+        {ProjectViewController::kExportCsvLabel, "Gate 2.csv", false},
+    };
+    std::filesystem::file_time_type lastPdf;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + c.file);
+        const size_t openedBefore = app->native.openedDocuments().size();
+        ASSERT_TRUE(tapText(c.action));
         driver().advance(Toast::kFadeMs + 100);
-        EXPECT_EQ(toastText(), std::string("Saved as ") + name);
-        waitOutToast();
-        const std::filesystem::path written = documents / "Quellon" / name;
+        EXPECT_EQ(toastText(), std::string("Saved as ") + c.file + " in " + reports.string() +
+                                   ProjectViewController::kShowFolderLabel);
+        if (&c == &cases[0]) saveScreenshot("projects/project-export-toast.png");
+        const std::filesystem::path written = reports / c.file;
         EXPECT_TRUE(std::filesystem::is_regular_file(written));
+        EXPECT_EQ(app->native.openedDocuments().size(), openedBefore + (c.opened ? 1 : 0));
+        if (c.opened) EXPECT_EQ(app->native.openedDocuments().back(), written.string());
+        if (c.opened && lastPdf != std::filesystem::file_time_type{})
+            EXPECT_GE(std::filesystem::last_write_time(written), lastPdf) << "written again";
+        if (c.opened) lastPdf = std::filesystem::last_write_time(written);
+        // The toast's action: the folder, in the file manager.
+        const Bounds toast = app->Toast->inner().contentBounds();
+        driver().tap((toast.xMin + toast.xMax) / 2, toast.yMax - 12);
         ASSERT_FALSE(app->native.openedDocuments().empty());
-        EXPECT_EQ(app->native.openedDocuments().back(), written.string());
+        EXPECT_EQ(app->native.openedDocuments().back(), reports.string());
+        EXPECT_EQ(app->sceneManager.currentScene(), ProjectViewController::kScenePath) << "nothing beneath was tapped";
+        waitOutToast();
     }
+    std::vector<std::string> files;
+    for (const auto& entry : std::filesystem::directory_iterator(reports)) files.push_back(entry.path().filename());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"Gate 2.csv", "Gate 2.pdf"})) << "no numbered copies";
     // The first page of the report, as a picture for the gallery.
     const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / "project-report-page";
     EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "2", "-l", "2", "-singlefile",
