@@ -157,6 +157,10 @@ quellon::FolderLock lockDocuments(const std::filesystem::path& documents, std::o
         std::fprintf(stderr, "quellon: quellon export is still reading the documents folder %s; start the app again "
                      "when it has finished\n", documents.c_str());
         refused = 1;
+    } else if (lock.outcome() == Outcome::Refused) {
+        std::fprintf(stderr, "quellon: the documents folder %s cannot be locked: %s; this copy ends and changes "
+                     "nothing there\n", documents.c_str(), lock.problem().c_str());
+        refused = 1;
     } else if (lock.outcome() == Outcome::Unlocked) {
         std::fprintf(stderr, "quellon: the documents folder cannot be locked (%s); a second copy of the app on it "
                      "would not be noticed\n", lock.problem().c_str());

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quellon {
@@ -40,12 +41,55 @@ int lockByte(int fd, off_t byte, short type) {
 
 bool heldElsewhere(int error) { return error == EAGAIN || error == EACCES; }
 
+// Why `path`, found in the lock file's place, cannot be the app's lock file.
+std::string whyNotALockFile(const std::string& path, int openError) {
+    struct stat found {};
+    if (::lstat(path.c_str(), &found) == 0) {
+        if (S_ISDIR(found.st_mode)) return path + " is a folder, not the lock file";
+        if (!S_ISREG(found.st_mode)) return path + " is not a regular file";
+        if (found.st_uid != ::geteuid())
+            return path + " belongs to another user (uid " + std::to_string(found.st_uid) + ") and cannot be opened (" +
+                   std::strerror(openError) + ")";
+    }
+    return path + ": " + std::strerror(openError);
+}
+
+// The app's lock file, open for writing, so that its byte can be locked. A symbolic link planted
+// under the name, or a file of this user's that cannot be opened (its permissions taken away),
+// is removed without being followed and made anew, exclusively. What cannot be removed so — a
+// folder, a file of another user's — leaves -1 and the reason.
+int openAppLockFile(const std::filesystem::path& folder, std::string& problem) {
+    const std::string path = (folder / FolderLock::kFileName).string();
+    constexpr int kFlags = O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW;
+    int fd = ::open(path.c_str(), kFlags, 0600);
+    int openError = errno;
+    struct stat found {};
+    if (fd >= 0) {
+        if (::fstat(fd, &found) == 0 && S_ISREG(found.st_mode)) return fd;
+        ::close(fd);
+        problem = path + " is not a regular file";
+        return -1;
+    }
+    const bool replaceable = ::lstat(path.c_str(), &found) == 0 &&
+                             (S_ISLNK(found.st_mode) || (S_ISREG(found.st_mode) && found.st_uid == ::geteuid()));
+    if (replaceable && ::unlink(path.c_str()) == 0) {
+        fd = ::open(path.c_str(), kFlags | O_EXCL, 0600);
+        if (fd >= 0) return fd;
+        openError = errno;
+    }
+    problem = whyNotALockFile(path, openError);
+    return -1;
+}
+
 }  // namespace
 
 FolderLock FolderLock::forApp(const std::filesystem::path& folder, int waitMs) {
     FolderLock lock;
-    lock.fd_ = openLockFile(folder, lock.problem_);
-    if (lock.fd_ < 0) return lock;
+    lock.fd_ = openAppLockFile(folder, lock.problem_);
+    if (lock.fd_ < 0) {
+        lock.outcome_ = Outcome::Refused;
+        return lock;
+    }
     int error = lockByte(lock.fd_, kAppByte, F_WRLCK);
     if (heldElsewhere(error)) {
         lock.release();

@@ -19,14 +19,18 @@ public:
         Reading,       // shares it with other readers: reads only
         Unlocked,      // holds nothing (another holds it alone, or no lock could be had): reads only
         AnotherApp,    // forApp: another app runs on the folder; nothing is held
-        ReadersStayed  // forApp: readers still held the folder after the wait; nothing is held
+        ReadersStayed, // forApp: readers still held the folder after the wait; nothing is held
+        Refused        // forApp: the lock file's place holds what cannot be one (see problem())
     };
 
     static constexpr const char* kFileName = ".quellon.lock";
 
     // The app: its byte, then the folder alone, waiting up to `waitMs` for readers to finish.
-    // A lock file that cannot be made or locked at all gives Unlocked with the reason, so a
-    // file system without locks still runs the app.
+    // A symbolic link or an unopenable file of this user's in the lock file's place is replaced
+    // by a new lock file; a folder there, or a file of another user's that cannot be opened for
+    // writing, gives Refused with the reason: an app that ran without the lock would not notice
+    // a second one. A file system without locks (the lock call itself fails) gives Unlocked with
+    // the reason, and the app still runs.
     static FolderLock forApp(const std::filesystem::path& folder, int waitMs);
     // A reader (the export): the folder alone when nobody else holds it, else shared with other
     // readers, else nothing.
@@ -40,7 +44,7 @@ public:
 
     Outcome outcome() const { return outcome_; }
     bool alone() const { return outcome_ == Outcome::Alone; }
-    // Why the lock file could not be used (Unlocked only; empty otherwise).
+    // Why the lock file could not be used (Unlocked and Refused only; empty otherwise).
     const std::string& problem() const { return problem_; }
 
 private:
