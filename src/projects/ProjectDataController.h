@@ -39,6 +39,8 @@ public:
     bool openForReading(std::string* problem);
     const std::string& problem() const { return problem_; }
     void close();
+    // The open projects.db, for the modules that keep tables of their own in it (the site plans).
+    Database& database() { return store_.database(); }
 
     std::vector<Project> projects();
     std::optional<Project> projectNamed(const std::string& name);

@@ -40,6 +40,38 @@ constexpr const char* kMigrations[] = {
     "ALTER TABLE Project ADD COLUMN UplinkPorts INTEGER NOT NULL DEFAULT 1;"
     "ALTER TABLE Project ADD COLUMN SwitchStandard INTEGER NOT NULL DEFAULT 2;"
     "ALTER TABLE ProjectGroup ADD COLUMN RecordingSet INTEGER NOT NULL DEFAULT 1;",
+    // 2: the site plans (siteplan/PlanStore). A plan's points are in its units: a picture's
+    // pixels, or centimetres on a grid; MetresPerUnit is empty until a picture is scaled. A
+    // camera (a group's number N) stands on one plan at most, so the camera is the key of its
+    // placement. A shape is a wall (Kind 0, a polyline) or an area to cover (1, a polygon).
+    "CREATE TABLE Plan ("
+    " _id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " ProjectId INTEGER NOT NULL REFERENCES Project(_id),"
+    " Name TEXT NOT NULL,"
+    " Picture TEXT,"
+    " Width REAL NOT NULL CHECK (Width > 0), Height REAL NOT NULL CHECK (Height > 0),"
+    " MetresPerUnit REAL CHECK (MetresPerUnit > 0),"
+    " ScaleAX REAL, ScaleAY REAL, ScaleBX REAL, ScaleBY REAL, ScaleMetres REAL,"
+    " Created INTEGER NOT NULL, Changed INTEGER NOT NULL);"
+    "CREATE INDEX PlanByProject ON Plan (ProjectId);"
+    "CREATE TABLE PlanCamera ("
+    " GroupId INTEGER NOT NULL REFERENCES ProjectGroup(_id),"
+    " Number INTEGER NOT NULL CHECK (Number > 0),"
+    " PlanId INTEGER NOT NULL REFERENCES Plan(_id),"
+    " X REAL NOT NULL, Y REAL NOT NULL, Heading REAL NOT NULL,"
+    " MountingHeight REAL NOT NULL, TargetHeight REAL NOT NULL, Tilt REAL NOT NULL, AimDistance REAL,"
+    " PRIMARY KEY (GroupId, Number));"
+    "CREATE INDEX PlanCameraByPlan ON PlanCamera (PlanId);"
+    "CREATE TABLE PlanShape ("
+    " _id INTEGER PRIMARY KEY AUTOINCREMENT,"
+    " PlanId INTEGER NOT NULL REFERENCES Plan(_id),"
+    " Kind INTEGER NOT NULL CHECK (Kind IN (0, 1)),"
+    " Name TEXT NOT NULL DEFAULT '');"
+    "CREATE INDEX PlanShapeByPlan ON PlanShape (PlanId);"
+    "CREATE TABLE PlanShapePoint ("
+    " ShapeId INTEGER NOT NULL REFERENCES PlanShape(_id),"
+    " Seq INTEGER NOT NULL, X REAL NOT NULL, Y REAL NOT NULL,"
+    " PRIMARY KEY (ShapeId, Seq));",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -275,7 +307,15 @@ long long ProjectStore::insertGroup(const ProjectGroup& g, long long projectId) 
 
 StoreOutcome ProjectStore::deleteProject(long long projectId) {
     Transaction transaction(db_);
-    if (db_.exec("DELETE FROM GroupSetting WHERE GroupId IN (SELECT _id FROM ProjectGroup WHERE ProjectId = ?);"
+    // Its plans go with it (their pictures, no longer named by any plan, are removed when the
+    // plans are next opened).
+    if (db_.exec("DELETE FROM PlanShapePoint WHERE ShapeId IN (SELECT s._id FROM PlanShape s JOIN Plan p ON "
+                 "p._id = s.PlanId WHERE p.ProjectId = ?);"
+                 "DELETE FROM PlanShape WHERE PlanId IN (SELECT _id FROM Plan WHERE ProjectId = ?);"
+                 "DELETE FROM PlanCamera WHERE PlanId IN (SELECT _id FROM Plan WHERE ProjectId = ?);"
+                 "DELETE FROM Plan WHERE ProjectId = ?",
+                 {projectId, projectId, projectId, projectId}) != Database::kOk ||
+        db_.exec("DELETE FROM GroupSetting WHERE GroupId IN (SELECT _id FROM ProjectGroup WHERE ProjectId = ?);"
                  "DELETE FROM ProjectGroup WHERE ProjectId = ?",
                  {projectId, projectId}) != Database::kOk ||
         db_.exec("DELETE FROM Project WHERE _id = ?", {projectId}) != Database::kOk)
@@ -324,8 +364,10 @@ StoreOutcome ProjectStore::removeGroup(long long groupId, long long now) {
     std::optional<ProjectGroup> g = group(groupId);
     if (!g) return {"The group no longer exists"};
     Transaction transaction(db_);
-    if (db_.exec("DELETE FROM GroupSetting WHERE GroupId = ?; DELETE FROM ProjectGroup WHERE _id = ?",
-                 {groupId, groupId}) != Database::kOk)
+    // Its cameras leave the plans with it.
+    if (db_.exec("DELETE FROM GroupSetting WHERE GroupId = ?; DELETE FROM PlanCamera WHERE GroupId = ?; "
+                 "DELETE FROM ProjectGroup WHERE _id = ?",
+                 {groupId, groupId, groupId}) != Database::kOk)
         return failure(db_, "The group could not be removed");
     StoreOutcome outcome = touch(g->projectId, now);
     if (!outcome.ok()) return outcome;
