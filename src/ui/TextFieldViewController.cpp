@@ -27,9 +27,37 @@ std::string boundsMessage(const NumberBound& bound) {
     return "Value should be between " + numberText(bound.lower) + " and " + numberText(bound.upper);
 }
 
+namespace {
+
+bool allDigits(std::string_view text) {
+    return !text.empty() && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// "1,500": one to three digits, a comma and exactly three digits is 1500 where the comma groups
+// thousands and 1.5 where it is the decimal separator. Neither reading can be assumed.
+bool isCommaBeforeThreeDigits(std::string_view typed) {
+    while (!typed.empty() && typed.front() == ' ') typed.remove_prefix(1);
+    while (!typed.empty() && typed.back() == ' ') typed.remove_suffix(1);
+    if (!typed.empty() && (typed.front() == '+' || typed.front() == '-')) typed.remove_prefix(1);
+    const size_t comma = typed.find(',');
+    if (comma == std::string_view::npos) return false;
+    const std::string_view whole = typed.substr(0, comma), fraction = typed.substr(comma + 1);
+    return whole.size() <= 3 && allDigits(whole) && fraction.size() == 3 && allDigits(fraction);
+}
+
+}  // namespace
+
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound) {
     NumberEntry entry;
     std::string typed(text);
+    if (isCommaBeforeThreeDigits(typed)) {
+        std::string grouped = typed, decimal = typed;
+        grouped.erase(grouped.find(','), 1);
+        decimal[decimal.find(',')] = '.';
+        entry.message = "Write " + numberText(parseDecimal(grouped)->real) + " or " +
+                        numberText(parseDecimal(decimal)->real) + ": a comma before three digits can mean either";
+        return entry;
+    }
     // Where the decimal separator is a comma, people type one: "2,5" is 2.5.
     if (std::count(typed.begin(), typed.end(), ',') == 1 && typed.find('.') == std::string::npos)
         typed[typed.find(',')] = '.';

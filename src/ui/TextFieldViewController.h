@@ -39,7 +39,9 @@ struct NumberEntry {
 };
 // Reads `text` as a decimal number (optional sign, fraction and exponent, surrounding spaces
 // allowed; a single decimal comma counts as the point: "2,5" is 2.5), checks it against
-// `bound` as typed and only then rounds it half-up to two decimals.
+// `bound` as typed and only then rounds it half-up to two decimals. A comma between one to three
+// digits and exactly three ("1,500") groups thousands in some places and is a decimal comma in
+// others: it is refused with a message that shows both plain ways to write it.
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound);
 // "Value should be between 1 and 24": the bounds as plain numbers.
 std::string boundsMessage(const NumberBound& bound);
