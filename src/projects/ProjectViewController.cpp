@@ -26,6 +26,10 @@ constexpr const char* kTotalsSection = "Totals";
 constexpr const char* kGroupsSection = "Groups";
 constexpr const char* kBomSection = "Bill of materials";
 constexpr const char* kReportSection = "Report";
+constexpr const char* kManageSection = "Manage";
+constexpr const char* kRenameLabel = "Rename project";
+constexpr const char* kDuplicateLabel = "Duplicate project";
+constexpr const char* kDeleteLabel = "Delete project";
 
 constexpr float kLabelSize = 22;
 constexpr float kValueSize = 20;
@@ -147,11 +151,14 @@ Rows ProjectViewController::listRows() const {
         rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
+    rows.push_back(Row{{"name", kRenameLabel}, {"action", "rename"}, {"category", kManageSection}});
+    rows.push_back(Row{{"name", kDuplicateLabel}, {"action", "duplicate"}, {"category", kManageSection}});
+    rows.push_back(Row{{"name", kDeleteLabel}, {"action", "delete"}, {"category", kManageSection}});
     return rows;
 }
 
 void ProjectViewController::buildList(std::optional<double> position) {
-    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kReportSection};
+    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kReportSection, kManageSection};
     ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;
@@ -259,12 +266,61 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
         app_.ProjectDataController->projectListPosition = list_->y;
         app_.SeceneController->setTableViewPosition(std::nullopt);
         app_.SeceneController->changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
-    } else if (row->data.text("action") == "export") {
+    } else if (const std::string action = row->data.text("action"); action == "export") {
         exportReport(false);
-    } else if (row->data.text("action") == "export-csv") {
+    } else if (action == "export-csv") {
         exportReport(true);
+    } else if (action == "rename") {
+        editText("name", kRenameLabel, view_->project.name);
+    } else if (action == "duplicate") {
+        askDuplicateName();
+    } else if (action == "delete") {
+        confirmDelete();
     }
     return true;
+}
+
+void ProjectViewController::askDuplicateName() {
+    App& app = app_;
+    ProjectDataController& projects = *app.ProjectDataController;
+    const long long sourceId = view_->project.id;
+    TextInputRequest request;
+    request.title = "Name of the copy";
+    request.text = projects.copyName(view_->project.name);
+    request.check = [&projects](const std::string& name) { return projects.newNameProblem(name); };
+    request.onText = [&app, sourceId](std::optional<std::string> name) {
+        if (!name) return;
+        StoreOutcome copied = app.ProjectDataController->duplicateProject(sourceId, *name);
+        if (!copied.ok()) {
+            app.Toast->makeToast(Value(copied.problem), "mid");
+            return;
+        }
+        // The copy is listed on the project list; this screen stays on the original.
+        app.Toast->makeToast(Value("Copied to " + trimmedName(*name)), "mid");
+    };
+    app.SeceneController->popTextInput(std::move(request));
+}
+
+// Deleting loses the project's groups: it asks first, and the project list comes back after.
+void ProjectViewController::confirmDelete() {
+    App& app = app_;
+    const Project& project = view_->project;
+    const long long projectId = project.id;
+    const size_t groups = view_->groups.size();
+    const std::string message = "Delete " + project.name + (groups == 0 ? std::string() :
+                                " and its " + std::to_string(groups) + (groups == 1 ? " group" : " groups")) +
+                                "? This cannot be undone.";
+    app.native.showAlert("System", message, {"NO", "YES"}, [&app, projectId](int button) {
+        if (button != 2) return;
+        StoreOutcome outcome = app.ProjectDataController->deleteProject(projectId);
+        if (!outcome.ok()) {
+            app.Toast->makeToast(Value(outcome.problem), "mid");
+            return;
+        }
+        SeceneController& scenes = *app.SeceneController;
+        scenes.toUpperScene(scenes.takeBackParams().value_or(SceneParams{}));
+        app.Toast->makeToast(Value("Project deleted"), "mid");
+    });
 }
 
 void ProjectViewController::editField(const Row& record) {

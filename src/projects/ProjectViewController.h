@@ -1,9 +1,10 @@
 #pragma once
 // The project screen: the project's fields (each opens the text pop-up, the number pop-up or the
 // picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
-// opens the group screen), its bill of materials and "Export PDF" and "Export CSV", which write the
+// opens the group screen), its bill of materials, "Export PDF" and "Export CSV", which write the
 // report into the documents folder (the PDF opened in its viewer), the toast naming the folder
-// and offering to show it. It shows the project ProjectDataController shows.
+// and offering to show it, and rename, duplicate and delete (which asks first). It shows the
+// project ProjectDataController shows.
 
 #include <memory>
 #include <optional>
@@ -49,6 +50,8 @@ private:
     void applyNumber(const std::string& field, double value);
     void store(const Project& project);
     void exportReport(bool asCsv);
+    void askDuplicateName();
+    void confirmDelete();
 
     App& app_;
     std::optional<ProjectView> view_;

@@ -42,7 +42,9 @@ GlideFrame glideFrame(double y, double velocity, int64_t elapsedMs, double top, 
     if (frame.y > top) {
         frame.bounceTarget = top;
         frame.bounce = true;
-    } else if (frame.y < lower && lower < 0) {
+    } else if (frame.y < lower && lower < top) {
+        // Taller than its area (its end cannot stand on the area's lower edge while its start
+        // is at the top): the end is a resting place too, also when that y is not negative.
         frame.bounceTarget = lower;
         frame.bounce = true;
     } else if (frame.y < lower) {

@@ -57,7 +57,7 @@ struct GlideFrame {
 };
 // `lower` is lowerLimit(...) of the list. Friction first, then a whole-point step (rounded
 // down), then the ends: above `top` bounces to `top`; below `lower` bounces to `lower` when
-// the list is taller than the content area (lower < 0), otherwise back to `top`.
+// the list is taller than its area (lower < top), otherwise back to `top`.
 GlideFrame glideFrame(double y, double velocity, int64_t elapsedMs, double top, double lower);
 
 // Quadratic ease-out from `from` to `to`: the position `elapsedMs` into a `durationMs` move.

@@ -169,6 +169,58 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     expectShownTotals("Harbour depot east");
 }
 
+// Eight projects and "New project…" are nine rows, a little taller than the list's area: a drag
+// brings the last one into view and it stays there. A project is duplicated under the name the
+// pop-up offers and deleted after a question that NO leaves unanswered.
+TEST_F(ProjectScreens, TheListOfNineRowsScrollsToItsEndAndProjectsAreDuplicatedAndDeleted) {
+    ProjectDataController& projects = *app->ProjectDataController;
+    for (int i = 1; i <= 8; ++i) ASSERT_TRUE(projects.createProject("Site " + std::to_string(i)).ok());
+    Project first = *projects.projectNamed("Site 1");
+    first.customer = "Port authority";
+    ASSERT_TRUE(projects.updateProject(first).ok());
+    ProjectGroup domes;
+    domes.modelNo = "X-1";  // not in the catalogue: the group is copied as it is
+    domes.productName = "Dome";
+    domes.quantity = 3;
+    ASSERT_TRUE(projects.addGroup(first.id, domes).ok());
+    const std::string last = projects.projects().back().name;
+    ASSERT_TRUE(chooseFromMenu("Projects"));
+    EXPECT_FALSE(labelInView(last));
+    slowDrag(700, 200);
+    driver().advance(1000);
+    EXPECT_TRUE(labelInView(last)) << "the list came back to its start";
+    saveScreenshot("projects/project-list-end.png");
+
+    ASSERT_TRUE(openProject("Site 1"));
+    ASSERT_TRUE(tapText("Duplicate project"));
+    ASSERT_TRUE(popUp());
+    EXPECT_EQ(popUp()->field->text(), "Site 1 (copy)");
+    ASSERT_TRUE(typeAndOK(""));
+    driver().advance(Toast::kFadeMs + 100);
+    EXPECT_EQ(toastText(), "Copied to Site 1 (copy)");
+    waitOutToast();
+    EXPECT_EQ(title(), "Site 1");
+    const ProjectView copy = stored("Site 1 (copy)");
+    EXPECT_EQ(copy.project.customer, "Port authority");
+    ASSERT_EQ(copy.groups.size(), 1u);
+    EXPECT_EQ(copy.groups[0].quantity, 3);
+    EXPECT_EQ(stored("Site 1").groups.size(), 1u) << "the original keeps its group";
+
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Site 1 (copy)"));
+    for (const char* answer : {"NO", "YES"}) {
+        ASSERT_TRUE(tapText("Delete project"));
+        ASSERT_TRUE(test::waitForAlert(*app));
+        EXPECT_EQ(app->native.currentAlert()->message, "Delete Site 1 (copy) and its 1 group? This cannot be undone.");
+        ASSERT_TRUE(driver().answerAlert(answer));
+        test::settle(*app);
+    }
+    EXPECT_EQ(app->sceneManager.currentScene(), "ProjectListViewController");
+    EXPECT_FALSE(projects.projectNamed("Site 1 (copy)"));
+    EXPECT_TRUE(projects.projectNamed("Site 1"));
+    EXPECT_FALSE(rowShown("Site 1 (copy)"));
+}
+
 // Export PDF writes the report into the documents folder's Quellon folder and hands it to the
 // system's viewer; exporting again replaces that file, Export CSV writes its CSV beside it. The
 // toast names the folder and a tap on its "Show in folder" opens the folder.

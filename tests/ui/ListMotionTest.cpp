@@ -66,7 +66,7 @@ TEST(ListMotion, GlideBouncesAtTheEnds) {
         {"past the end of a long list", -490, -1.0, -500, true, -500},
         {"short list dragged up", 20, -1.0, 452, true, 20},
         {"list shorter than top more than its area", -5, -0.5, -10, true, -10},
-        {"lower limit between 0 and top returns to top", 5, -0.5, 8, true, 20},
+        {"a list taller than its area by less than its top rests on its end", 5, -0.5, 8, true, 8},
         {"slow release beyond the start", 25, 0.001, -500, true, 20},
         {"inside", -100, -0.1, -500, false, 0},
     };

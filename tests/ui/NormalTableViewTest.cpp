@@ -222,6 +222,29 @@ TEST_F(ListScenario, AListShorterThanItsAreaAlwaysReturnsToTop) {
     EXPECT_TRUE(tapped.empty());
 }
 
+// Below a title bar the list starts at 110: eight rows (704 points) are taller than the 642
+// points of its area although their end stands on the area's lower edge at a y of 48, above 0.
+// Pushed up, such a list rests on its end instead of bouncing back to its start.
+TEST_F(ListScenario, AListALittleTallerThanItsAreaScrollsToItsEnd) {
+    listTop = 110;
+    struct Case {
+        int rows;
+        float rest;  // after a push up past the end
+    } cases[] = {
+        {7, 110},  // 616 points fit: back to the start
+        {8, 48},   // 800 - 704 - 48
+        {9, -40},  // 800 - 792 - 48
+    };
+    for (const Case& c : cases) {
+        NormalTableView table(*app, TableVariant::Main);
+        auto list = build(table, rows(c.rows));
+        drag(700, 300, 165);
+        advance(3000);
+        EXPECT_FLOAT_EQ(list->y, c.rest) << c.rows << " rows";
+        list->removeSelf();
+    }
+}
+
 TEST_F(ListScenario, AFlickGlidesOnAndStopsByFriction) {
     NormalTableView table(*app, TableVariant::Main);
     auto list = build(table, rows(60));
