@@ -57,7 +57,48 @@ void AddToProject::applyPick(const SceneParams& params) {
         askForName();
         return;
     }
-    app_.Toast->makeToast(Value(addTo(projectId)), "mid");
+    offerOrAdd(projectId);
+}
+
+// A power or lens result on a model the project already has: the same cameras, or more?
+void AddToProject::offerOrAdd(long long projectId) {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    const ResultRecord* record = result_ ? std::get_if<ResultRecord>(result_.get()) : nullptr;
+    std::optional<ProjectGroup> group = record ? projects.groupFromResult(submitType_, *record) : std::nullopt;
+    std::optional<ProjectGroup> existing =
+        group && submitType_ != HISTORY_BANDWIDTH_AND_STORAGE ? projects.groupOfModel(projectId, group->modelNo)
+                                                               : std::nullopt;
+    if (!existing) {
+        app_.Toast->makeToast(Value(addTo(projectId)), "mid");
+        return;
+    }
+    const std::vector<std::string> buttons = choiceLabels(existing->quantity, group->quantity);
+    auto self = std::make_shared<AddToProject>(*this);
+    const long long groupId = existing->id;
+    const ProjectGroup fromResult = *group;
+    app_.native.showAlert("System",
+                          "The project has " + std::to_string(existing->quantity) + " × " + existing->productName +
+                              " already.",
+                          buttons, [self, projectId, groupId, fromResult](int button) {
+                              if (button == 1) self->app_.Toast->makeToast(Value(self->attach(groupId, fromResult)), "mid");
+                              else if (button == 2) self->app_.Toast->makeToast(Value(self->addTo(projectId)), "mid");
+                          });
+}
+
+std::vector<std::string> AddToProject::choiceLabels(long long inGroup, long long inResult) {
+    return {"Use for the " + std::to_string(inGroup) + (inGroup == 1 ? " camera" : " cameras") + " already in the group",
+            "Add " + std::to_string(inResult) + (inResult == 1 ? " camera" : " cameras"), "Cancel"};
+}
+
+std::string AddToProject::attach(long long groupId, const ProjectGroup& fromResult) {
+    ProjectDataController& projects = *app_.ProjectDataController;
+    StoreOutcome outcome = projects.attachToGroup(groupId, submitType_, fromResult);
+    if (!outcome.ok()) return outcome.problem;
+    std::optional<ProjectGroup> group = projects.group(groupId);
+    std::optional<Project> project = group ? projects.project(group->projectId) : std::nullopt;
+    const std::string what = submitType_ == HISTORY_LENS ? "Lens settings" : "Power figures";
+    return what + " used for the " + std::to_string(group ? group->quantity : 0) + " in " +
+           (project ? project->name : std::string("the project"));
 }
 
 void AddToProject::askForName() {

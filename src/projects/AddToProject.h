@@ -2,13 +2,16 @@
 // The "Add to project" row of a result screen: a block the screen places below its result rows.
 // A tap opens the picker with the projects (newest changed first) after "New project…"; the
 // picker's choice comes back to the result screen, which hands it here: the result's group goes
-// into the chosen project, or into a new one whose name the text pop-up asks for. A toast says
+// into the chosen project, or into a new one whose name the text pop-up asks for. A power or
+// lens result on a model the project already has asks first whether it describes the group's
+// cameras (its figures go to that group, the quantity stays) or more cameras. A toast says
 // where it went.
 
 #include <memory>
 #include <string>
 
 #include "records/CalculatorRecords.h"
+#include "projects/ProjectRecords.h"
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 
@@ -44,8 +47,15 @@ public:
     std::string addTo(long long projectId);
     std::string addToNew(const std::string& name);
 
+    // The question's buttons when a power or lens result meets a group of its model: use the
+    // result for the group's cameras, add the result's cameras, or cancel.
+    static std::vector<std::string> choiceLabels(long long inGroup, long long inResult);
+    // The result's figures for an existing group's cameras; the toast's message.
+    std::string attach(long long groupId, const ProjectGroup& fromResult);
+
 private:
     void askForName();
+    void offerOrAdd(long long projectId);
 
     App& app_;
     int submitType_;

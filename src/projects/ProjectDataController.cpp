@@ -240,6 +240,24 @@ std::optional<ProjectGroup> ProjectDataController::groupFromResult(int submitTyp
     return group;
 }
 
+std::optional<ProjectGroup> ProjectDataController::groupOfModel(long long projectId, const std::string& modelNo) {
+    if (!store_.isOpen()) return std::nullopt;
+    for (ProjectGroup& group : store_.groups(projectId))
+        if (group.modelNo == modelNo) return std::move(group);
+    return std::nullopt;
+}
+
+StoreOutcome ProjectDataController::attachToGroup(long long groupId, int submitType, const ProjectGroup& fromResult) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    std::optional<ProjectGroup> group = store_.group(groupId);
+    if (!group) return {"The group no longer exists"};
+    if (group->modelNo != fromResult.modelNo) return {"The group is of another model"};
+    // The power figures are the model's, computed afresh with every group; a lens result brings
+    // its lens settings. The quantity and the recording settings stay the group's.
+    if (submitType == HISTORY_LENS) group->settings.lens = fromResult.settings.lens;
+    return updateGroup(*group);
+}
+
 StoreOutcome ProjectDataController::addGroup(long long projectId, ProjectGroup group) {
     if (!ensureOpen()) return {"The projects could not be opened"};
     group.projectId = projectId;

@@ -67,6 +67,11 @@ public:
     // The group a calculator's result describes (HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_POWER or
     // HISTORY_LENS); nothing for another kind.
     std::optional<ProjectGroup> groupFromResult(int submitType, const ResultRecord& result);
+    // The project's first group of the model, if it has one.
+    std::optional<ProjectGroup> groupOfModel(long long projectId, const std::string& modelNo);
+    // A power or lens result used for cameras a group already counts: a lens result's settings
+    // go into the group; its quantity and recording settings stay.
+    StoreOutcome attachToGroup(long long groupId, int submitType, const ProjectGroup& fromResult);
     // Adds it to the project (raising an equal group's quantity).
     StoreOutcome addGroup(long long projectId, ProjectGroup group);
 

@@ -32,6 +32,21 @@ protected:
         waitOutToast();
         return shown;
     }
+    // "Add to project" into `project`, which has the result's model: the question is answered
+    // with `answer`; the toast.
+    std::string addAnswering(const std::string& project, const std::string& answer) {
+        EXPECT_TRUE(tapRow(AddToProject::kLabel));
+        test::settle(*app);
+        EXPECT_TRUE(pickOnWheel(project));
+        if (!test::waitForAlert(*app)) return "no question";
+        lastQuestion = app->native.currentAlert()->message;
+        EXPECT_TRUE(driver().answerAlert(answer));
+        driver().advance(Toast::kFadeMs + 100);
+        std::string shown = toastText();
+        waitOutToast();
+        return shown;
+    }
+    std::string lastQuestion;
     // Submits the calculator in front and adds its result.
     std::string submitAndAdd(const std::string& project, const std::string& newName = "") {
         EXPECT_TRUE(submit());
@@ -51,6 +66,18 @@ protected:
             // A drag that begins on a section header does not move the list: begin elsewhere.
             const float from = page % 2 ? 700.f : 600.f;
             slowDrag(from, from - 300);
+        }
+        return false;
+    }
+    // True when the text shows somewhere on the list, scrolled through from its start.
+    bool seenScrolling(const std::string& text) {
+        scrollToTop();
+        for (int page = 0; page < 30; ++page) {
+            for (const ShownText& shown : driver().textsInReadingOrder())
+                if (shown.text == text) return true;
+            const double before = listY();
+            slowDrag(700, 400);
+            if (listY() == before) return false;
         }
         return false;
     }
@@ -97,14 +124,16 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     ASSERT_TRUE(back());
     EXPECT_EQ(submitAndAdd("Harbour depot"), "Added to Harbour depot: 16 in the group");
 
-    // Power and Lens: into the existing project.
+    // Power and Lens on the same model: into the existing project as more cameras.
     ASSERT_TRUE(back());
     ASSERT_TRUE(chooseFromMenu("Power"));
     ASSERT_TRUE(enterNumber("Quantity", "3"));
-    EXPECT_EQ(submitAndAdd("Harbour depot").rfind("Added to Harbour depot", 0), 0u);
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(addAnswering("Harbour depot", "Add 3 cameras").rfind("Added to Harbour depot", 0), 0u);
     ASSERT_TRUE(back());
     ASSERT_TRUE(chooseFromMenu("Lens"));
-    EXPECT_EQ(submitAndAdd("Harbour depot").rfind("Added to Harbour depot", 0), 0u);
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(addAnswering("Harbour depot", "Add 1 camera").rfind("Added to Harbour depot", 0), 0u);
 
     ProjectView view = stored("Harbour depot");
     EXPECT_EQ(view.totals.cameras, 16 + 3 + 1);
@@ -167,6 +196,56 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     EXPECT_EQ(after.groups.size(), before.groups.size());
     EXPECT_EQ(after.totals.cameras, before.totals.cameras);
     expectShownTotals("Harbour depot east");
+}
+
+// Power and Lens after Bandwidth & Storage on the same cameras describe those cameras: used for
+// the group, they leave its quantity and recording settings. A power result on a model the
+// project lacks makes a group whose recording is not set, and the screen says so.
+TEST_F(ProjectScreens, PowerAndLensAfterBandwidthOnTheSameCamerasLeaveTheQuantity) {
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    ASSERT_TRUE(enterNumber("Quantity", "4"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Depot"), "Added to Depot");
+    const std::string model = stored("Depot").groups.front().productName;
+
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(enterNumber("Quantity", "4"));
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(addAnswering("Depot", "Use for the 4 cameras already in the group"),
+              "Power figures used for the 4 in Depot");
+    EXPECT_EQ(lastQuestion, "The project has 4 × " + model + " already.");
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    ASSERT_TRUE(submit());
+    EXPECT_EQ(addAnswering("Depot", "Use for the 4 cameras already in the group"),
+              "Lens settings used for the 4 in Depot");
+    ProjectView view = stored("Depot");
+    ASSERT_EQ(view.groups.size(), 1u);
+    EXPECT_EQ(view.groups[0].quantity, 4);
+    EXPECT_TRUE(view.groups[0].settings.lens);
+    EXPECT_TRUE(view.groups[0].recordingSet);
+    EXPECT_EQ(view.totals.groupsWithDefaultRecording, 0);
+
+    // Cancel adds nothing; a project without the model takes the power result's cameras with
+    // the recording not set.
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(chooseFromMenu("Power"));
+    ASSERT_TRUE(submit());
+    ASSERT_TRUE(tapRow(AddToProject::kLabel));
+    test::settle(*app);
+    ASSERT_TRUE(pickOnWheel("Depot"));
+    ASSERT_TRUE(test::waitForAlert(*app));
+    ASSERT_TRUE(driver().answerAlert("Cancel"));
+    EXPECT_EQ(stored("Depot").totals.cameras, 4);
+    EXPECT_EQ(addResultTo(AddToProject::kNewProject, "Gate"), "Added to Gate");
+    view = stored("Gate");
+    ASSERT_EQ(view.groups.size(), 1u);
+    EXPECT_FALSE(view.groups[0].recordingSet);
+    EXPECT_EQ(view.totals.groupsWithDefaultRecording, 1);
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Gate"));
+    EXPECT_EQ(rowValue("Recording not set (groups)"), "1");
+    EXPECT_TRUE(seenScrolling(kRecordingNotSet));
 }
 
 // Eight projects and "New project…" are nine rows, a little taller than the list's area: a drag
