@@ -13,6 +13,7 @@
 #   libfontconfig-dev                       PDF export: the system's font for Chinese, found by fontconfig
 #   libboost-dev                            the site plan: Boost.Geometry's polygon unions, intersections
 #                                           and areas (header-only, so the web version builds it too)
+#   libzip-dev nlohmann-json3-dev           the project file (.quellon): a ZIP archive holding project.json
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
 #                                           reading exported CSV back with Python's csv module)
 #   poppler-utils                           tests (pdftotext and pdfinfo read exported PDF back)
@@ -32,7 +33,7 @@ set -euo pipefail
 packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
   libgmock-dev libbenchmark-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
-  libfontconfig-dev libboost-dev sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth
+  libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth
   xdotool imagemagick
   emscripten tcl dpkg-dev x11-utils file lintian desktop-file-utils appstream)
 missing=()

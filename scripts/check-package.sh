@@ -22,7 +22,7 @@ echo "built: ${debs[*]}"
 # The app's package pulls the libraries it runs on.
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 echo "quellon depends on: $depends"
-for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libcurl4 libcairo2 libpugixml1v5; do
+for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libcurl4 libcairo2 libpugixml1v5 libzip4; do
   grep -q "\b$library\b" <<< "$depends" || { echo "check-package: the package does not depend on $library" >&2; exit 1; }
 done
 
@@ -64,8 +64,12 @@ XDG_STATE_HOME="$work/state" quellon --headless --documents "$work/docs" --temp 
 [ -f "$work/docs/init.txt" ] || fail "the headless run built no catalogue"
 grep -q "^script passed" "$work/headless.txt" || fail "the headless script did not pass"
 
-# The menu entry's command opens the window (the entry's Exec has no field codes).
-command=$(sed -n 's/^Exec=//p' /usr/share/applications/$app_id.desktop)
+# The project file's type is installed, and the menu entry opens it.
+[ -f /usr/share/mime/packages/$app_id.xml ] || fail "no shared-mime-info type for the project file"
+grep -q '^MimeType=application/x-quellon-project;' /usr/share/applications/$app_id.desktop ||
+  fail "the menu entry does not open project files"
+# The menu entry's command opens the window (without its file: the field code dropped).
+command=$(sed -n 's/^Exec=//p' /usr/share/applications/$app_id.desktop | sed 's/ %[fFuU]$//')
 [ -f /usr/share/icons/hicolor/scalable/apps/$app_id.svg ] || fail "no scalable icon"
 env -u XDG_DATA_HOME -u XDG_STATE_HOME HOME="$work/home" xvfb-run -a -s "-screen 0 1024x900x24" bash -c '
   '"$command"' & pid=$!

@@ -14,12 +14,16 @@
 #include <thread>
 
 #include "export/ExportCommand.h"
+#include "app/ImportCommand.h"
 #include "platform/Desktop.h"
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "platform/ScriptRunner.h"
 #include "app/App.h"
+#include "projects/ProjectDataController.h"
+#include "projects/ProjectFileOpener.h"
+#include "projects/ProjectListViewController.h"
 #include "update/UpdateDataController.h"
 
 namespace {
@@ -30,13 +34,15 @@ struct CommandLine {
     std::string script;       // --script FILE: run it headless, then exit with its outcome
     std::string screenshots;  // --screenshots DIR: where the script's screenshots go
     std::optional<int> exitStatus;  // set when the program ends before the app starts
+    std::filesystem::path projectFile;  // a project file to offer (what a double-click hands over)
 };
 
 constexpr const char* kUsage =
     "usage: quellon [--headless] [--verbose | --quiet] [--resources DIR] [--documents DIR] [--temp DIR]\n"
     "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-    "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]]\n"
-    "       quellon export history|sheet|compare ... (quellon export --help)\n"
+    "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]] [PROJECT-FILE]\n"
+    "       quellon export history|sheet|compare|project ... (quellon export --help)\n"
+    "       quellon import project FILE (quellon import --help)\n"
     "       quellon --help | --version\n";
 
 CommandLine parse(int argc, char** argv) {
@@ -62,6 +68,7 @@ CommandLine parse(int argc, char** argv) {
         else if (*flag == "--platform") text(cl.options.platform);
         else if (*flag == "--script") text(cl.script);
         else if (*flag == "--screenshots") text(cl.screenshots);
+        else if (!flag->empty() && flag->front() != '-' && cl.projectFile.empty()) cl.projectFile = *flag;
         else if (*flag == "--exit-after") {
             if (auto ms = flags.number(0, std::numeric_limits<long long>::max())) cl.exitAfterMs = *ms;
         } else flags.unknown();
@@ -78,6 +85,19 @@ CommandLine parse(int argc, char** argv) {
     cl.options.echoConsole = cl.options.headless ? !quiet : verbose;
     cl.options.consoleLog = quellon::Directories::defaultState() / "console.log";
     return cl;
+}
+
+// A project file the program was started with (what the desktop hands it for a double-clicked
+// one): offered once the selector shows, when the catalogue is there to compute its figures.
+void offerAtStart(quellon::App& app, const std::filesystem::path& file) {
+    if (file.empty()) return;
+    app.whenStarted = [&app, file] {
+        quellon::ProjectFileOpener(*app.ProjectDataController, app.native, app.console,
+                                   [&app](long long id, const std::string& name) {
+                                       quellon::openProjectScreen(app, id, name);
+                                   })
+            .offer(file);
+    };
 }
 
 // SIGINT and SIGTERM are blocked and polled once per frame, so that they end the app through
@@ -127,6 +147,7 @@ std::optional<int> openScript(const CommandLine& cl, std::ifstream& script) {
 // Returns the exit status.
 int runScript(const CommandLine& cl, std::istream& script, const sigset_t& signals) {
     quellon::App app(cl.options);
+    offerAtStart(app, cl.projectFile);
     quellon::ScriptRunner runner(app.driver, cl.screenshots);
     app.driver.setStopCheck([&signals] { return terminationRequested(signals); });
     app.start();
@@ -172,6 +193,7 @@ quellon::FolderLock lockDocuments(const std::filesystem::path& documents, std::o
 
 int main(int argc, char** argv) {
     if (auto status = quellon::runExportCommand(argc, argv)) return *status;  // before any start-up
+    if (auto status = quellon::runImportCommand(argc, argv)) return *status;
     CommandLine cl = parse(argc, argv);
     if (cl.exitStatus) return *cl.exitStatus;
     std::ifstream script;
@@ -202,6 +224,7 @@ int main(int argc, char** argv) {
     }
 
     quellon::App app(cl.options);
+    offerAtStart(app, cl.projectFile);
     app.start();
     app.onSystemEvent("applicationStart");
 

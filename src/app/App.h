@@ -2,6 +2,7 @@
 // The App owns every module, created in the fixed start-up order, and the platform services
 // they share. Nothing is process-wide: a test can build several Apps over separate folders.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -123,6 +124,10 @@ public:
     // The scene controller with the navigation bar, the slide menu and the loading bar; made
     // when the shell is built (start).
     std::unique_ptr<quellon::SeceneController> SeceneController;
+
+    // Run once, when the start screen first hands over to the selector: what the program was
+    // asked to do once the app is ready (a project file the desktop handed it, to offer).
+    std::function<void()> whenStarted;
 
     // --- Lifecycle ----------------------------------------------------------------------------
     // Hides the status bar, sets the globals, builds the shell and shows the start screen,

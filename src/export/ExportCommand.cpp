@@ -14,6 +14,7 @@
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
 #include "records/AppConstant.h"
+#include "projects/ProjectFile.h"
 
 namespace quellon {
 
@@ -23,10 +24,10 @@ const char* const kUsage =
     "usage: quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE\n"
     "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
     "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
-    "       quellon export project NAME --format csv|pdf --out FILE\n"
+    "       quellon export project NAME --format csv|pdf|quellon --out FILE\n"
     "options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as stored),\n"
     "         --documents DIR, --resources DIR, --temp DIR\n"
-    "         (without --format the format follows FILE's ending, .csv or .pdf)\n";
+    "         (without --format the format follows FILE's ending, .csv, .pdf or .quellon)\n";
 
 struct CalculatorName {
     const char* word;
@@ -37,20 +38,6 @@ const CalculatorName kCalculators[] = {{"bandwidth", HISTORY_BANDWIDTH_AND_STORA
                                        {"lens", HISTORY_LENS},
                                        {"system", HISTORY_SYSTEM_SELECTOR}};
 
-// The app's folder options, which may stand before or after the word "export".
-bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error) {
-    const std::string& arg = args[i];
-    std::filesystem::path* target = arg == "--documents" ? &dirs.documents
-                                    : arg == "--resources" ? &dirs.resource
-                                    : arg == "--temp"      ? &dirs.temporary
-                                                           : nullptr;
-    if (!target) return false;
-    if (i + 1 >= args.size()) error = arg + " needs a folder";
-    else if (target == &dirs.temporary) dirs.giveTemporary(args[++i]);
-    else *target = args[++i];
-    return true;
-}
-
 bool endsWith(const std::string& text, const std::string& ending) {
     return text.size() >= ending.size() && text.compare(text.size() - ending.size(), ending.size(), ending) == 0;
 }
@@ -59,6 +46,7 @@ std::optional<ExportRequest::Format> formatNamed(std::string word) {
     for (char& c : word) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (word == "csv") return ExportRequest::Format::Csv;
     if (word == "pdf") return ExportRequest::Format::Pdf;
+    if (word == "quellon") return ExportRequest::Format::Quellon;
     return std::nullopt;
 }
 
@@ -93,7 +81,7 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
             std::string word;
             if (auto e = value(word); !e.empty()) return e;
             format = formatNamed(word);
-            if (!format) return "--format is csv or pdf, not \"" + word + "\"";
+            if (!format) return "--format is csv, pdf or quellon, not \"" + word + "\"";
         } else if (arg == "--calculator") {
             std::string word;
             if (auto e = value(word); !e.empty()) return e;
@@ -134,8 +122,11 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
     if (!format) {
         if (endsWith(request.out, ".csv") || endsWith(request.out, ".CSV")) format = ExportRequest::Format::Csv;
         else if (endsWith(request.out, ".pdf") || endsWith(request.out, ".PDF")) format = ExportRequest::Format::Pdf;
+        else if (endsWith(request.out, kProjectFileExtension)) format = ExportRequest::Format::Quellon;
         else return "--format csv or --format pdf is needed";
     }
+    if (*format == ExportRequest::Format::Quellon && request.subject != ExportRequest::Subject::Project)
+        return "--format quellon is for a project";
     request.format = *format;
     return "";
 }
@@ -188,7 +179,57 @@ std::string whyNotReplaceable(const std::string& out) {
     return out + " is " + std::string(specialFileKind(target.st_mode)) + "; --force replaces only a regular file";
 }
 
+
+// The document written to FILE (or standard output) and said so; the exit status.
+int writeOut(const ExportRequest& request, const std::string& bytes, const std::string& summary, std::ostream& out,
+             std::ostream& err) {
+    if (request.out == "-") {
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        return out ? 0 : fail(err, "cannot write to standard output");
+    }
+    ReplaceOutcome written = replaceFile(request.out, bytes, true, !request.force);
+    if (!written.ok) {
+        if (written.existed) return fail(err, existsMessage(request.out));
+        return fail(err, "cannot write " + written.reason);
+    }
+    giveUsualPermissions(request.out);
+    out << "quellon export: wrote " << request.out << " (" << summary << ")\n";
+    return 0;
+}
+
+// The project file of the project of that name; `summary` says what it holds.
+std::optional<std::string> projectFileOf(App& app, const std::string& name, std::string* summary, std::string* problem) {
+    ProjectDataController& projects = *app.ProjectDataController;
+    std::optional<Project> project = projects.projectNamed(name);
+    if (!project) {
+        *problem = "there is no project named \"" + trimmedName(name) + "\"";
+        return std::nullopt;
+    }
+    std::optional<ProjectFileContent> content = projects.fileContent(project->id);
+    if (!content) {
+        *problem = "the project \"" + project->name + "\" could not be read";
+        return std::nullopt;
+    }
+    const size_t groups = content->groups.size();
+    *summary = "project \"" + project->name + "\", " + std::to_string(groups) + (groups == 1 ? " group" : " groups");
+    return projectFileBytes(*content, problem);
+}
+
 }  // namespace
+
+bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error) {
+    const std::string& arg = args[i];
+    std::filesystem::path* target = arg == "--documents" ? &dirs.documents
+                                    : arg == "--resources" ? &dirs.resource
+                                    : arg == "--temp"      ? &dirs.temporary
+                                                           : nullptr;
+    if (!target) return false;
+    if (i + 1 >= args.size()) error = arg + " needs a folder";
+    else if (target == &dirs.temporary) dirs.giveTemporary(args[++i]);
+    else *target = args[++i];
+    return true;
+}
 
 ExportArguments parseExportArguments(const std::vector<std::string>& args) {
     ExportArguments parsed;
@@ -238,11 +279,17 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     if (request.subject == ExportRequest::Subject::Project && !app.ProjectDataController->openForReading(&problem))
         return fail(err, problem);
 
-    ExportBuild build = buildDocument(app, request, exportStamp(app, exportTimeNow()));
-    if (!build.document) return fail(err, build.error);
-
     std::string bytes;
     std::string pages;
+    std::string summary;
+    if (request.format == ExportRequest::Format::Quellon) {
+        std::optional<std::string> file = projectFileOf(app, request.project, &summary, &problem);
+        if (!file) return fail(err, problem);
+        bytes = std::move(*file);
+        return writeOut(request, bytes, summary, out, err);
+    }
+    ExportBuild build = buildDocument(app, request, exportStamp(app, exportTimeNow()));
+    if (!build.document) return fail(err, build.error);
     if (request.format == ExportRequest::Format::Csv) {
         bytes = documentCsv(*build.document, request.raw ? CsvCells::Raw : CsvCells::Safe);
     } else {
@@ -252,21 +299,9 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
         pages = ", " + std::to_string(pdf->pages) + (pdf->pages == 1 ? " page" : " pages");
     }
 
-    if (!toFile) {
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        return out ? 0 : fail(err, "cannot write to standard output");
-    }
-    ReplaceOutcome written = replaceFile(request.out, bytes, true, !request.force);
-    if (!written.ok) {
-        if (written.existed) return fail(err, existsMessage(request.out));
-        return fail(err, "cannot write " + written.reason);
-    }
-    giveUsualPermissions(request.out);
     const size_t sections = build.document->sections.size();
-    out << "quellon export: wrote " << request.out << " (" << sections << (sections == 1 ? " section" : " sections")
-        << pages << ")\n";
-    return 0;
+    summary = std::to_string(sections) + (sections == 1 ? " section" : " sections") + pages;
+    return writeOut(request, bytes, summary, out, err);
 }
 
 std::optional<int> runExportCommand(int argc, char** argv) {

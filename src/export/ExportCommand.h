@@ -6,7 +6,7 @@
 //   quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE
 //   quellon export sheet MODEL... --format csv|pdf --out FILE
 //   quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE
-//   quellon export project NAME --format csv|pdf --out FILE
+//   quellon export project NAME --format csv|pdf|quellon --out FILE
 //
 // with --force to replace an existing regular file, --raw for CSV cells exactly as stored
 // (without it a cell a spreadsheet would run as a formula gets a leading apostrophe), --out -
@@ -24,7 +24,7 @@ namespace quellon {
 
 struct ExportRequest {
     enum class Subject { History, Sheet, Compare, Project };
-    enum class Format { Csv, Pdf };
+    enum class Format { Csv, Pdf, Quellon };  // Quellon: the project file (projects only)
 
     Subject subject = Subject::History;
     std::vector<int> calculators;      // history: the HISTORY_* kinds asked for
@@ -49,6 +49,10 @@ struct ExportArguments {
 // An export is asked for when the first word that is not one of the app's folder options
 // (--documents, --resources, --temp with their values, or --headless) is "export".
 ExportArguments parseExportArguments(const std::vector<std::string>& args);
+
+// The app's folder options (--documents, --resources, --temp with their values) at args[i]: true
+// when it is one (i then stands on its value), with `error` set when its value is missing.
+bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error);
 
 // Runs a parsed request; the exit status: 0 written, 1 failed (the reason on `err`).
 int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err);

@@ -9,6 +9,7 @@
 #include "export/PdfExport.h"
 #include "platform/Files.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectFile.h"
 #include "projects/ProjectTables.h"
 #include "app/App.h"
 #include "records/AppSettings.h"
@@ -136,10 +137,59 @@ std::filesystem::path reportFolder() {
     return std::filesystem::path(home && *home ? home : ".") / "Documents" / "Quellon";
 }
 
+namespace {
+
+// The project's own file in `folder`: its name in the safe form, with the ending.
+std::filesystem::path ownFilePath(const std::filesystem::path& folder, const std::string& projectName,
+                                  const std::string& ending) {
+    return folder / nameWithin(fileNameOf(trimmedName(projectName)), ending, longestReplaceableName(folder));
+}
+
+// Writes `bytes` as the project's own file `path` in `folder` (made when missing), replaced whole:
+// a link planted under its name is replaced, never followed; a folder in its place is left alone.
+bool writeOwnFile(const std::filesystem::path& folder, const std::filesystem::path& path, const std::string& bytes,
+                  std::string* problem) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) {
+        *problem = "cannot make the folder " + folder.string();
+        return false;
+    }
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
+        *problem = path.string() + " is a folder";
+        return false;
+    }
+    ReplaceOutcome written = replaceFile(path.string(), bytes, true);
+    if (!written.ok) {
+        *problem = "cannot write " + path.string() + ": " + written.reason;
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
 std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
                                  ReportFormat format) {
-    const std::string base = fileNameOf(trimmedName(projectName));
-    return folder / nameWithin(base, format == ReportFormat::Pdf ? ".pdf" : ".csv", longestReplaceableName(folder));
+    return ownFilePath(folder, projectName, format == ReportFormat::Pdf ? ".pdf" : ".csv");
+}
+
+std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName) {
+    return ownFilePath(folder, projectName, kProjectFileExtension);
+}
+
+std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
+                                                     const std::filesystem::path& folder, std::string* problem) {
+    std::optional<ProjectFileContent> content = projects.fileContent(projectId);
+    if (!content) {
+        *problem = "The project no longer exists";
+        return std::nullopt;
+    }
+    std::optional<std::string> bytes = projectFileBytes(*content, problem);
+    if (!bytes) return std::nullopt;
+    const std::filesystem::path path = projectFilePath(folder, content->project.name);
+    if (!writeOwnFile(folder, path, *bytes, problem)) return std::nullopt;
+    return path;
 }
 
 std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
@@ -163,24 +213,8 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
         bytes = std::move(pdf->bytes);
     }
     const std::filesystem::path folder = reportFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
-        *problem = "cannot make the folder " + folder.string();
-        return std::nullopt;
-    }
-    // The project's own file is replaced whole (a link planted under its name is replaced, never
-    // followed); a folder in its place is left alone.
     const std::filesystem::path path = reportPath(folder, project->name, format);
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
-        *problem = path.string() + " is a folder";
-        return std::nullopt;
-    }
-    ReplaceOutcome written = replaceFile(path.string(), bytes, true);
-    if (!written.ok) {
-        *problem = "cannot write " + path.string() + ": " + written.reason;
-        return std::nullopt;
-    }
+    if (!writeOwnFile(folder, path, bytes, problem)) return std::nullopt;
     if (format == ReportFormat::Pdf) app.native.openDocument(path.string());
     return path;
 }

@@ -13,6 +13,7 @@
 namespace quellon {
 
 class App;
+class ProjectDataController;
 
 // The project of that name (blanks around it and ASCII case aside); the error names it when
 // there is none. Reads projects.db and the catalogue through the App's modules, both open.
@@ -27,6 +28,10 @@ enum class ReportFormat { Pdf, Csv };
 std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
                                  ReportFormat format = ReportFormat::Pdf);
 
+// Where "Save as project file" puts the project's project file: `folder`/NAME.quellon, named as
+// the report is, replaced by a later save.
+std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName);
+
 // The user's documents folder for reports: $XDG_DOCUMENTS_DIR/Quellon, else ~/Documents/Quellon.
 std::filesystem::path reportFolder();
 
@@ -35,5 +40,10 @@ std::filesystem::path reportFolder();
 // with the reason.
 std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
                                                          std::string* problem);
+
+// Writes the project's project file (.quellon) into `folder` (creating it), replacing the one an
+// earlier save wrote; the file written, or nothing with the reason.
+std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
+                                                     const std::filesystem::path& folder, std::string* problem);
 
 }  // namespace quellon

@@ -258,6 +258,22 @@ StoreOutcome ProjectDataController::attachToGroup(long long groupId, int submitT
     return updateGroup(*group);
 }
 
+std::optional<ProjectFileContent> ProjectDataController::fileContent(long long projectId) {
+    if (!store_.isOpen()) return std::nullopt;
+    std::optional<Project> project = store_.project(projectId);
+    if (!project) return std::nullopt;
+    return ProjectFileContent{*project, store_.groups(projectId)};
+}
+
+StoreOutcome ProjectDataController::importProject(ProjectFileContent content) {
+    if (!ensureOpen()) return {"The projects could not be opened"};
+    for (ProjectGroup& group : content.groups) {
+        group.figures = {};  // never taken from the file
+        refresh(group);
+    }
+    return store_.importProject(content.project, content.groups, now());
+}
+
 StoreOutcome ProjectDataController::addGroup(long long projectId, ProjectGroup group) {
     if (!ensureOpen()) return {"The projects could not be opened"};
     group.projectId = projectId;

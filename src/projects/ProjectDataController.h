@@ -5,6 +5,7 @@
 // group's figures in step with the catalogue: a model the catalogue has is computed afresh from
 // its settings, a model an update removed keeps the figures it had and is marked.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,6 +13,7 @@
 
 #include "records/CalculatorRecords.h"
 #include "projects/ProjectCalculation.h"
+#include "projects/ProjectFile.h"
 #include "projects/ProjectStore.h"
 
 namespace quellon {
@@ -74,6 +76,13 @@ public:
     StoreOutcome attachToGroup(long long groupId, int submitType, const ProjectGroup& fromResult);
     // Adds it to the project (raising an equal group's quantity).
     StoreOutcome addGroup(long long projectId, ProjectGroup group);
+
+    // The project whole as a project file carries it; nothing for an unknown id.
+    std::optional<ProjectFileContent> fileContent(long long projectId);
+    // Adds a project file's project with its groups in one transaction, each group's figures
+    // computed from its settings with this catalogue (a model it does not have is marked, without
+    // figures); a taken name becomes "NAME (2)", ... The outcome's id is the new project's.
+    StoreOutcome importProject(ProjectFileContent content);
 
     // The figures of a group from its settings when the catalogue has its model; else the
     // figures it has, marked as removed.

@@ -1,7 +1,9 @@
 #pragma once
-// The project list ("Projects" in the slide menu): "New project…", then the projects, newest
-// changed first. A project opens its project screen; "New project…" asks for a name in the text
-// pop-up and opens the new project.
+// The project list ("Projects" in the slide menu): "New project…", "Open project file…", then the
+// projects, newest changed first. A project opens its project screen; "New project…" asks for a
+// name in the text pop-up and opens the new project; "Open project file…" asks for the file (its
+// path, in the text pop-up, starting in the reports folder) and offers its project
+// (ProjectFileOpener).
 
 #include <memory>
 
@@ -17,6 +19,7 @@ class ProjectListViewController : public Group {
 public:
     static constexpr const char* kScenePath = "ProjectListViewController";
     static constexpr float kRowTextSize = 26;
+    static constexpr const char* kOpenFileLabel = "Open project file…";
 
     static std::shared_ptr<ProjectListViewController> create(App& app, const SceneParams& params);
     explicit ProjectListViewController(App& app);
@@ -25,6 +28,7 @@ private:
     void build();
     bool onRowReleased(const TouchEvent& event);
     void askForName();
+    void askForFile();
 
     App& app_;
     std::shared_ptr<ListView> list_;

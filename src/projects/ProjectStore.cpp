@@ -342,6 +342,45 @@ StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::stri
     return {"", created.id};
 }
 
+std::string ProjectStore::freeName(const std::string& typed) {
+    const std::string name = trimmedName(typed);
+    if (nameTaken(name, 0).empty()) return name;
+    for (int n = 2;; ++n) {
+        const std::string suffix = " (" + std::to_string(n) + ")";
+        // Cut the name by whole characters so that it keeps within the limit with its number.
+        std::string base = name;
+        while (!base.empty() && !projectNameProblem(base + suffix).empty()) {
+            while (!base.empty() && (static_cast<unsigned char>(base.back()) & 0xC0) == 0x80) base.pop_back();
+            if (!base.empty()) base.pop_back();
+        }
+        const std::string candidate = trimmedName(base) + suffix;
+        if (nameTaken(candidate, 0).empty()) return candidate;
+    }
+}
+
+StoreOutcome ProjectStore::importProject(const Project& p, const std::vector<ProjectGroup>& groups, long long now) {
+    if (std::string problem = projectNameProblem(p.name); !problem.empty()) return {problem};
+    for (const ProjectGroup& g : groups)
+        if (g.quantity < 1) return {"The quantity must be at least 1"};
+    // The write lock first, so that no other program takes the free name meanwhile.
+    Transaction transaction(db_, Transaction::Kind::Immediate);
+    if (transaction.beginResult() != Database::kOk) return failure(db_, "The project could not be saved");
+    Project copy = p;
+    copy.name = freeName(p.name);
+    StoreOutcome created = createProject(copy.name, now);
+    if (!created.ok()) return created;
+    // Every field as updateProject stores it, and the time the project was first made.
+    copy.id = created.id;
+    StoreOutcome updated = updateProject(copy, now);
+    if (!updated.ok()) return updated;
+    if (db_.exec("UPDATE Project SET Created = ? WHERE _id = ?", {p.created, created.id}) != Database::kOk)
+        return failure(db_, "The project could not be saved");
+    for (const ProjectGroup& g : groups)
+        if (insertGroup(g, created.id) == 0) return failure(db_, "The project could not be saved");
+    if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be saved");
+    return {"", created.id};
+}
+
 StoreOutcome ProjectStore::updateGroup(const ProjectGroup& g, long long now) {
     if (g.quantity < 1) return {"The quantity must be at least 1"};
     Transaction transaction(db_);

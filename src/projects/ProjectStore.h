@@ -58,6 +58,14 @@ public:
     // The schema version of the file (PRAGMA user_version).
     int schemaVersion();
 
+    // Adds a whole project (a project file's) with its groups, their figures and settings as
+    // given, in one transaction: nothing is written when any part fails. A name another project
+    // has becomes "NAME (2)", "NAME (3)", ...; the project's changed time is `now`.
+    StoreOutcome importProject(const Project& project, const std::vector<ProjectGroup>& groups, long long now);
+    // `name`, or the first of "name (2)", "name (3)", ... that no project has (within the name's
+    // length limit).
+    std::string freeName(const std::string& name);
+
 private:
     int createTables();
     // Brings an older file's tables up to this code's version in one transaction; the result code.

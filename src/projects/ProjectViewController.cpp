@@ -151,6 +151,9 @@ Rows ProjectViewController::listRows() const {
         rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
+#ifndef __EMSCRIPTEN__
+    rows.push_back(Row{{"name", kSaveFileLabel}, {"action", "projectFile"}, {"category", kReportSection}});
+#endif
     rows.push_back(Row{{"name", kRenameLabel}, {"action", "rename"}, {"category", kManageSection}});
     rows.push_back(Row{{"name", kDuplicateLabel}, {"action", "duplicate"}, {"category", kManageSection}});
     rows.push_back(Row{{"name", kDeleteLabel}, {"action", "delete"}, {"category", kManageSection}});
@@ -276,6 +279,8 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
         askDuplicateName();
     } else if (action == "delete") {
         confirmDelete();
+    } else if (action == "projectFile") {
+        saveFile();
     }
     return true;
 }
@@ -438,6 +443,25 @@ void ProjectViewController::exportReport([[maybe_unused]] bool asCsv) {
     app_.console.print("the report was written to " + written->string());
     const std::filesystem::path folder = written->parent_path();
     // The toast may outlast this screen: its action holds only the App's services.
+    NativeServices& native = app_.native;
+    app_.Toast->makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
+                          ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
+#endif
+}
+
+void ProjectViewController::saveFile() {
+    if (!view_) return;
+#ifndef __EMSCRIPTEN__
+    std::string problem;
+    std::optional<std::filesystem::path> written =
+        saveProjectFile(*app_.ProjectDataController, view_->project.id, reportFolder(), &problem);
+    if (!written) {
+        app_.console.print("the project file could not be written: " + problem);
+        app_.native.showAlert("System", "The project file could not be written: " + problem, {"OK"});
+        return;
+    }
+    app_.console.print("the project file was written to " + written->string());
+    const std::filesystem::path folder = written->parent_path();
     NativeServices& native = app_.native;
     app_.Toast->makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
                           ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});

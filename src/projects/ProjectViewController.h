@@ -3,8 +3,9 @@
 // picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
 // opens the group screen), its bill of materials, "Export PDF" and "Export CSV", which write the
 // report into the documents folder (the PDF opened in its viewer), the toast naming the folder
-// and offering to show it, and rename, duplicate and delete (which asks first). It shows the
-// project ProjectDataController shows.
+// and offering to show it, "Save as project file", which writes the project whole as a .quellon
+// file beside them, and rename, duplicate and delete (which asks first). It shows the project
+// ProjectDataController shows.
 
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@ public:
     static constexpr const char* kExportLabel = "Export PDF";
     static constexpr const char* kExportCsvLabel = "Export CSV";
     static constexpr const char* kShowFolderLabel = "Show in folder";
+    static constexpr const char* kSaveFileLabel = "Save as project file";
     // The picker's item type for the storage layout.
     static constexpr int kRaidItem = 901;
     static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
@@ -52,6 +54,7 @@ private:
     void exportReport(bool asCsv);
     void askDuplicateName();
     void confirmDelete();
+    void saveFile();
 
     App& app_;
     std::optional<ProjectView> view_;

@@ -195,6 +195,7 @@ void LogoViewController::showSelector() {
     app.sceneManager.gotoScene("SelectorViewController", {}, "");
     app.SeceneController->setNavigationButtonWhenLoadScene("SelectorViewController");
     app.UpdateController->startCheckUpdate(true);
+    if (std::function<void()> run = std::exchange(app.whenStarted, nullptr)) run();
 }
 
 // --- Mode 1: catalogue update -----------------------------------------------------------------

@@ -51,7 +51,7 @@ TEST(ProjectExportProcess, ANameLongerInBytesThanAFileNameIsCutAtACharacterAndTh
                   "expect \"Selector\"\n"
                   "tap 40 56\nwait 300\n"
                   "tap \"Projects\"\nwait 800\n"
-                  "tap 100 243\nwait 800\n"
+                  "tap 100 331\nwait 800\n"  // the project, under "New project…" and "Open project file…"
                   "drag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\n"
                   "tap \"Export PDF\"\nwait 600\n"
                   "expect \"Saved as\"\n");

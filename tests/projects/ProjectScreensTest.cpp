@@ -4,11 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "ShellSupport.h"
 #include "calculators/CalculatorScreenSupport.h"
 #include "export/ProjectExport.h"
 #include "projects/AddToProject.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectFileOpener.h"
+#include "projects/ProjectListViewController.h"
 #include "projects/ProjectTables.h"
 #include "projects/ProjectViewController.h"
 #include "ui/Toast.h"
@@ -356,6 +360,63 @@ TEST_F(ProjectScreens, ExportWritesTheProjectsReportIntoTheDocumentsFolderReplac
                                 (documents / "Quellon" / "Gate 2.pdf").string(), picture.string()},
                                root / "pdftoppm.log"),
               0);
+}
+
+// "Save as project file" writes the project whole beside the reports; "Open project file…" on the
+// project list reads it back after asking, under a new name, and refuses a file that is not one
+// with its reason, adding nothing.
+TEST_F(ProjectScreens, SaveAsProjectFileAndOpenItFromTheProjectList) {
+    const std::filesystem::path documents = root / "My Documents";
+    test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    ASSERT_TRUE(enterNumber("Quantity", "4"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Gate 2"), "Added to Gate 2");
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Gate 2"));
+    ASSERT_TRUE(tapText(ProjectViewController::kSaveFileLabel));
+    driver().advance(Toast::kFadeMs + 100);
+    EXPECT_EQ(toastText(), "Saved as Gate 2.quellon in " + (documents / "Quellon").string() +
+                               ProjectViewController::kShowFolderLabel);
+    saveScreenshot("projects/project-file-saved.png");
+    waitOutToast();
+    ASSERT_TRUE(std::filesystem::is_regular_file(documents / "Quellon" / "Gate 2.quellon"));
+    std::ofstream(documents / "Quellon" / "notes.quellon") << "not a project";
+
+    struct Case {
+        const char* file;
+        const char* alert;
+        const char* button;
+        const char* added;  // the project screen then shown; empty: none
+    };
+    const Case cases[] = {
+        {"Gate 2.quellon", "Add the project \"Gate 2\" with 1 group from Gate 2.quellon to your projects?",
+         ProjectFileOpener::kCancelButton, ""},
+        {"Gate 2.quellon", "Add the project \"Gate 2\" with 1 group from Gate 2.quellon to your projects?",
+         ProjectFileOpener::kAddButton, "Gate 2 (2)"},
+        {"notes.quellon", "notes.quellon cannot be opened: it is not a ZIP archive", "OK", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " " + c.button);
+        const size_t projectsBefore = app->ProjectDataController->projects().size();
+        if (app->sceneManager.currentScene() != "ProjectListViewController") ASSERT_TRUE(back());
+        ASSERT_TRUE(tapRow(ProjectListViewController::kOpenFileLabel));
+        ASSERT_TRUE(typeAndOK(c.file));  // after the reports folder the pop-up starts with
+        test::settle(*app);
+        ASSERT_NE(app->native.currentAlert(), nullptr);
+        EXPECT_EQ(app->native.currentAlert()->message, c.alert);
+        if (std::string(c.button) == ProjectFileOpener::kAddButton) saveScreenshot("projects/open-project-file.png");
+        ASSERT_TRUE(app->native.pressAlertButton(c.button));
+        test::settle(*app);
+        if (*c.added) {
+            EXPECT_EQ(app->sceneManager.currentScene(), "ProjectViewController");
+            EXPECT_EQ(title(), c.added);
+            EXPECT_EQ(stored(c.added).totals.cameras, stored("Gate 2").totals.cameras);
+            expectShownTotals(c.added);
+        } else {
+            EXPECT_EQ(app->sceneManager.currentScene(), "ProjectListViewController");
+            EXPECT_EQ(app->ProjectDataController->projects().size(), projectsBefore);
+        }
+    }
 }
 
 }  // namespace
