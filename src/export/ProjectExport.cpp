@@ -130,12 +130,7 @@ ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp
     return ExportBuild{std::move(document), ""};
 }
 
-std::filesystem::path reportFolder() {
-    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
-    if (documents && *documents) return std::filesystem::path(documents) / "Quellon";
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home && *home ? home : ".") / "Documents" / "Quellon";
-}
+std::filesystem::path reportFolder() { return Directories::userDocuments() / "Quellon"; }
 
 namespace {
 

@@ -32,7 +32,7 @@ std::filesystem::path reportPath(const std::filesystem::path& folder, const std:
 // the report is, replaced by a later save.
 std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName);
 
-// The user's documents folder for reports: $XDG_DOCUMENTS_DIR/Quellon, else ~/Documents/Quellon.
+// The folder for reports: Quellon in the user's documents folder (Directories::userDocuments).
 std::filesystem::path reportFolder();
 
 // Writes the project's report into the reports folder (creating it), replacing the one an

@@ -62,6 +62,45 @@ fs::path Directories::xdgHome(const char* variable, const char* underHome) {
     return fs::path(home && *home ? home : ".") / underHome;
 }
 
+fs::path Directories::documentsInUserDirs(std::string_view text, const fs::path& home) {
+    constexpr std::string_view kKey = "XDG_DOCUMENTS_DIR=";
+    fs::path found;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == ' ' || line.back() == '\t' || line.back() == '\r')) line.remove_suffix(1);
+        if (!line.starts_with(kKey)) continue;
+        std::string_view quoted = line.substr(kKey.size());
+        if (quoted.size() < 2 || quoted.front() != '"' || quoted.back() != '"') continue;
+        // The shell's double quotes: a backslash takes the next character as it is.
+        std::string value;
+        for (size_t i = 1; i + 1 < quoted.size(); ++i) {
+            if (quoted[i] == '\\' && i + 2 < quoted.size()) ++i;
+            value += quoted[i];
+        }
+        if (value == "$HOME") found = home;
+        else if (value.starts_with("$HOME/")) found = home / value.substr(6);
+        else if (value.starts_with('/')) found = value;
+        // A relative path means nothing to a program that may run from any folder: ignored.
+    }
+    return found.empty() ? found : found.lexically_normal();
+}
+
+fs::path Directories::userDocuments() {
+    const char* documents = std::getenv("XDG_DOCUMENTS_DIR");
+    if (documents && documents[0] == '/') return documents;
+    const char* homeVariable = std::getenv("HOME");
+    const fs::path home = homeVariable && *homeVariable ? homeVariable : ".";
+    constexpr size_t kMostUserDirsBytes = 64 * 1024;  // a few lines; a larger file is not one
+    if (auto text = readFile(xdgHome("XDG_CONFIG_HOME", ".config") / "user-dirs.dirs", nullptr, kMostUserDirsBytes))
+        if (fs::path named = documentsInUserDirs(*text, home); !named.empty()) return named;
+    return home / "Documents";
+}
+
 fs::path Directories::defaultResource(const fs::path& executable) {
     // Installed (cmake --install): PREFIX/bin/quellon reads PREFIX/share/quellon.
     if (executable.is_absolute()) {

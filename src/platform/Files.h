@@ -47,6 +47,13 @@ struct Directories {
     // A base folder of the XDG rules: `variable`'s value when it is an absolute path (a relative
     // one is ignored, as the rules say), else $HOME/`underHome`.
     static std::filesystem::path xdgHome(const char* variable, const char* underHome);
+    // The user's documents folder as the desktop names it: $XDG_DOCUMENTS_DIR when it is an
+    // absolute path, else the XDG_DOCUMENTS_DIR line of $XDG_CONFIG_HOME/user-dirs.dirs (a path
+    // under "$HOME/" or an absolute one; relative ones are ignored), else $HOME/Documents.
+    static std::filesystem::path userDocuments();
+    // The folder the XDG_DOCUMENTS_DIR line of a user-dirs.dirs text names for `home`; empty when
+    // the text has none, or only one that is not absolute.
+    static std::filesystem::path documentsInUserDirs(std::string_view text, const std::filesystem::path& home);
 };
 
 class FileSystem {

@@ -87,6 +87,42 @@ TEST(Directories, TheDataAndStateFoldersFollowOnlyAbsoluteXdgSettings) {
     }
 }
 
+// The user's documents folder, for reports, as the desktop names it: an absolute
+// XDG_DOCUMENTS_DIR, else the line of user-dirs.dirs, else ~/Documents; a relative path in
+// either place is ignored.
+TEST(Directories, TheUsersDocumentsFolderIsTheDesktopsAbsoluteOneOrDocumentsAtHome) {
+    test::TempDir root;
+    const std::string home = (root / "home").string();
+    struct Case {
+        std::optional<std::string> variable;
+        std::optional<std::string> userDirs;  // the text of user-dirs.dirs, when there is one
+        std::string expected;
+    } cases[] = {
+        {"/srv/papers", "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", "/srv/papers"},
+        {std::nullopt, std::nullopt, home + "/Documents"},
+        {"Documents", std::nullopt, home + "/Documents"},
+        {"Documents", "# written by xdg-user-dirs-update\nXDG_DESKTOP_DIR=\"$HOME/Desktop\"\n"
+                      "XDG_DOCUMENTS_DIR=\"$HOME/Dokumente\"\n", home + "/Dokumente"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"/data/docs\"\r\n", "/data/docs"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME\"\n", home},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/My \\\"quoted\\\" docs\"\n", home + "/My \"quoted\" docs"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"Dokumente\"\n", home + "/Documents"},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"../elsewhere\"\n", home + "/Documents"},
+    };
+    test::ScopedEnv homeVariable("HOME", home);
+    test::ScopedEnv config("XDG_CONFIG_HOME", (root / "config").string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.variable.value_or("(unset)") + " / " + c.userDirs.value_or("(no file)"));
+        fs::remove_all(root / "config");
+        if (c.userDirs) {
+            fs::create_directories(root / "config");
+            writeFile(root / "config" / "user-dirs.dirs", *c.userDirs);
+        }
+        test::ScopedEnv documents("XDG_DOCUMENTS_DIR", c.variable);
+        EXPECT_EQ(Directories::userDocuments(), fs::path(c.expected));
+    }
+}
+
 TEST(Directories, BothFoldersAreCreatedPrivate) {
     test::TempDir root;
     FileSystem files(test::testDirectories(root.path()));

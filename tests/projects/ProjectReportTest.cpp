@@ -183,6 +183,10 @@ TEST_F(ProjectReportTest, ReportFilesAreTheProjectsOwnAndNamedSafely) {
     EXPECT_EQ(reportFolder(), root / "docs-dir" / "Quellon");
     test::ScopedEnv none("XDG_DOCUMENTS_DIR", std::nullopt);
     test::ScopedEnv home("HOME", (root / "home").string());
+    test::ScopedEnv config("XDG_CONFIG_HOME", (root / "no-config").string());
+    EXPECT_EQ(reportFolder(), root / "home" / "Documents" / "Quellon");
+    // A relative one would put the report wherever the app was started from.
+    test::ScopedEnv relative("XDG_DOCUMENTS_DIR", "Documents");
     EXPECT_EQ(reportFolder(), root / "home" / "Documents" / "Quellon");
 }
 
