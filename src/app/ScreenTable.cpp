@@ -17,6 +17,8 @@
 #include "projects/ProjectGroupViewController.h"
 #include "projects/ProjectListViewController.h"
 #include "projects/ProjectViewController.h"
+#include "records/AppSettings.h"
+#include "siteplan/SitePlanViewController.h"
 #include "app/App.h"
 #include "start/LogoViewController.h"
 #include "shell/SeceneController.h"
@@ -65,6 +67,17 @@ const std::vector<ScreenEntry>& screenTable() {
          [](App& app, const SceneParams& p) { return ProjectListViewController::create(app, p); }},
         {"ProjectViewController", [](App& app, const SceneParams& p) { return ProjectViewController::create(app, p); }},
         {"ProjectGroupViewController", ProjectGroupViewController::create},
+        {"SitePlanViewController",
+         [](App& app, const SceneParams& p) {
+             SitePlanServices services{app.display,           app.console,        app.files,
+                                       app.native,            *app.SeceneController, *app.Toast,
+                                       *app.ProjectDataController, *app.DBController};
+             services.units = app.settings->units();
+             services.width = static_cast<float>(app._W);
+             services.height = static_cast<float>(app._H);
+             services.top = static_cast<float>(app.navigationBarHeight);
+             return SitePlanViewController::create(services, p);
+         }},
         {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
         {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
     };

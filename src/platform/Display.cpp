@@ -228,6 +228,10 @@ std::shared_ptr<Polygon> Display::newPolygon(std::vector<Point> points) {
     return std::make_shared<Polygon>(*this, std::move(points));
 }
 
+std::shared_ptr<Polygon> Display::newMesh(std::vector<Point> points, std::vector<int> triangles) {
+    return std::make_shared<Polygon>(*this, std::move(points), std::move(triangles));
+}
+
 Bounds Polygon::localBounds() const {
     if (points_.empty()) return {};
     Bounds box{points_[0].x, points_[0].y, points_[0].x, points_[0].y};
@@ -369,6 +373,7 @@ void Display::touch(std::string_view phase, int touchId, float x, float y) {
 }
 
 void Display::wheel(float x, float y, float notches) {
+    wheelPoint_ = {x, y};
     requestFrame();
     std::vector<ObjectPtr> hits;
     for (DisplayObject* o : hitTest(x, y)) hits.push_back(o->shared_from_this());
@@ -539,6 +544,7 @@ void digestObject(const DisplayObject& o, Digest& d) {
             const auto& polygon = static_cast<const Polygon&>(o);
             d.add(polygon.fill);
             for (const Point& p : polygon.points()) d.add(p.x), d.add(p.y);
+            for (int i : polygon.triangles()) d.add(i);
             return;
         }
     }

@@ -258,9 +258,11 @@ private:
 // the points are where they are drawn, relative to x, y).
 class Polygon : public DisplayObject {
 public:
-    Polygon(Display& display, std::vector<Point> points)
-        : DisplayObject(Kind::Polygon, display), points_(std::move(points)) {}
+    Polygon(Display& display, std::vector<Point> points, std::vector<int> triangles = {})
+        : DisplayObject(Kind::Polygon, display), points_(std::move(points)), triangles_(std::move(triangles)) {}
     const std::vector<Point>& points() const { return points_; }
+    // Three point indices a triangle; empty: the points are a convex polygon, drawn as a fan.
+    const std::vector<int>& triangles() const { return triangles_; }
     float width() const override { return localBounds().width(); }
     float height() const override { return localBounds().height(); }
     Bounds localBounds() const override;
@@ -269,6 +271,7 @@ public:
 
 private:
     std::vector<Point> points_;
+    std::vector<int> triangles_;
 };
 
 class Image : public DisplayObject {
@@ -346,6 +349,9 @@ public:
     std::shared_ptr<Rect> newRect(float w, float h);
     // A convex polygon through the points (see Polygon).
     std::shared_ptr<Polygon> newPolygon(std::vector<Point> points);
+    // A shape of any outline, given as triangles over its points (three indices each), drawn in
+    // one fill.
+    std::shared_ptr<Polygon> newMesh(std::vector<Point> points, std::vector<int> triangles);
     // A picture at its own size; a missing file gives an image of size 0 that draws nothing.
     std::shared_ptr<Image> newImage(std::string_view name, BaseDir dir = BaseDir::Resource);
     // A picture scaled to w x h.
@@ -367,6 +373,9 @@ public:
     // hit object with a wheel handler that returns true takes it, and an object that takes
     // touches without a wheel handler (a pop-up's backdrop, a button) ends the search.
     void wheel(float x, float y, float notches);
+    // Where the wheel turn being delivered happened (content points), for a handler that zooms
+    // about the pointer.
+    Point wheelPoint() const { return wheelPoint_; }
     // What a touch at x, y would reach, front to back (groups after their hit children).
     std::vector<DisplayObject*> hitTest(float x, float y) const;
 
@@ -424,6 +433,7 @@ public:
     void removeFrameHook(int id) { clock_.removeFrameListener(id); }
 
 private:
+    Point wheelPoint_;
     struct ActiveTouch {
         int id;
         float xStart, yStart;

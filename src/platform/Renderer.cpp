@@ -176,7 +176,7 @@ void Renderer::drawRect(const Rect& rect, const Bounds& box, float alpha) {
     }
 }
 
-// A fan of triangles from the first point: enough for the convex polygons the class allows.
+// A mesh's own triangles, or a fan of triangles from the first point for a convex polygon.
 void Renderer::drawPolygon(const Polygon& polygon, const Transform& t, float alpha) {
     const std::vector<Point>& points = polygon.points();
     if (points.size() < 3 || polygon.fill.a == 0) return;
@@ -186,8 +186,12 @@ void Renderer::drawPolygon(const Polygon& polygon, const Transform& t, float alp
         const Point out = box_.toOutput(t.apply(p));
         vertices.push_back(SDL_Vertex{{out.x, out.y}, color, {0, 0}});
     }
-    std::vector<int> indices;
-    for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    std::vector<int> indices = polygon.triangles();
+    if (indices.empty())
+        for (int i = 1; i + 1 < static_cast<int>(vertices.size()); ++i) indices.insert(indices.end(), {0, i, i + 1});
+    const int count = static_cast<int>(vertices.size());
+    for (int i : indices)
+        if (i < 0 || i >= count) return;  // a mesh that names a point it lacks draws nothing
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
 }

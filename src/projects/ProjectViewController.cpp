@@ -25,11 +25,15 @@ constexpr const char* kProjectSection = "Project";
 constexpr const char* kTotalsSection = "Totals";
 constexpr const char* kGroupsSection = "Groups";
 constexpr const char* kBomSection = "Bill of materials";
+constexpr const char* kPlansSection = "Site plan";
 constexpr const char* kReportSection = "Report";
 constexpr const char* kManageSection = "Manage";
 constexpr const char* kRenameLabel = "Rename project";
 constexpr const char* kDuplicateLabel = "Duplicate project";
 constexpr const char* kDeleteLabel = "Delete project";
+constexpr const char* kSitePlansLabel = "Site plans";
+// The plan screen (siteplan/), reached by its scene path.
+constexpr const char* kSitePlanScene = "SitePlanViewController";
 
 constexpr float kLabelSize = 22;
 constexpr float kValueSize = 20;
@@ -149,6 +153,7 @@ Rows ProjectViewController::listRows() const {
     }
     for (const auto& [productClass, count] : classTotals(bom))
         rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
+    rows.push_back(Row{{"name", kSitePlansLabel}, {"action", "plans"}, {"category", kPlansSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
 #ifndef __EMSCRIPTEN__
@@ -161,7 +166,8 @@ Rows ProjectViewController::listRows() const {
 }
 
 void ProjectViewController::buildList(std::optional<double> position) {
-    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kReportSection, kManageSection};
+    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kPlansSection, kReportSection,
+                     kManageSection};
     ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;
@@ -269,7 +275,10 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
         app_.ProjectDataController->projectListPosition = list_->y;
         app_.SeceneController->setTableViewPosition(std::nullopt);
         app_.SeceneController->changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
-    } else if (const std::string action = row->data.text("action"); action == "export") {
+    } else if (const std::string action = row->data.text("action"); action == "plans") {
+        app_.ProjectDataController->projectListPosition = list_->y;
+        app_.SeceneController->changeScene({kSitePlanScene, kSitePlansLabel}, {});
+    } else if (action == "export") {
         exportReport(false);
     } else if (action == "export-csv") {
         exportReport(true);

@@ -476,6 +476,54 @@ bool crossesItself(const PlanRing& ring) {
     return false;
 }
 
+std::vector<int> triangulate(const PlanRing& ring) {
+    std::vector<int> triangles;
+    const int n = static_cast<int>(ring.size());
+    if (n < 3) return triangles;
+    double twice = 0;
+    for (int i = 0; i < n; ++i) twice += cross(ring[i], ring[(i + 1) % n]);
+    const double sign = twice >= 0 ? 1 : -1;
+    std::vector<int> left(n);
+    for (int i = 0; i < n; ++i) left[i] = i;
+    auto turn = [&](int a, int b, int c) { return sign * cross(ring[b] - ring[a], ring[c] - ring[b]); };
+    auto inside = [&](PlanPoint p, int a, int b, int c) {
+        // Within the triangle or on its edges.
+        return sign * cross(ring[b] - ring[a], p - ring[a]) >= 0 && sign * cross(ring[c] - ring[b], p - ring[b]) >= 0 &&
+               sign * cross(ring[a] - ring[c], p - ring[c]) >= 0;
+    };
+    size_t at = 0;
+    size_t misses = 0;
+    while (left.size() > 3) {
+        const size_t m = left.size();
+        at %= m;
+        const int a = left[(at + m - 1) % m], b = left[at], c = left[(at + 1) % m];
+        const double t = turn(a, b, c);
+        bool ear = t > 0;
+        if (ear)
+            // Only a corner that turns the other way can lie inside an ear.
+            for (size_t k = 0; k < m && ear; ++k) {
+                const int v = left[k];
+                if (v == a || v == b || v == c) continue;
+                if (ring[v] == ring[a] || ring[v] == ring[b] || ring[v] == ring[c]) continue;
+                if (turn(left[(k + m - 1) % m], v, left[(k + 1) % m]) <= 0 && inside(ring[v], a, b, c)) ear = false;
+            }
+        if (ear || std::abs(t) <= 1e-12 * (dot(ring[b] - ring[a], ring[b] - ring[a]) + dot(ring[c] - ring[b], ring[c] - ring[b]))) {
+            if (ear) triangles.insert(triangles.end(), {a, b, c});
+            left.erase(left.begin() + static_cast<long>(at));
+            misses = 0;
+            continue;
+        }
+        if (++misses > m) {
+            // No ear left (a ring that touches itself): what remains is drawn as a fan.
+            for (size_t k = 1; k + 1 < m; ++k) triangles.insert(triangles.end(), {left[0], left[k], left[k + 1]});
+            return triangles;
+        }
+        ++at;
+    }
+    if (turn(left[0], left[1], left[2]) != 0) triangles.insert(triangles.end(), {left[0], left[1], left[2]});
+    return triangles;
+}
+
 bool contains(const PlanRing& ring, PlanPoint point) {
     if (ring.size() < 3 || !finite(point)) return false;
     BPolygon polygon = toBoost(PlanPolygon{ring, {}});

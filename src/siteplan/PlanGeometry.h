@@ -73,6 +73,10 @@ PlanRegion subtract(const PlanRegion& a, const PlanRegion& b);
 // The share (0 to 1) of `target` that `covered` covers; 0 for a target of no area.
 double coveredShare(const PlanRegion& covered, const PlanRegion& target);
 
+// Triangles that fill a ring that does not cross itself (ear clipping): three indices into the
+// ring a triangle. Points in line with their neighbours are passed over.
+std::vector<int> triangulate(const PlanRing& ring);
+
 // Whether a point lies inside a ring (on its edge counts as inside).
 bool contains(const PlanRing& ring, PlanPoint point);
 

@@ -1,5 +1,6 @@
 #include "siteplan/PlanPictures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <system_error>
@@ -74,12 +75,14 @@ bool PlanPictures::remove(std::string_view name) const {
     return fs::remove(*path, ec);
 }
 
-void PlanPictures::removeUnfinished() const {
+void PlanPictures::removeUnused(const std::vector<std::string>& named) const {
     const fs::path folder = files_.root(BaseDir::Documents) / kFolder;
     std::error_code ec;
     if (!fs::is_directory(fs::symlink_status(folder, ec))) return;
     for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec)) {
-        if (!FileSystem::isUnfinishedName(entry.path().filename().string())) continue;
+        const std::string name = entry.path().filename().string();
+        const bool unused = isPictureName(name) && std::find(named.begin(), named.end(), name) == named.end();
+        if (!FileSystem::isUnfinishedName(name) && !unused) continue;
         const fs::file_type type = entry.symlink_status(ec).type();
         if (type == fs::file_type::regular || type == fs::file_type::symlink) fs::remove(entry.path(), ec);
     }

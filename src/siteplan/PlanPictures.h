@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quellon {
 
@@ -38,8 +39,9 @@ public:
     bool remove(std::string_view name) const;
     // Whether a name is one the app gives its pictures.
     static bool isPictureName(std::string_view name);
-    // Removes the unfinished files that a run killed while writing a picture left in plans/.
-    void removeUnfinished() const;
+    // Removes the unfinished files that a run killed while writing a picture left in plans/,
+    // and the pictures no plan names any more (a replaced picture, a deleted project's).
+    void removeUnused(const std::vector<std::string>& named) const;
 
 private:
     const FileSystem& files_;

@@ -151,6 +151,15 @@ std::vector<PlacedCamera> PlanStore::placedCameras(long long projectId) {
     return list;
 }
 
+std::optional<std::vector<std::string>> PlanStore::pictureNames() {
+    int rc = 0;
+    const Rows rows = db_.query("SELECT Picture FROM Plan WHERE Picture IS NOT NULL", {}, &rc);
+    if (rc != Database::kOk) return std::nullopt;
+    std::vector<std::string> names;
+    for (const Row& row : rows) names.push_back(row.text("Picture"));
+    return names;
+}
+
 StoreOutcome PlanStore::touch(long long planId, long long now) {
     if (db_.exec("UPDATE Plan SET Changed = ? WHERE _id = ?", {now, planId}) != Database::kOk)
         return failure(db_, "The plan could not be saved");

@@ -26,6 +26,10 @@ public:
     // Every camera placed on any plan of the project (a camera is on one plan at most).
     std::vector<PlacedCamera> placedCameras(long long projectId);
 
+    // The picture file names every plan of every project names; nothing when they cannot be
+    // read (so that no picture is taken for unused).
+    std::optional<std::vector<std::string>> pictureNames();
+
     // The plan's name is checked; a grid's size too. `id` of the outcome names the new plan.
     StoreOutcome createPlan(const PlanRecord& plan, long long now);
     // Stores name, picture, size and scale.

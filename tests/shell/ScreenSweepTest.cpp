@@ -115,6 +115,7 @@ const std::vector<SweepCase>& sweepCases() {
         {"ProjectListViewController", "Projects", true, none},
         {"ProjectViewController", "Harbour depot", false, aProject},
         {"ProjectGroupViewController", "Full HD 1080p Day/Night IR Cube Network Camera", false, aGroup},
+        {"SitePlanViewController", "Site plans", false, aProject},
         {"AboutViewController", "About", true, none},
         {"ContactViewController", "Contact", false, none},
         {"HistoryViewController", "Power", false, savedPowerHistory},

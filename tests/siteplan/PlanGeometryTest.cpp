@@ -192,6 +192,31 @@ TEST(RegionSetOperations, RingCrossingItselfIsToldAndGivesNoRegion) {
     EXPECT_FALSE(crossesItself({{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}}));
 }
 
+// The triangles that draw a region fill exactly its ring: their areas add up to the ring's and
+// each lies inside it — for an L, a ring with a point in line, and a room's visibility polygon
+// past a pillar (many corners turning both ways).
+TEST(Triangulation, TrianglesFillExactlyTheRing) {
+    const PlanRing pillarView = visibilityPolygon({2, 5}, segmentsOf({kSquareRoom, {{4, 4}, {6, 4}, {6, 6}, {4, 6}, {4, 4}}}), 1000);
+    const PlanRing rings[] = {
+        {{0, 0}, {10, 0}, {10, 4}, {4, 4}, {4, 10}, {0, 10}},
+        {{0, 0}, {0, 10}, {4, 10}, {4, 4}, {10, 4}, {10, 0}},  // the L the other way round
+        {{0, 0}, {5, 0}, {10, 0}, {10, 10}, {0, 10}},
+        intersect(regionOf(pillarView), regionOf({{0, 0}, {10, 0}, {10, 10}, {0, 10}})).at(0).outer,
+    };
+    for (const PlanRing& ring : rings) {
+        SCOPED_TRACE(testing::Message() << ring.size() << " points");
+        const std::vector<int> triangles = triangulate(ring);
+        ASSERT_EQ(triangles.size() % 3, 0u);
+        double total = 0;
+        for (size_t i = 0; i < triangles.size(); i += 3) {
+            const PlanRing t{ring[triangles[i]], ring[triangles[i + 1]], ring[triangles[i + 2]]};
+            total += shoelace(t);
+            EXPECT_TRUE(contains(ring, {(t[0].x + t[1].x + t[2].x) / 3, (t[0].y + t[1].y + t[2].y) / 3}));
+        }
+        EXPECT_NEAR(total, shoelace(ring), 1e-9);
+    }
+}
+
 TEST(Walls, PolylineOfOnePointHasNoSegment) {
     EXPECT_TRUE(segmentsOf({{{3, 3}}}).empty());
     EXPECT_EQ(segmentsOf({{{0, 0}, {1, 0}, {1, 1}}, {{5, 5}}}).size(), 2u);

@@ -124,6 +124,7 @@ TEST_F(PlanPicturesTest, APictureIsScaledDownOnceAndNamedByTheApp) {
     EXPECT_EQ(storedFiles(), 1u);
 }
 
+// Only names of the app's own form are followed or removed; unfinished and unused pictures go.
 TEST_F(PlanPicturesTest, OnlyNamesTheAppGivesAreFollowed) {
     for (const char* name : {"../projects.db", "plan-0123456789abcdef.png/../../x", "plan-0123456789ABCDEF.png",
                              "plan-0123.png", "notes.txt", "", "plan-0123456789abcdef.gif"})
@@ -132,8 +133,12 @@ TEST_F(PlanPicturesTest, OnlyNamesTheAppGivesAreFollowed) {
     fs::create_directories(folder());
     writeFile(folder() / ".plan-0123456789abcdef.png.copy-Ab12Cd", "half a picture");
     writeFile(folder() / "plan-0123456789abcdef.png", "kept");
-    pictures.removeUnfinished();
-    EXPECT_EQ(storedFiles(), 1u);
+    writeFile(folder() / "plan-00000000000000ff.jpg", "no plan names it");
+    writeFile(folder() / "notes.txt", "not the app's");
+    pictures.removeUnused({"plan-0123456789abcdef.png"});
+    EXPECT_TRUE(fs::exists(folder() / "plan-0123456789abcdef.png"));
+    EXPECT_TRUE(fs::exists(folder() / "notes.txt"));
+    EXPECT_EQ(storedFiles(), 2u);
 }
 
 }  // namespace
