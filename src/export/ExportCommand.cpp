@@ -10,6 +10,7 @@
 #include "export/ExportDocument.h"
 #include "export/PdfExport.h"
 #include "export/ProjectExport.h"
+#include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
@@ -262,6 +263,8 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     // A mistyped folder would otherwise become a new, empty documents folder.
     if (!std::filesystem::is_directory(request.dirs.documents, error))
         return fail(err, "there is no documents folder " + request.dirs.documents.string() + " (see --documents)");
+    // The app's own check: a temporary folder that another user could swap is never used.
+    if (std::string problem; !FileSystem(request.dirs).ensureTemporaryDir(&problem)) return fail(err, problem);
 
     // While the app runs on the folder (or another export mends it) the files are read as they
     // are: mending them would undo the app's own update.

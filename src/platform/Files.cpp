@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 #include <system_error>
 
@@ -268,18 +269,18 @@ bool canWriteIn(const fs::path& dir, std::string& why) {
 
 }  // namespace
 
-bool FileSystem::ensureWritableDirs(std::string* reason) const {
-    struct Folder {
-        const char* role;
-        const fs::path& path;
-        bool mustBeOwn;
-        bool optional = false;  // an empty path: no such folder
-    };
-    // Both folders are created 0700: saved projects are the installer's own business. The
-    // temporary folder, which may lie in a folder every user can write, must be the user's own,
-    // and so must the default one's base, whose owner could swap the folders in it.
-    for (const Folder& folder : {Folder{"documents", dirs_.documents, false}, Folder{"temporary", dirs_.temporaryBase, true, true},
-                                 Folder{"temporary", dirs_.temporary, true}}) {
+namespace {
+
+struct Folder {
+    const char* role;
+    const fs::path& path;
+    bool mustBeOwn;
+    bool optional = false;  // an empty path: no such folder
+};
+
+// Creates each folder (0700) when missing and checks it; false with the first problem.
+bool ensureFolders(std::initializer_list<Folder> folders, std::string* reason) {
+    for (const Folder& folder : folders) {
         if (folder.optional && folder.path.empty()) continue;
         std::string why;
         bool ok = createFolder(folder.path, why) && (!folder.mustBeOwn || isOwnFolder(folder.path, why)) &&
@@ -290,6 +291,20 @@ bool FileSystem::ensureWritableDirs(std::string* reason) const {
         }
     }
     return true;
+}
+
+}  // namespace
+
+bool FileSystem::ensureWritableDirs(std::string* reason) const {
+    // Both folders are created 0700: saved projects are the installer's own business.
+    return ensureFolders({Folder{"documents", dirs_.documents, false}}, reason) && ensureTemporaryDir(reason);
+}
+
+bool FileSystem::ensureTemporaryDir(std::string* reason) const {
+    // The temporary folder, which may lie in a folder every user can write, must be the user's
+    // own, and so must the default one's base, whose owner could swap the folders in it.
+    return ensureFolders({Folder{"temporary", dirs_.temporaryBase, true, true}, Folder{"temporary", dirs_.temporary, true}},
+                         reason);
 }
 
 bool ensureOwnFolder(const fs::path& dir, std::string* reason) {

@@ -87,6 +87,9 @@ public:
     // that another user made (or a symbolic link planted in its place) could swap the downloads.
     // On failure `reason` is one line naming the folder and the problem.
     bool ensureWritableDirs(std::string* reason = nullptr) const;
+    // The temporary folder's part of ensureWritableDirs, for a run that only reads the documents
+    // folder (the export): it too removes what a killed run left in the temporary folder.
+    bool ensureTemporaryDir(std::string* reason = nullptr) const;
 
     // The names of the entries directly in the folder `folder` of `dir` ("" for `dir` itself),
     // read once; empty when the folder is missing or refused. A name not listed needs no look-up.

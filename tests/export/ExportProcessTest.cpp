@@ -631,6 +631,38 @@ TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPa
     }
 }
 
+// The default temporary folder's base made a link to another user's folder: the export refuses
+// it as the app does, and removes nothing through it (what a killed download would have left).
+TEST_F(ExportProcessTest, ATemporaryBaseThatIsALinkToAnotherUsersFolderIsRefusedAsTheAppRefusesIt) {
+    if (::geteuid() != 0) GTEST_SKIP() << "a folder of another user's can only be made as root";
+    const fs::path foreign = test::foreignFolder(scratch);
+    ASSERT_FALSE(foreign.empty());
+    const fs::path planted = foreign / Directories::temporaryName(documents()) / ".ProductInfo.xml.download";
+    fs::create_directories(planted.parent_path());
+    writeFile(planted, "someone else's file");
+    fs::create_directories(scratch / "run");
+    fs::create_directory_symlink(foreign, scratch / "run" / "quellon");
+    const std::string refusal = "the temporary folder " + (scratch / "run" / "quellon").string() +
+                                " is a symbolic link, not a folder of this user's own";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+    } cases[] = {
+        {"the export", {"export", "history", "--out", (scratch / "x.csv").string()}},
+        {"the app", {"--headless", "--exit-after", "500"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> args = {(test::binaryDir() / "quellon").string(), "--documents", documents().string()};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const fs::path log = scratch / "run.log";
+        EXPECT_EQ(test::runProgram(args, log, {"XDG_RUNTIME_DIR=" + (scratch / "run").string()}), 1);
+        EXPECT_NE(slurp(log).find(refusal), std::string::npos) << slurp(log);
+        EXPECT_TRUE(fs::exists(planted));
+    }
+    EXPECT_FALSE(fs::exists(scratch / "x.csv"));
+}
+
 TEST_F(ExportProcessTest, ExportingChangesNoDatabaseAndReadsACutOffUpdatesBackup) {
     // A copy of the folder whose update was cut off: product.db half imported, the backup whole.
     const fs::path docs = scratch / "documents";
