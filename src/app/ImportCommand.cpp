@@ -86,7 +86,7 @@ int runImport(const ImportRequest& request, std::ostream& out, std::ostream& err
     if (!projects.ensureOpen()) return fail(err, projects.problem());
     const size_t groups = read.content->groups.size();
     StoreOutcome added = projects.importProject(std::move(*read.content));
-    if (!added.ok()) return fail(err, added.problem);
+    if (!added.ok()) return fail(err, request.file + " cannot be added: " + added.problem);
     const std::optional<Project> project = projects.project(added.id);
     out << "quellon import: added the project \"" << (project ? project->name : "") << "\" with " << groups
         << (groups == 1 ? " group" : " groups") << "\n";

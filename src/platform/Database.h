@@ -116,27 +116,38 @@ private:
     std::unordered_map<std::string, std::unique_ptr<Statement>> cache_;
 };
 
-// Undoes the transaction unless commit() was called.
+// Undoes the transaction unless commit() was called. Inside another transaction it is a savepoint
+// of it: its commit keeps its changes for the outer transaction to commit or undo, its rollback
+// undoes only its own (a second BEGIN would fail, and its COMMIT would end the outer one).
 class Transaction {
 public:
     enum class Kind { Deferred, Immediate };
     explicit Transaction(Database& db, Kind kind = Kind::Deferred)
-        : db_(db), rc_(kind == Kind::Immediate ? db.beginImmediate() : db.begin()) {}
+        : db_(db), nested_(db.inTransaction()),
+          rc_(nested_ ? db.exec(kSavepoint) : kind == Kind::Immediate ? db.beginImmediate() : db.begin()) {}
     ~Transaction() {
-        if (rc_ == 0 && !done_) db_.rollback();
+        if (rc_ == 0 && !done_) rollback();
     }
     int beginResult() const { return rc_; }
     int commit() {
         done_ = true;
-        return db_.commit();
+        return nested_ ? db_.exec(kRelease) : db_.commit();
     }
     int rollback() {
         done_ = true;
-        return db_.rollback();
+        if (!nested_) return db_.rollback();
+        const int rc = db_.exec(kRollbackTo);
+        db_.exec(kRelease);
+        return rc;
     }
 
 private:
+    static constexpr const char* kSavepoint = "SAVEPOINT nested_transaction";
+    static constexpr const char* kRelease = "RELEASE nested_transaction";
+    static constexpr const char* kRollbackTo = "ROLLBACK TO nested_transaction";
+
     Database& db_;
+    bool nested_;
     int rc_;
     bool done_ = false;
 };

@@ -1,16 +1,29 @@
 #include "projects/ProjectDataController.h"
 
+#include <fstream>
+#include <sstream>
+
 #include <chrono>
 #include <map>
 
 #include "calculators/CalculatorDataController.h"
 #include "db/DataBaseController.h"
+#include "siteplan/PlanPictures.h"
+#include "siteplan/PlanStore.h"
 #include "app/App.h"
 #include "records/AppConstant.h"
 
 namespace quellon {
 
 namespace {
+
+std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
 
 bool sameFigures(const GroupFigures& a, const GroupFigures& b) {
     return a.bitRate == b.bitRate && a.megabytesPerDay == b.megabytesPerDay && a.maxW == b.maxW && a.poe == b.poe;
@@ -262,7 +275,27 @@ std::optional<ProjectFileContent> ProjectDataController::fileContent(long long p
     if (!store_.isOpen()) return std::nullopt;
     std::optional<Project> project = store_.project(projectId);
     if (!project) return std::nullopt;
-    return ProjectFileContent{*project, store_.groups(projectId)};
+    ProjectFileContent content{*project, store_.groups(projectId), {}};
+    // A plan's cameras name their groups by their place among the project's groups.
+    std::map<long long, long long> placeOf;
+    for (size_t i = 0; i < content.groups.size(); ++i) placeOf[content.groups[i].id] = static_cast<long long>(i);
+    PlanStore plans(store_.database());
+    const PlanPictures pictures(app_.files);
+    for (const PlanRecord& plan : plans.plans(projectId)) {
+        std::optional<PlanContent> onPlan = plans.content(plan.id);
+        if (!onPlan) continue;
+        PlanInFile inFile{*onPlan, ""};
+        std::erase_if(inFile.content.cameras, [&](const PlacedCamera& c) { return !placeOf.count(c.groupId); });
+        for (PlacedCamera& camera : inFile.content.cameras) camera.groupId = placeOf[camera.groupId];
+        if (!plan.isGrid()) {
+            std::optional<std::filesystem::path> path = pictures.pathOf(plan.picture);
+            std::optional<std::string> bytes = path ? readWholeFile(*path) : std::nullopt;
+            if (!bytes) return std::nullopt;  // a plan without its picture is no plan to hand over
+            inFile.picture = std::move(*bytes);
+        }
+        content.plans.push_back(std::move(inFile));
+    }
+    return content;
 }
 
 StoreOutcome ProjectDataController::importProject(ProjectFileContent content) {
@@ -271,7 +304,56 @@ StoreOutcome ProjectDataController::importProject(ProjectFileContent content) {
         group.figures = {};  // never taken from the file
         refresh(group);
     }
-    return store_.importProject(content.project, content.groups, now());
+    // The pictures are files: taken in first, and removed again unless everything is stored.
+    const PlanPictures pictures(app_.files);
+    std::vector<std::string> taken;
+    auto undoPictures = [&] {
+        for (const std::string& name : taken) pictures.remove(name);
+    };
+    for (PlanInFile& plan : content.plans) {
+        if (plan.content.plan.isGrid()) continue;
+        PlanPictures::Taken picture = pictures.importBytes(plan.picture);
+        if (!picture.ok() || picture.width != plan.content.plan.width || picture.height != plan.content.plan.height) {
+            undoPictures();
+            return {"The picture of the plan \"" + plan.content.plan.name + "\" cannot be used: " +
+                    (picture.ok() ? "it is not the size its plan says" : picture.problem)};
+        }
+        taken.push_back(picture.name);
+        plan.content.plan.picture = picture.name;
+    }
+    const long long stamp = now();
+    Database& db = store_.database();
+    Transaction transaction(db, Transaction::Kind::Immediate);
+    std::vector<long long> groupIds;
+    StoreOutcome added = store_.importProject(content.project, content.groups, stamp, &groupIds);
+    PlanStore plans(db);
+    for (size_t i = 0; added.ok() && i < content.plans.size(); ++i) {
+        PlanContent& plan = content.plans[i].content;
+        plan.plan.projectId = added.id;
+        StoreOutcome created = plans.createPlan(plan.plan, stamp);
+        if (!created.ok()) {
+            added = {"The plan \"" + plan.plan.name + "\" cannot be added: " + created.problem};
+            break;
+        }
+        for (PlacedCamera camera : plan.cameras) {
+            camera.groupId = groupIds.at(static_cast<size_t>(camera.groupId));
+            camera.planId = created.id;
+            if (StoreOutcome placed = plans.placeCamera(camera, stamp); !placed.ok())
+                added = {"A camera of the plan \"" + plan.plan.name + "\" cannot be placed: " + placed.problem};
+        }
+        for (PlanShape shape : plan.shapes) {
+            shape.id = 0;
+            shape.planId = created.id;
+            if (StoreOutcome saved = plans.saveShape(shape, stamp); added.ok() && !saved.ok())
+                added = {"A wall or area of the plan \"" + plan.plan.name + "\" cannot be added: " + saved.problem};
+        }
+    }
+    if (added.ok() && transaction.commit() != Database::kOk) added = {"The project could not be saved: " + db.errorMessage()};
+    if (!added.ok()) {
+        if (db.inTransaction()) transaction.rollback();
+        undoPictures();
+    }
+    return added;
 }
 
 StoreOutcome ProjectDataController::addGroup(long long projectId, ProjectGroup group) {

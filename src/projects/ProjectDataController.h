@@ -82,6 +82,8 @@ public:
     // Adds a project file's project with its groups in one transaction, each group's figures
     // computed from its settings with this catalogue (a model it does not have is marked, without
     // figures); a taken name becomes "NAME (2)", ... The outcome's id is the new project's.
+    // Its plans come along in the same transaction, each picture taken in as a new plan's is (and
+    // removed again when the import fails).
     StoreOutcome importProject(ProjectFileContent content);
 
     // The figures of a group from its settings when the catalogue has its model; else the

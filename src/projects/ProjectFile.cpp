@@ -183,6 +183,80 @@ Project projectFrom(const json& object) {
     return p;
 }
 
+json pointJson(const PlanPoint& point) { return {{"x", point.x}, {"y", point.y}}; }
+PlanPoint pointFrom(const json& object) { return {object.at("x").get<double>(), object.at("y").get<double>()}; }
+
+// A plan's picture in the archive: plans/1.png, plans/2.jpg, ... by the plan's place.
+std::string pictureEntry(size_t index, const std::string& storedName) {
+    const bool jpeg = storedName.size() > 4 && storedName.compare(storedName.size() - 4, 4, ".jpg") == 0;
+    return std::string("plans/") + std::to_string(index + 1) + (jpeg ? ".jpg" : ".png");
+}
+
+json planJson(const PlanInFile& plan, size_t index) {
+    const PlanRecord& p = plan.content.plan;
+    json cameras = json::array(), shapes = json::array();
+    for (const PlacedCamera& c : plan.content.cameras)
+        cameras.push_back({{"group", c.groupId},
+                           {"number", c.number},
+                           {"at", pointJson(c.at)},
+                           {"headingDeg", c.headingDeg},
+                           {"mountingHeight", c.mounting.mountingHeight},
+                           {"targetHeight", c.mounting.targetHeight},
+                           {"tiltDeg", c.mounting.tiltDeg},
+                           {"aimDistance", c.aimDistance ? json(*c.aimDistance) : json(nullptr)}});
+    for (const PlanShape& shape : plan.content.shapes) {
+        json points = json::array();
+        for (const PlanPoint& point : shape.points) points.push_back(pointJson(point));
+        shapes.push_back({{"kind", shape.kind == ShapeKind::Wall ? "wall" : "area"},
+                          {"name", shape.name},
+                          {"points", std::move(points)}});
+    }
+    json scale = nullptr;
+    if (p.scaleLine)
+        scale = {{"a", pointJson(p.scaleLine->a)}, {"b", pointJson(p.scaleLine->b)}, {"metres", p.scaleLine->metres}};
+    return {{"name", p.name},
+            {"picture", p.isGrid() ? json(nullptr) : json(pictureEntry(index, p.picture))},
+            {"width", p.width},
+            {"height", p.height},
+            {"metresPerUnit", p.metresPerUnit ? json(*p.metresPerUnit) : json(nullptr)},
+            {"scaleLine", std::move(scale)},
+            {"cameras", std::move(cameras)},
+            {"shapes", std::move(shapes)}};
+}
+
+// A plan of project.json; its picture's entry name in `pictureEntryName` (empty for a grid).
+PlanContent planFrom(const json& object, std::string& pictureEntryName) {
+    PlanContent content;
+    PlanRecord& p = content.plan;
+    p.name = object.at("name").get<std::string>();
+    pictureEntryName = object.at("picture").is_null() ? "" : object.at("picture").get<std::string>();
+    p.picture = pictureEntryName;  // not a grid; the stored name is given when the picture is taken in
+    p.width = object.at("width").get<double>();
+    p.height = object.at("height").get<double>();
+    if (!object.at("metresPerUnit").is_null()) p.metresPerUnit = object.at("metresPerUnit").get<double>();
+    if (const json& scale = object.at("scaleLine"); !scale.is_null())
+        p.scaleLine = ScaleLine{pointFrom(scale.at("a")), pointFrom(scale.at("b")), scale.at("metres").get<double>()};
+    for (const json& c : object.at("cameras")) {
+        PlacedCamera camera;
+        camera.groupId = c.at("group").get<long long>();
+        camera.number = c.at("number").get<int>();
+        camera.at = pointFrom(c.at("at"));
+        camera.headingDeg = c.at("headingDeg").get<double>();
+        camera.mounting = {c.at("mountingHeight").get<double>(), c.at("targetHeight").get<double>(),
+                           c.at("tiltDeg").get<double>()};
+        if (!c.at("aimDistance").is_null()) camera.aimDistance = c.at("aimDistance").get<double>();
+        content.cameras.push_back(camera);
+    }
+    for (const json& s : object.at("shapes")) {
+        PlanShape shape;
+        shape.kind = s.at("kind") == "wall" ? ShapeKind::Wall : ShapeKind::Area;
+        shape.name = s.at("name").get<std::string>();
+        for (const json& point : s.at("points")) shape.points.push_back(pointFrom(point));
+        content.shapes.push_back(std::move(shape));
+    }
+    return content;
+}
+
 // How deep arrays and objects nest in a JSON text (brackets inside strings do not count), so
 // that a hostile file is refused before a parser walks it.
 int nestingDepth(std::string_view text) {
@@ -221,17 +295,24 @@ const JsonSchema& schema() {
 std::string projectJson(const ProjectFileContent& content) {
     json groups = json::array();
     for (const ProjectGroup& group : content.groups) groups.push_back(groupJson(group));
+    json plans = json::array();
+    for (size_t i = 0; i < content.plans.size(); ++i) plans.push_back(planJson(content.plans[i], i));
     json document = {{"format", kProjectFileFormat},
                      {"formatVersion", kProjectFileVersion},
                      {"writtenBy", std::string("Quellon ") + QUELLON_VERSION},
                      {"project", projectFieldsJson(content.project)},
-                     {"groups", std::move(groups)}};
+                     {"groups", std::move(groups)},
+                     {"plans", std::move(plans)}};
     // Texts that are not UTF-8 are written with U+FFFD, as every other export writes them.
     return document.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }
 
 std::optional<std::string> projectFileBytes(const ProjectFileContent& content, std::string* problem) {
-    return writeZip({ZipEntry{kProjectJsonName, projectJson(content)}}, problem);
+    std::vector<ZipEntry> entries{ZipEntry{kProjectJsonName, projectJson(content)}};
+    for (size_t i = 0; i < content.plans.size(); ++i)
+        if (!content.plans[i].content.plan.isGrid())
+            entries.push_back(ZipEntry{pictureEntry(i, content.plans[i].content.plan.picture), content.plans[i].picture});
+    return writeZip(entries, problem);
 }
 
 ProjectFileRead readProjectJson(std::string_view text) {
@@ -252,6 +333,17 @@ ProjectFileRead readProjectJson(std::string_view text) {
     if (std::string problem = projectNameProblem(content.project.name); !problem.empty())
         return refused("the project's name is not usable: " + problem);
     for (const json& group : document.at("groups")) content.groups.push_back(groupFrom(group));
+    for (const json& plan : document.at("plans")) {
+        PlanInFile inFile;
+        inFile.content = planFrom(plan, inFile.picture);  // the entry's name until the archive is read
+        for (const PlacedCamera& camera : inFile.content.cameras)
+            if (camera.groupId < 0 || static_cast<size_t>(camera.groupId) >= content.groups.size() ||
+                camera.number > content.groups[camera.groupId].quantity)
+                return refused("the plan \"" + inFile.content.plan.name + "\" places camera " +
+                               std::to_string(camera.number) + " of group " + std::to_string(camera.groupId) +
+                               ", which the file does not have");
+        content.plans.push_back(std::move(inFile));
+    }
     return ProjectFileRead{std::move(content), ""};
 }
 
@@ -262,7 +354,16 @@ ProjectFileRead readProjectFile(std::string_view bytes) {
     if (!archive->has(kProjectJsonName)) return refused("the archive holds no project.json");
     std::optional<std::string> text = archive->read(kProjectJsonName, kProjectJsonLimit, &problem);
     if (!text) return refused(problem);
-    return readProjectJson(*text);
+    ProjectFileRead read = readProjectJson(*text);
+    if (!read.content) return read;
+    // Each plan's picture from the entry project.json names (checked as a picture when it is taken in).
+    for (PlanInFile& plan : read.content->plans) {
+        if (plan.picture.empty()) continue;
+        std::optional<std::string> picture = archive->read(plan.picture, kPlanPictureLimit, &problem);
+        if (!picture) return refused(problem);
+        plan.picture = std::move(*picture);
+    }
+    return read;
 }
 
 ProjectFileRead readProjectFileAt(const std::filesystem::path& path) {

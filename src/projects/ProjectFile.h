@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "projects/ProjectRecords.h"
+#include "siteplan/PlanRecords.h"
 
 namespace quellon {
 
@@ -22,11 +23,20 @@ inline constexpr const char* kProjectFileExtension = ".quellon";
 inline constexpr const char* kProjectJsonName = "project.json";
 inline constexpr const char* kProjectFileMimeType = "application/x-quellon-project";
 
-// What a project file carries: the project's fields and its groups in their order (settings,
-// model, names and quantity; ids, figures and the catalogue mark are not carried).
+// A site plan as a project file carries it: everything on it, its cameras naming their groups by
+// their place in the file's groups (PlacedCamera::groupId is that index), and its picture's bytes
+// (none for a grid).
+struct PlanInFile {
+    PlanContent content;
+    std::string picture;
+};
+
+// What a project file carries: the project's fields, its groups in their order (settings, model,
+// names and quantity; ids, figures and the catalogue mark are not carried) and its site plans.
 struct ProjectFileContent {
     Project project;
     std::vector<ProjectGroup> groups;
+    std::vector<PlanInFile> plans;
 };
 
 // project.json of a project, and the whole file.
@@ -52,5 +62,6 @@ std::string_view projectFileSchema();
 // Limits a file is held to.
 inline constexpr size_t kProjectJsonLimit = 10'000'000;
 inline constexpr int kProjectJsonDepthLimit = 64;
+inline constexpr uint64_t kPlanPictureLimit = 50'000'000;
 
 }  // namespace quellon

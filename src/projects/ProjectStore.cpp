@@ -358,7 +358,8 @@ std::string ProjectStore::freeName(const std::string& typed) {
     }
 }
 
-StoreOutcome ProjectStore::importProject(const Project& p, const std::vector<ProjectGroup>& groups, long long now) {
+StoreOutcome ProjectStore::importProject(const Project& p, const std::vector<ProjectGroup>& groups, long long now,
+                                         std::vector<long long>* groupIds) {
     if (std::string problem = projectNameProblem(p.name); !problem.empty()) return {problem};
     for (const ProjectGroup& g : groups)
         if (g.quantity < 1) return {"The quantity must be at least 1"};
@@ -375,8 +376,11 @@ StoreOutcome ProjectStore::importProject(const Project& p, const std::vector<Pro
     if (!updated.ok()) return updated;
     if (db_.exec("UPDATE Project SET Created = ? WHERE _id = ?", {p.created, created.id}) != Database::kOk)
         return failure(db_, "The project could not be saved");
-    for (const ProjectGroup& g : groups)
-        if (insertGroup(g, created.id) == 0) return failure(db_, "The project could not be saved");
+    for (const ProjectGroup& g : groups) {
+        const long long id = insertGroup(g, created.id);
+        if (id == 0) return failure(db_, "The project could not be saved");
+        if (groupIds) groupIds->push_back(id);
+    }
     if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be saved");
     return {"", created.id};
 }

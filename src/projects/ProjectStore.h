@@ -61,7 +61,9 @@ public:
     // Adds a whole project (a project file's) with its groups, their figures and settings as
     // given, in one transaction: nothing is written when any part fails. A name another project
     // has becomes "NAME (2)", "NAME (3)", ...; the project's changed time is `now`.
-    StoreOutcome importProject(const Project& project, const std::vector<ProjectGroup>& groups, long long now);
+    // `groupIds` (when given) takes the new groups' ids in their order.
+    StoreOutcome importProject(const Project& project, const std::vector<ProjectGroup>& groups, long long now,
+                               std::vector<long long>* groupIds = nullptr);
     // `name`, or the first of "name (2)", "name (3)", ... that no project has (within the name's
     // length limit).
     std::string freeName(const std::string& name);

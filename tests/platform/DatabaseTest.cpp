@@ -68,6 +68,31 @@ TEST_F(DatabaseTest, PreparedStatementsAreReusedAndTransactionsRollBack) {
     EXPECT_EQ(db.query("SELECT count(*) AS n FROM t")[0].get("n").toInteger(), 1);
 }
 
+// A transaction begun inside another is part of it: committing the inner one neither ends nor
+// commits the outer, and each rollback undoes its own changes only.
+TEST_F(DatabaseTest, ATransactionInsideAnotherIsPartOfIt) {
+    db.exec("CREATE TABLE t (a INTEGER PRIMARY KEY)");
+    auto count = [&] { return db.query("SELECT count(*) AS n FROM t")[0].get("n").toInteger(); };
+    {
+        Transaction outer(db);
+        db.exec("INSERT INTO t VALUES (1)");
+        {
+            Transaction inner(db);
+            db.exec("INSERT INTO t VALUES (2)");
+            EXPECT_EQ(inner.commit(), SQLITE_OK);
+        }
+        EXPECT_TRUE(db.inTransaction());
+        {
+            Transaction undone(db);
+            db.exec("INSERT INTO t VALUES (3)");
+        }
+        EXPECT_EQ(count(), 2);
+        // No commit: the inner transaction's row goes with the outer one.
+    }
+    EXPECT_FALSE(db.inTransaction());
+    EXPECT_EQ(count(), 0);
+}
+
 TEST_F(DatabaseTest, ForeignFileIsNotUsable) {
     db.close();
     writeFile(dir / "junk.db", std::string(4096, 'x'));

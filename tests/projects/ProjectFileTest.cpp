@@ -13,6 +13,8 @@
 #include "projects/ProjectFile.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"
+#include "siteplan/PlanPictures.h"
+#include "siteplan/PlanStore.h"
 
 namespace quellon {
 namespace {
@@ -58,6 +60,50 @@ protected:
         p.uplinkPorts = 2;
         p.switchStandard = PoeStandard::Bt3;
         ASSERT_TRUE(projects.updateProject(p).ok());
+        addPlans();
+    }
+
+    // A photo plan with two cameras, a wall and an area, and a grid plan with one camera.
+    void addPlans() {
+        const std::vector<ProjectGroup> groups = projects.view(projectId)->groups;
+        PlanStore plans(projects.database());
+        const PlanPictures::Taken photo =
+            PlanPictures(app->files).importBytes(slurp(test::sourceDir() / "tests/siteplan/pictures/photo.jpg"));
+        ASSERT_TRUE(photo.ok()) << photo.problem;
+        PlanRecord ground;
+        ground.projectId = projectId;
+        ground.name = "Ground floor";
+        ground.picture = photo.name;
+        ground.width = photo.width;
+        ground.height = photo.height;
+        ground.scaleLine = ScaleLine{{10, 20}, {110, 20}, 5};
+        ground.metresPerUnit = 0.05;
+        const StoreOutcome made = plans.createPlan(ground, 1000);
+        ASSERT_TRUE(made.ok()) << made.problem;
+        PlanRecord yard;
+        yard.projectId = projectId;
+        yard.name = "Yard";
+        yard.width = 4000;
+        yard.height = 2500;
+        yard.metresPerUnit = kGridMetresPerUnit;
+        const StoreOutcome grid = plans.createPlan(yard, 1001);
+        ASSERT_TRUE(grid.ok()) << grid.problem;
+        for (const PlacedCamera& camera :
+             {PlacedCamera{groups[0].id, 3, made.id, {25.5, 30.25}, 135, CameraMounting{4.5, 1.6, 25}, 12.5},
+              PlacedCamera{groups[1].id, 1, made.id, {10, 20}, 270, CameraMounting{3, 1.5, 10}, std::nullopt},
+              PlacedCamera{groups[3].id, 2, grid.id, {2000, 1000}, 90, CameraMounting{6, 1.6, 15}, std::nullopt}})
+            ASSERT_TRUE(plans.placeCamera(camera, 1002).ok());
+        ASSERT_TRUE(plans.saveShape(PlanShape{0, made.id, ShapeKind::Wall, "", {{0, 0}, {50, 0}, {50, 40}}}, 1003).ok());
+        ASSERT_TRUE(
+            plans.saveShape(PlanShape{0, made.id, ShapeKind::Area, "Entrance", {{1, 1}, {9, 1}, {9, 6}, {1, 6}}}, 1004).ok());
+    }
+    // The pictures in the documents folder's plans/.
+    size_t planPictures() {
+        size_t count = 0;
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(root / "documents" / PlanPictures::kFolder, ec))
+            count += PlanPictures::isPictureName(entry.path().filename().string());
+        return count;
     }
 
     Directories dirs() { return test::testDirectories(root.path(), root / "resources"); }
@@ -123,12 +169,16 @@ TEST_F(ProjectFileTest, AProjectSavedAndImportedGivesTheSameReport) {
     after.project.name = before.project.name;
     after.project.changed = before.project.changed;
     EXPECT_EQ(projectJson(after), projectJson(before));
+    ASSERT_EQ(after.plans.size(), 2u);
+    EXPECT_FALSE(after.plans[0].picture.empty());  // re-encoded when it was taken in; its size is in the JSON
+    EXPECT_EQ(planPictures(), 2u);
 }
 
 TEST_F(ProjectFileTest, AnImportComputesEveryFigureAndKeepsAModelTheCatalogueLacks) {
     ProjectFileContent file = content();
     const GroupFigures computed = projects.view(projectId)->groups[0].figures;
     file.groups.resize(2);
+    file.plans.clear();
     file.groups[0].figures = GroupFigures{999.0, 999.0, 999.0, PoeSupport::No};  // not what the settings give
     file.groups[1].modelNo = "Z-999";
     file.groups[1].productName = "Discontinued bullet";
@@ -147,14 +197,16 @@ TEST_F(ProjectFileTest, AnImportComputesEveryFigureAndKeepsAModelTheCatalogueLac
 }
 
 TEST_F(ProjectFileTest, ATakenNameGetsTheNextFreeNumberWithinTheNameLimit) {
-    const std::string json = projectJson(content());
+    ProjectFileContent withoutPlans = content();
+    withoutPlans.plans.clear();
+    const std::string json = projectJson(withoutPlans);
     for (const char* expected : {"Harbour depot (2)", "Harbour depot (3)"}) {
         StoreOutcome added = projects.importProject(*readProjectJson(json).content);
         ASSERT_TRUE(added.ok()) << added.problem;
         EXPECT_EQ(projects.project(added.id)->name, expected);
     }
     // A name of 100 characters (the last one two bytes long) gives up its end for the number.
-    ProjectFileContent longName = content();
+    ProjectFileContent longName = withoutPlans;
     longName.project.name = std::string(99, 'a') + "é";
     ASSERT_TRUE(projects.createProject(longName.project.name).ok());
     StoreOutcome added = projects.importProject(*readProjectJson(projectJson(longName)).content);
@@ -218,6 +270,10 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedAndLeaveProjectsDbAsItWas) {
         {"schema-quantity.quellon", "does not match the project file's schema: /groups/0/quantity: is 0, less than 1"},
         {"schema-missing.quellon", "schema: /groups/0/bandwidth: has no \"codec\""},
         {"schema-unknown-field.quellon", "schema: /groups/0: has a field \"bitRate\" that this version does not know"},
+        {"plan-picture-missing.quellon", "the archive holds no plans/1.jpg"},
+        {"plan-picture-not-a-picture.quellon", "The picture of the plan \"Ground floor\" cannot be used: "},
+        {"plan-camera-of-no-group.quellon",
+         "the plan \"Ground floor\" places camera 3 of group 9, which the file does not have"},
     };
     projects.close();  // every change on the file itself
     const fs::path db = root / "documents" / ProjectStore::kFileName;
@@ -226,9 +282,10 @@ TEST_F(ProjectFileTest, HostileFilesAreRefusedAndLeaveProjectsDbAsItWas) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
         EXPECT_EQ(importFrom(folder / c.file), 1);
-        EXPECT_NE(lastError.find(std::string(c.file) + " cannot be opened: "), std::string::npos) << lastError;
+        EXPECT_NE(lastError.find(std::string(c.file) + " cannot be "), std::string::npos) << lastError;
         EXPECT_NE(lastError.find(c.message), std::string::npos) << lastError;
         EXPECT_EQ(slurp(db), before);
+        EXPECT_EQ(planPictures(), 1u) << "no picture of a refused file is kept";
     }
     EXPECT_EQ(importFrom(folder / "missing.quellon"), 1);
     EXPECT_NE(lastError.find("No such file or directory"), std::string::npos) << lastError;

@@ -81,3 +81,9 @@ archive("schema-missing.quellon", project(missing_codec))
 with_figures = json.loads(valid_text)
 with_figures["groups"][0]["bitRate"] = 1000
 archive("schema-unknown-field.quellon", project(with_figures))
+# The plans: the photo plan's picture is plans/1.jpg in a valid file.
+archive("plan-picture-missing.quellon", project(valid))
+archive("plan-picture-not-a-picture.quellon", project(valid) + [("plans/1.jpg", "not a picture at all")])
+no_group = json.loads(valid_text)
+no_group["plans"][0]["cameras"][0]["group"] = 9
+archive("plan-camera-of-no-group.quellon", project(no_group) + [("plans/1.jpg", "x")])
