@@ -26,7 +26,10 @@ constexpr AboutRow kRows[] = {
     {"Contact", ABOUT_CONTACT},
     {"Update", ABOUT_UPDATE},
     {"Units", ABOUT_UNITS},
+    {"Density levels", ABOUT_DENSITY_LEVELS},
 };
+
+bool isSettingRow(int itemType) { return itemType == ABOUT_UNITS || itemType == ABOUT_DENSITY_LEVELS; }
 
 bool isVersionRow(int itemType) {
     return itemType == APP_VERSION || itemType == APP_DATABASE_VERSION || itemType == APP_RELEASE_DATE;
@@ -63,9 +66,10 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
     if (itemType == ABOUT_CONTACT) return forwardRow(app_, record.text("name"), kRowTextSize);
     Display& display = app_.display;
     auto row = darkRowWithText(app_, record.text("name"), kRowTextSize);
-    if (isVersionRow(itemType) || itemType == ABOUT_UNITS) {
+    if (isVersionRow(itemType) || isSettingRow(itemType)) {
         std::string shown = unitsName(app_.settings->units());
-        if (itemType != ABOUT_UNITS) {
+        if (itemType == ABOUT_DENSITY_LEVELS) shown = densityStandardChoiceName(app_.settings->densityStandard());
+        if (!isSettingRow(itemType)) {
             const std::optional<Choice> information = app_.DataController->getAppInformation(itemType);
             shown = information ? information->name : "No data";
         }
@@ -74,6 +78,7 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
         placeAtRowEnd(app_, *value);
         row->insert(value);
         if (itemType == ABOUT_UNITS) unitsText_ = value;
+        if (itemType == ABOUT_DENSITY_LEVELS) densityText_ = value;
     } else if (itemType == ABOUT_UPDATE) {
         updateButton_ =
             Button::create(display, {.id = "update",
@@ -93,6 +98,7 @@ bool AboutViewController::onRowReleased(const TouchEvent& event) {
     const long long itemType = row->data.get("itemType").toInteger();
     if (itemType == ABOUT_CONTACT) app_.SeceneController->changeScene({"ContactViewController", "Contact"});
     if (itemType == ABOUT_UNITS) toggleUnits();
+    if (itemType == ABOUT_DENSITY_LEVELS) toggleDensityStandard();
     return true;
 }
 
@@ -102,6 +108,18 @@ void AboutViewController::toggleUnits() {
     settings.setUnits(settings.units() == Units::Metric ? Units::Imperial : Units::Metric);
     if (auto text = unitsText_.lock()) {
         text->setText(unitsName(settings.units()));
+        placeAtRowEnd(app_, *text);
+    }
+}
+
+// A tap switches between the two editions' levels; the row shows the one now in force.
+void AboutViewController::toggleDensityStandard() {
+    AppSettings& settings = *app_.settings;
+    settings.setDensityStandard(settings.densityStandard() == DensityStandard::Iec62676_2025
+                                    ? DensityStandard::Iec62676_2014
+                                    : DensityStandard::Iec62676_2025);
+    if (auto text = densityText_.lock()) {
+        text->setText(std::string(densityStandardChoiceName(settings.densityStandard())));
         placeAtRowEnd(app_, *text);
     }
 }

@@ -38,11 +38,13 @@ private:
     bool onRowReleased(const TouchEvent& event);
     bool onUpdateReleased();
     void toggleUnits();
+    void toggleDensityStandard();
 
     App& app_;
     std::shared_ptr<ListView> list_;
     std::shared_ptr<Button> updateButton_;
     std::weak_ptr<Text> unitsText_;
+    std::weak_ptr<Text> densityText_;
 };
 
 }  // namespace quellon

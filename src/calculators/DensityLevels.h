@@ -12,11 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "records/DensityStandard.h"  // DensityStandard, densityStandardName
+
 namespace quellon {
-
-enum class DensityStandard { Iec62676_2025, Iec62676_2014 };
-
-inline constexpr DensityStandard kDefaultDensityStandard = DensityStandard::Iec62676_2025;
 
 struct DensityLevel {
     std::string_view name;   // "Perceive"
@@ -26,13 +24,6 @@ struct DensityLevel {
 
 // The standard's levels from the highest density to the lowest.
 std::span<const DensityLevel> densityLevels(DensityStandard standard);
-
-// "IEC 62676-4:2025" / "IEC 62676-4:2014": the name reports and exports carry.
-std::string_view densityStandardName(DensityStandard standard);
-// "IEC 62676-4:2025 (seven levels)" / "IEC 62676-4:2014 (DORI)": the choice on the About screen.
-std::string_view densityStandardChoiceName(DensityStandard standard);
-// The standard a name of densityStandardName gives; nothing for any other text.
-std::optional<DensityStandard> densityStandardFromName(std::string_view name);
 
 // The highest level a density reaches; nothing below the lowest level.
 const DensityLevel* highestLevelReached(DensityStandard standard, double pixelsPerMetre);

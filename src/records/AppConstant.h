@@ -106,6 +106,7 @@ inline constexpr int APP_RELEASE_DATE = 102;
 inline constexpr int ABOUT_CONTACT = 103;
 inline constexpr int ABOUT_UPDATE = 104;
 inline constexpr int ABOUT_UNITS = 120;  // metric or imperial lengths
+inline constexpr int ABOUT_DENSITY_LEVELS = 121;  // the edition of IEC 62676-4 the levels follow
 
 // Results of the update service.
 inline constexpr int APP_UPDATE_LATEST = 105;

@@ -1,12 +1,14 @@
 #pragma once
 // The user's own settings that last across restarts, kept in a small text file in the documents
-// folder ("settings.txt", one "key=value" line each). Today one setting: the units lengths are
-// shown and typed in. A missing file means the defaults; a line the app does not know is left
+// folder ("settings.txt", one "key=value" line each): the units lengths are shown and typed in,
+// and the edition of IEC 62676-4 whose pixel-density levels the lens pictures, the history and
+// the reports grade by. A missing file means the defaults; a line the app does not know is left
 // out (the console names its number and length), so a damaged file never stops the start.
 
 #include <cstddef>
 #include <string>
 
+#include "records/DensityStandard.h"
 #include "records/Units.h"
 
 namespace quellon {
@@ -23,19 +25,33 @@ public:
     // Reads the file, if there is one.
     AppSettings(const FileSystem& files, Console& console);
 
-    Units units() const { return units_; }
-    // Applies at once and writes the file; false (with a console line) when the file could not
-    // be written, the setting then lasting for this run only.
-    bool setUnits(Units units);
+    // Everything the file keeps.
+    struct Values {
+        Units units = Units::Metric;
+        DensityStandard densityStandard = kDefaultDensityStandard;
+        bool operator==(const Values&) const = default;
+    };
 
-    // The file's text for these settings, and the settings a text gives (unknown lines ignored).
-    static std::string fileText(Units units);
-    static Units unitsFromText(const std::string& text, Console* console);
+    Units units() const { return values_.units; }
+    DensityStandard densityStandard() const { return values_.densityStandard; }
+    // Each applies at once and writes the file; false (with a console line) when the file could
+    // not be written, the setting then lasting for this run only.
+    bool setUnits(Units units);
+    bool setDensityStandard(DensityStandard standard);
+
+    // The file's text for these settings, and the settings a text gives (unknown lines ignored,
+    // said on the console when one is given; a setting the text lacks keeps its default).
+    static std::string fileText(const Values& values);
+    static Values valuesFromText(const std::string& text, Console* console);
+    static std::string fileText(Units units) { return fileText(Values{units}); }
+    static Units unitsFromText(const std::string& text, Console* console) { return valuesFromText(text, console).units; }
 
 private:
+    bool write();
+
     const FileSystem& files_;
     Console& console_;
-    Units units_ = Units::Metric;
+    Values values_;
 };
 
 // "Metric" / "Imperial", as the About screen shows the setting.

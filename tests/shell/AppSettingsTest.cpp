@@ -36,18 +36,55 @@ TEST(AppSettingsFile, UnitsComeFromTheFileAndUnknownLinesAreIgnored) {
         EXPECT_EQ(AppSettings::unitsFromText(AppSettings::fileText(units), nullptr), units);
 }
 
+// The density levels' edition: today's by default, the other one when the file names it; a line
+// naming no edition is left out and the other settings still apply.
+TEST(AppSettingsFile, DensityLevelsComeFromTheFile) {
+    using Values = AppSettings::Values;
+    struct Case {
+        const char* text;
+        Values values;
+        bool complains;
+    } cases[] = {
+        {"", {Units::Metric, DensityStandard::Iec62676_2025}, false},
+        {"units=imperial\n", {Units::Imperial, DensityStandard::Iec62676_2025}, false},
+        {"density-levels=IEC 62676-4:2014\r\n", {Units::Metric, DensityStandard::Iec62676_2014}, false},
+        {"density-levels=IEC 62676-4:2014\ndensity-levels=IEC 62676-4:2025\n",
+         {Units::Metric, DensityStandard::Iec62676_2025}, false},
+        {"density-levels=DORI\nunits=imperial\n", {Units::Imperial, DensityStandard::Iec62676_2025}, true},
+        {"density-levels=\n", {Units::Metric, DensityStandard::Iec62676_2025}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Console console(false);
+        const Values read = AppSettings::valuesFromText(c.text, &console);
+        EXPECT_EQ(read.units, c.values.units);
+        EXPECT_EQ(read.densityStandard, c.values.densityStandard);
+        EXPECT_EQ(!console.lines().empty(), c.complains);
+    }
+    for (Units units : {Units::Metric, Units::Imperial})
+        for (DensityStandard standard : {DensityStandard::Iec62676_2025, DensityStandard::Iec62676_2014})
+            EXPECT_TRUE(AppSettings::valuesFromText(AppSettings::fileText(Values{units, standard}), nullptr) ==
+                        (Values{units, standard}));
+}
+
 // A setting is written at once and read by the next start; a folder that cannot take the file
 // keeps the setting for this run and says so.
-TEST(AppSettingsFile, ASetUnitLastsUntilTheNextStartOrForThisRunWhenItCannotBeWritten) {
+TEST(AppSettingsFile, ASettingLastsUntilTheNextStartOrForThisRunWhenItCannotBeWritten) {
     test::TempDir root;
     FileSystem files(test::testDirectories(root.path()));
     ASSERT_TRUE(files.ensureWritableDirs());
     Console console(false);
     AppSettings settings(files, console);
     EXPECT_EQ(settings.units(), Units::Metric);
+    EXPECT_EQ(settings.densityStandard(), DensityStandard::Iec62676_2025);
     EXPECT_TRUE(settings.setUnits(Units::Imperial));
-    EXPECT_EQ(*files.read(AppSettings::kFileName, BaseDir::Documents), "units=imperial\n");
+    EXPECT_EQ(*files.read(AppSettings::kFileName, BaseDir::Documents),
+              "units=imperial\ndensity-levels=IEC 62676-4:2025\n");
     EXPECT_EQ(AppSettings(files, console).units(), Units::Imperial);
+    EXPECT_TRUE(settings.setDensityStandard(DensityStandard::Iec62676_2014));
+    const AppSettings restarted(files, console);
+    EXPECT_EQ(restarted.units(), Units::Imperial);
+    EXPECT_EQ(restarted.densityStandard(), DensityStandard::Iec62676_2014);
     EXPECT_TRUE(console.lines().empty());
 
     std::filesystem::remove_all(files.root(BaseDir::Documents));
@@ -71,7 +108,7 @@ TEST(AppSettingsFile, ASettingReplacesALinkPlantedUnderTheFileNeverItsTarget) {
     EXPECT_TRUE(settings.setUnits(Units::Imperial));
     EXPECT_EQ(*readFile(other), "not a setting\n");
     EXPECT_FALSE(std::filesystem::is_symlink(settingsFile));
-    EXPECT_EQ(*readFile(settingsFile), "units=imperial\n");
+    EXPECT_EQ(*readFile(settingsFile), AppSettings::fileText(Units::Imperial));
 }
 
 // A file far larger than settings ever are is not read: the defaults, and one line that says why.
