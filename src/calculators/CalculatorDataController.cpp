@@ -8,6 +8,7 @@
 #include "db/DataBaseController.h"
 #include "app/App.h"
 #include "records/AppConstant.h"
+#include "records/AppSettings.h"
 
 namespace quellon {
 
@@ -74,6 +75,9 @@ Choice* lensField(CalculatorDataController& c, int itemType) {
         case LENS_HEIGHT: return &c.LensData.Height;
         case LENS_WIDTH: return &c.LensData.Width;
         case LENS_FOCAL_LENGTH: return &c.LensData.FocalLength;
+        case LENS_MOUNTING_HEIGHT: return &c.LensData.MountingHeight;
+        case LENS_TARGET_HEIGHT: return &c.LensData.TargetHeight;
+        case LENS_TILT: return &c.LensData.Tilt;
         default: return commonField(c.LensData, itemType);
     }
 }
@@ -149,6 +153,11 @@ std::optional<Choice> CalculatorDataController::getPowerDataAtItem(int itemType)
 }
 
 std::optional<Choice> CalculatorDataController::getLensDataAtItem(int itemType) const {
+    // The aim is the tilt seen as a distance; "-" while the tilt aims at no ground distance.
+    if (itemType == LENS_AIM_DISTANCE) {
+        const std::optional<double> aim = aimDistanceOf(LensData);
+        return aim ? Choice{numberText(*aim), *aim} : Choice{"", Value()};
+    }
     return copyOf(lensField(const_cast<CalculatorDataController&>(*this), itemType));
 }
 
@@ -235,6 +244,14 @@ void CalculatorDataController::setPowerDataWhenEditOver(const SettingData& setti
 }
 
 void CalculatorDataController::setLensDataWhenEditOver(const SettingData& setting) {
+    // An aim sets the tilt that points the picture's centre there; one that cannot be reached
+    // changes nothing.
+    if (setting.itemType == LENS_AIM_DISTANCE) {
+        if (!setting.value.isNumber()) return;
+        if (const std::optional<double> tilt = tiltToAimAt(LensData, setting.value.toReal()))
+            LensData.Tilt = Choice{numberText(*tilt), *tilt};
+        return;
+    }
     Choice* field = lensField(*this, setting.itemType);
     if (!field) return;
     const Value modelBefore = LensData.Model.value;
@@ -444,7 +461,7 @@ int CalculatorDataController::calculateUserData(int calculator) {
             break;
         case HISTORY_LENS:
             kept = &lensResult_;
-            result = calculateLens(db, LensData, &rc);
+            result = calculateLens(db, LensData, &rc, app_.settings->densityStandard());
             break;
         case HISTORY_SYSTEM_SELECTOR:
             kept = &systemSelectorResult_;
@@ -480,7 +497,7 @@ std::optional<int> CalculatorDataController::saveCurrentRecord(int calculator) {
 }
 
 std::optional<HistoryData> CalculatorDataController::getHistoryData(int kind, long long resultId) {
-    return historyDisplayData(*app_.DBController, kind, resultId);
+    return historyDisplayData(*app_.DBController, kind, resultId, app_.settings->densityStandard());
 }
 
 // --- The catalogue's current product and lists ---------------------------------------------------

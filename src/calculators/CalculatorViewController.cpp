@@ -217,6 +217,7 @@ ObjectPtr CalculatorViewController::drawNumberBox(int itemType, const std::strin
     boxText->x = box->x;
     boxText->tag = itemType;  // the value handler learns the row's item from the shown text
     group->insert(boxText);
+    boxes_.emplace_back(itemType, boxText);
     std::weak_ptr<Text> weakText = boxText;
     box->setTapHandler([this, weakText, label](const TouchEvent&) {
         if (auto text = weakText.lock()) openNumberPopUp(text, label);
@@ -271,7 +272,20 @@ void CalculatorViewController::onNumber(DisplayObject* boxText, std::optional<do
     const double number = isWholeNumberItem(itemType) ? std::floor(*value) : *value;
     const std::string shown = numberText(number);
     design_.set(*app_.CalculatorDataController, SettingData{itemType, shown, Value(number)});
-    text->setText(shown);
+    // The box shows what the record now holds (an aim that no tilt reaches leaves it as it was).
+    const std::optional<Choice> stored = design_.get(*app_.CalculatorDataController, itemType);
+    text->setText(stored ? shownValue(Value(stored->name)) : shown);
+    refreshOtherBoxes(itemType);
+}
+
+void CalculatorViewController::refreshOtherBoxes(int changedItem) {
+    for (const auto& [item, box] : boxes_) {
+        auto text = box.lock();
+        if (item == changedItem || !text) continue;
+        const std::optional<Choice> current = design_.get(*app_.CalculatorDataController, item);
+        const std::string shown = shownValue(Value(current ? current->name : std::string()));
+        if (text->text() != shown) text->setText(shown);
+    }
 }
 
 void CalculatorViewController::registerUnload() {

@@ -115,8 +115,13 @@ private:
     App& app_;
     CalculatorScreenDesign design_;
     std::vector<std::string> sectionOrder_;
+    void refreshOtherBoxes(int changedItem);
+
     std::shared_ptr<ListView> list_;
     float rowHeight_ = 0;
+    // The number boxes drawn, by item: an edit that changes another number (an aim sets the
+    // tilt) shows it at once.
+    std::vector<std::pair<int, std::weak_ptr<Text>>> boxes_;
 };
 
 }  // namespace quellon

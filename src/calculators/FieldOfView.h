@@ -1,10 +1,14 @@
 #pragma once
-// The top view of a lens result's field of view, as geometry and texts with no drawing: the
-// camera at the apex, the horizontal cone, the bands of pixel density where a person can be
-// identified, recognised, observed and detected (IEC 62676-4: 250, 125, 62.5 and 25 pixels per
-// metre), the target at its distance with its width, a scale bar and the line that names the
-// density at the target. The result screen, the saved records' view and the PDF export draw
-// this one layout, each with its own drawer (FieldOfViewView, export/FieldOfViewPdf).
+// The picture of a lens result's field of view, as geometry and texts with no drawing. The top
+// view: the camera at the apex, the horizontal cone from the near limit of the ground the
+// mounted camera sees to its far limit (the dead zone before it pale), the bands of pixel
+// density of the chosen edition's levels (calculators/DensityLevels) at their ground distances,
+// the target at its distance with its width, a scale bar and the line that names the density at
+// the target. Under it the side view: the camera on its pole, the rays of the picture's upper
+// and lower edges down to the target plane, the target person at the object's distance, the
+// bands along the ground, and a line that says what ground is seen. The result screen, the saved
+// records' view and the PDF export draw this one layout, each with its own drawer
+// (FieldOfViewView, export/FieldOfViewPdf).
 //
 //     FieldOfViewLayout layout = layoutFieldOfView(input, Units::Metric, 440, measure);
 //     for (const FovPolygon& p : layout.polygons) ...;  // then lines, then labels
@@ -17,25 +21,36 @@
 #include <vector>
 
 #include "calculators/DensityLevels.h"
+#include "calculators/GroundFootprint.h"
 #include "records/Units.h"
 
 namespace quellon {
 
-// What the picture is drawn from.
+// What the picture is drawn from. The default mounting (at the target height, looking straight
+// ahead) draws the picture of a camera taken to sit on the target plane.
 struct FieldOfViewInput {
     double resolutionWidth = 0;  // Nh: the camera's horizontal resolution, pixels
     double angleH = 0;           // the horizontal view angle, degrees
-    double distance = 0;         // to the target, metres
+    double distance = 0;         // to the target along the ground, metres
     double targetWidth = 0;      // metres
+    double angleV = 0;           // the vertical view angle, degrees; 0: not known (unmounted only)
+    CameraMounting mounting = unmountedAt(kDefaultTargetHeight);
+    DensityStandard standard = kDefaultDensityStandard;
 };
 
-// A picture can be drawn: a resolution, an angle under 180 degrees and a distance above 0.
+// A picture can be drawn: a resolution, an angle under 180 degrees, a distance above 0, a valid
+// mounting whose camera sees some ground (a vertical angle is needed unless it is unmounted).
 bool isDrawable(const FieldOfViewInput& input);
 
-// Pixels per metre at a distance: Nh / (2 d tan(θ/2)).
+// The ground the camera sees; the whole ground ahead for an unmounted camera whose vertical angle
+// is not known; nothing when it sees none.
+std::optional<GroundFootprint> footprintOf(const FieldOfViewInput& input);
+
+// Pixels per metre at a ground distance, measured at the slant distance: Nh / (2 s tan(θ/2)).
 double densityAt(const FieldOfViewInput& input, double distance);
-// The distance in metres up to which a density is reached: Nh / (2 L tan(θ/2)).
-double levelDistance(const FieldOfViewInput& input, double pixelsPerMetre);
+// Where each of the standard's levels ends on the seen ground (in the order of densityLevels):
+// its ground distance cut at the far limit; nothing when it is not reached there.
+std::vector<std::optional<double>> levelReaches(const FieldOfViewInput& input);
 
 struct FovColor {
     uint8_t r = 0, g = 0, b = 0;
@@ -75,13 +90,16 @@ struct FieldOfViewLayout {
     FovBox coneArea;               // where the cone is drawn; everything in it is clipped to it
     FovPoint apex;                 // the camera
     double scale = 0;              // drawer units per metre; distance d is at apex.y - d * scale
-    std::vector<FovPolygon> polygons;  // back to front: bands, the area beyond Detect, camera
-    std::vector<FovLine> lines;        // frame, cone edges, target, leaders, scale bar
-    std::vector<FovLabel> labels;      // band ends, target, scale bar, density line
+    std::vector<FovPolygon> polygons;  // back to front: bands, the area beyond the last, camera, side view
+    std::vector<FovLine> lines;        // frame, cone edges, target, leaders, scale bar, side view
+    std::vector<FovLabel> labels;      // band ends, target, scale bar, density line, side view's lines
     std::array<FovLine, 2> coneEdges;  // the cone's two edges as drawn (also in `lines`)
-    std::array<double, 4> bandEnds{};  // metres, in the order of the 2014 levels
+    // Metres, in the order of densityLevels(input.standard); nothing: not reached on the seen ground.
+    std::vector<std::optional<double>> bandEnds;
+    std::vector<FovPolygon> bandPolygons;  // the top view's band polygons (also in `polygons`)
     double targetDensity = 0;          // pixels per metre at the target
-    std::string densityLine;           // "Recognise at 12.5 m: 143.2 px/m", also the last label
+    std::string densityLine;           // "Perceive at 12.5 m: 143.2 px/m", the top view's last label
+    FovBox sideArea;                   // where the side view is drawn, under the top view
 };
 
 // The picture `width` units wide; its height follows from the width alone.
@@ -91,7 +109,12 @@ FieldOfViewLayout layoutFieldOfView(const FieldOfViewInput& input, Units units, 
 // "12.5 m" / "41 ft"; "143.2 px/m" / "43.6 px/ft".
 std::string lengthText(double metres, Units units);
 std::string densityText(double pixelsPerMetre, Units units);
-// The level a density reaches and where: "Recognise at 12.5 m: 143.2 px/m".
+// The level a density reaches and where: "Perceive at 12.5 m: 143.2 px/m"; for a target on the
+// ground the camera does not see, "Target at 1 m: in the dead zone" or "...: beyond the far limit".
 std::string densityLineText(const FieldOfViewInput& input, Units units);
+// What ground the camera sees: "Seen from 1.1 m to 9.7 m, dead zone 1.1 m" or "... to the horizon".
+std::string groundLineText(const FieldOfViewInput& input, Units units);
+// How it is mounted: "Mounted at 3 m, target at 1.6 m, tilted 30°".
+std::string mountingLineText(const FieldOfViewInput& input, Units units);
 
 }  // namespace quellon

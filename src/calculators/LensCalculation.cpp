@@ -41,7 +41,7 @@ void checkLensOfModel(DataBaseController& db, LensData& data, const Value& newMo
     resetFocalLength(db, data);
 }
 
-ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc) {
+ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc, DensityStandard standard) {
     int code = Database::kOk;
     Row camera = db.getDataOfLensCalculationWithModel(data.Model.value, &code);
     std::optional<double> sensorSize = camera.get("SensorSize").number();
@@ -87,29 +87,101 @@ ResultRecord calculateLens(DataBaseController& db, const LensData& data, int* rc
     result.set("ObjectWidth", "Object width in video (pixels)", pixelsWide, 9);
     result.set("ObjectHeight", "Object height in video (pixels)", pixelsHigh, 10);
     result.set("PPF", "PPF (Pixels per foot)", ppf, 11);
+    result.set("MountingHeight", "Mounting height (M)", data.MountingHeight.value, 12);
+    result.set("TargetHeight", "Target height (M)", data.TargetHeight.value, 13);
+    result.set("Tilt", "Tilt (degrees)", data.Tilt.value, 14);
+    // The ground rows use the angles as shown and saved, so a saved record's rows read the same.
+    addGroundRows(result, camera.get("ResolutionWidth").number().value_or(0), angleH, angleV, mountingOf(data),
+                  standard, 15);
     return result;
+}
+
+CameraMounting mountingOf(const LensData& data) {
+    return CameraMounting{data.MountingHeight.value.toReal(), data.TargetHeight.value.toReal(), data.Tilt.value.toReal()};
+}
+
+CameraMounting savedMounting(const Value& mountingHeight, const Value& targetHeight, const Value& tilt) {
+    const std::optional<double> target = targetHeight.number();
+    const std::optional<double> height = mountingHeight.number();
+    if (!height || !target) return unmountedAt(target.value_or(kDefaultTargetHeight));
+    return CameraMounting{*height, *target, tilt.number().value_or(0)};
+}
+
+std::optional<double> aimDistanceOf(const LensData& data) {
+    const CameraMounting mount = mountingOf(data);
+    if (mount.heightAboveTarget() <= 0 || mount.tiltDeg <= 0) return std::nullopt;
+    if (mount.tiltDeg >= 90) return 0.0;
+    return roundHalfUp(mount.heightAboveTarget() / std::tan(mount.tiltDeg * kPi / 180), 2);
+}
+
+std::optional<double> tiltToAimAt(const LensData& data, double aimDistance) {
+    const std::optional<double> tilt =
+        tiltForAimDistance(data.MountingHeight.value.toReal(), data.TargetHeight.value.toReal(), aimDistance);
+    if (!tilt) return std::nullopt;
+    return roundHalfUp(*tilt, 4);
+}
+
+std::vector<GroundRow> groundRows(double resolutionWidth, double angleH, double angleV, const CameraMounting& mounting,
+                                  DensityStandard standard) {
+    const std::optional<GroundFootprint> footprint = groundFootprint(mounting, angleV);
+    auto metres = [](double value) { return Value(roundHalfUp(value, 2)); };
+    const Value noGround("no ground in view");
+    std::vector<GroundRow> rows{
+        {"NearLimit", "Near limit", footprint ? metres(footprint->nearLimit) : noGround, true},
+        {"FarLimit", "Far limit",
+         !footprint ? noGround : footprint->farLimit ? metres(*footprint->farLimit) : Value("to the horizon"), true},
+        {"DeadZone", "Dead zone", footprint ? metres(footprint->deadZone) : noGround, true},
+        {"DensityStandard", "Density levels", Value(std::string(densityStandardName(standard))), false},
+    };
+    if (resolutionWidth <= 0) return rows;
+    for (const DensityLevel& level : densityLevels(standard)) {
+        std::optional<double> reach;
+        if (footprint)
+            reach = reachInFootprint(*footprint,
+                                     levelGroundDistance(resolutionWidth, angleH, mounting, level.pixelsPerMetre));
+        rows.push_back({"Level" + std::string(level.name),
+                        std::string(level.name) + " " + numberText(level.pixelsPerMetre) + " px/m to",
+                        reach ? metres(*reach) : Value("not reached"), true});
+    }
+    return rows;
+}
+
+void addGroundRows(ResultRecord& result, double resolutionWidth, double angleH, double angleV,
+                   const CameraMounting& mounting, DensityStandard standard, int firstOrder) {
+    int order = firstOrder;
+    for (GroundRow& row : groundRows(resolutionWidth, angleH, angleV, mounting, standard))
+        result.set(row.key, row.length ? row.label + " (M)" : row.label, std::move(row.value), order++);
 }
 
 double pixelsPerMetre(double pixelsPerFoot) { return roundHalfUp(pixelsPerFoot / kFootInMetres, 2); }
 
-std::string observationLevel(double pixelsPerMetre) { return densityLevelName(DensityStandard::Iec62676_2014, pixelsPerMetre); }
+std::string observationLevel(double pixelsPerMetre, DensityStandard standard) {
+    return densityLevelName(standard, pixelsPerMetre);
+}
 
-std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const Value& modelNo, const Value& angleH,
-                                                  const Value& distance, const Value& width, int* rc) {
+std::optional<FieldOfViewInput> fieldOfViewOfLens(DataBaseController& db, const LensPictureFigures& figures,
+                                                  int* rc) {
     FieldOfViewInput input;
     input.resolutionWidth =
-        db.getDataOfLensCalculationWithModel(modelNo, rc).get("ResolutionWidth").number().value_or(0);
-    input.angleH = angleH.number().value_or(0);
-    input.distance = distance.number().value_or(0);
-    input.targetWidth = width.number().value_or(0);
+        db.getDataOfLensCalculationWithModel(figures.modelNo, rc).get("ResolutionWidth").number().value_or(0);
+    input.angleH = figures.angleH.number().value_or(0);
+    input.angleV = figures.angleV.number().value_or(0);
+    input.distance = figures.distance.number().value_or(0);
+    input.targetWidth = figures.width.number().value_or(0);
+    input.mounting = figures.mounting;
     if (!isDrawable(input)) return std::nullopt;
     if (rc) *rc = 0;  // the picture needs no more than it got, whatever a later read of the row met
     return input;
 }
 
 std::optional<FieldOfViewInput> fieldOfViewOfResult(DataBaseController& db, const ResultRecord& result, int* rc) {
-    return fieldOfViewOfLens(db, result.value("ModelNO"), result.value("ViewAngleH"), result.value("Distance"),
-                             result.value("Width"), rc);
+    return fieldOfViewOfLens(db,
+                             LensPictureFigures{result.value("ModelNO"), result.value("ViewAngleH"),
+                                                result.value("ViewAngleV"), result.value("Distance"),
+                                                result.value("Width"),
+                                                savedMounting(result.value("MountingHeight"),
+                                                              result.value("TargetHeight"), result.value("Tilt"))},
+                             rc);
 }
 
 }  // namespace quellon

@@ -101,6 +101,7 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     std::optional<FieldOfViewInput> fieldOfView;
     int catalogueRc = 0;
     if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result, &catalogueRc);
+    if (fieldOfView) fieldOfView->standard = app_.settings->densityStandard();
     if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
     if (addToProject_) params.data.push_back(AddToProject::listRecord());
     params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();

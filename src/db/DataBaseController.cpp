@@ -109,7 +109,8 @@ const TableDefinition kHistoryTables[] = {
      R"(CREATE TABLE "LensHistory" ("_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL, "Model" TEXT NOT NULL,
  "ProductName" TEXT NOT NULL, "PNNo" TEXT, "ObjectRealDistance" TEXT, "ObjectRealHeight" TEXT,
  "ObjectRealWidth" TEXT, "FocalLength" TEXT, "ViewAngleH" TEXT, "ViewAngleV" TEXT,
- "ObjectWidthInVideo" TEXT, "ObjectHeightInVideo" TEXT, "PPF" TEXT))"},
+ "ObjectWidthInVideo" TEXT, "ObjectHeightInVideo" TEXT, "PPF" TEXT, "MountingHeight" TEXT,
+ "TargetHeight" TEXT, "Tilt" TEXT))"},
     {"LiveView",
      R"(CREATE TABLE "LiveView" ("_id" INTEGER NOT NULL, "Operating" TEXT, "Processor" TEXT, "RAM" TEXT,
  "GraphicCard" TEXT, "NIC" TEXT, "Quantity" TEXT,
@@ -133,6 +134,20 @@ const TableDefinition kHistoryTables[] = {
      R"(CREATE TABLE "SystemSelectorHistory" ("result_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
  "ModelNO" TEXT NOT NULL, "ProductName" TEXT NOT NULL);
 CREATE UNIQUE INDEX "SystemSelectorHistory_1" ON "SystemSelectorHistory" ("result_id" ASC))"},
+};
+
+// Columns the history tables gained after files were already saved with them: a file that lacks
+// one gets it, empty in every saved row (a lens record without a mounting reads as mounted at
+// the target height with no tilt, which is what it showed when it was saved).
+struct AddedColumn {
+    const char* table;
+    const char* column;
+    const char* type;
+};
+const AddedColumn kHistoryAddedColumns[] = {
+    {"LensHistory", "MountingHeight", "TEXT"},
+    {"LensHistory", "TargetHeight", "TEXT"},
+    {"LensHistory", "Tilt", "TEXT"},
 };
 
 }  // namespace
@@ -245,6 +260,7 @@ bool DataBaseController::openProductDB() {
 bool DataBaseController::openHistoryDB() {
     bool created = false;
     if (!openSavedWork(history_, kHistoryDB, kHistoryTables, &created)) return false;
+    addHistoryColumns();
     // The marker also vouches for the catalogue: not while its build failed.
     return !created || !initFailure_.empty() || createInitFile();
 }
@@ -361,6 +377,26 @@ void DataBaseController::createProductIndexes() {
 void DataBaseController::createProductTables() { createTables(product_, kProductTables); }
 
 int DataBaseController::createHistoryTables() { return createTables(history_, kHistoryTables); }
+
+int DataBaseController::addHistoryColumns() {
+    int first = Database::kOk;
+    for (const AddedColumn& added : kHistoryAddedColumns) {
+        int rc = Database::kOk;
+        const Rows columns = history_.query("SELECT name FROM pragma_table_info(?)", {Value(added.table)}, &rc);
+        bool present = false;
+        for (const Row& column : columns) present = present || column.text("name") == added.column;
+        // The names are this file's own constants, never outside text.
+        if (rc == Database::kOk && !present)
+            rc = history_.exec(std::string("ALTER TABLE \"") + added.table + "\" ADD COLUMN \"" + added.column + "\" " +
+                               added.type);
+        if (rc != Database::kOk) {
+            console_.print(std::string("cannot add the column ") + added.column + " to " + added.table + " of " +
+                               kHistoryDB + ": " + Database::describe(rc) + "; its saves fail until it can");
+            if (first == Database::kOk) first = rc;
+        }
+    }
+    return first;
+}
 
 bool DataBaseController::createInitFile() {
     std::string reason;

@@ -117,6 +117,9 @@ public:
     void createProductIndexes();
     // The first failing result code, or kOk.
     int createHistoryTables();
+    // Adds the columns a history file saved by an earlier version lacks (said on the console
+    // when it cannot); the first failing result code, or kOk.
+    int addHistoryColumns();
 
     // --- Databases of the user's own work (history.db, and any other of its kind) -------------
     // Opens the documents file `name` read-write into `db`, waiting for a lock that another

@@ -78,11 +78,13 @@ int DataBaseController::saveRecordOfLens(const ResultRecord& r) {
     return saveBounded(*this, "LensHistory",
                        "INSERT INTO LensHistory (Model, ProductName, PNNo, ObjectRealDistance, ObjectRealHeight, "
                        "ObjectRealWidth, FocalLength, ViewAngleH, ViewAngleV, ObjectWidthInVideo, "
-                       "ObjectHeightInVideo, PPF) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+                       "ObjectHeightInVideo, PPF, MountingHeight, TargetHeight, Tilt) "
+                       "VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
                        {asText(r.value("ModelNO")), asText(r.value("ProductName")), asText(r.value("PNNo")),
                         asText(r.value("Distance")), asText(r.value("Height")), asText(r.value("Width")),
                         asText(r.value("FocalLength")), asText(r.value("ViewAngleH")), asText(r.value("ViewAngleV")),
-                        asText(r.value("ObjectWidth")), asText(r.value("ObjectHeight")), asText(r.value("PPF"))});
+                        asText(r.value("ObjectWidth")), asText(r.value("ObjectHeight")), asText(r.value("PPF")),
+                        asText(r.value("MountingHeight")), asText(r.value("TargetHeight")), asText(r.value("Tilt"))});
 }
 
 int DataBaseController::saveRecordOfSystemSelector(const SystemSelectorResult& result) {

@@ -62,7 +62,7 @@ std::vector<ExportLine> lensLines(const Choices& record, const std::string& mode
     std::vector<ExportLine> lines = displayLines(record, modelNo);
     if (units == Units::Metric) return lines;
     for (const Choice& row : record) {
-        if (!lengthLabelIn(row.name, units) || !row.value.number()) continue;
+        if (!lengthLabelIn(row.name, units)) continue;  // a text ("to the horizon") is relabelled too
         const Choice shown = shownInUnits(row, units);
         for (ExportLine& line : lines)
             if (line.label == historyLabelWithUnit(row.name)) line = textLine(shown.name, {shownValue(shown.value)});
@@ -72,7 +72,7 @@ std::vector<ExportLine> lensLines(const Choices& record, const std::string& mode
 
 // The density at the object from the record's pixels per foot, and the level it reaches; in
 // imperial the record's own PPF row is the density, so only the level is added.
-void addObjectDensity(const Choices& record, Units units, std::vector<ExportLine>& lines) {
+void addObjectDensity(const Choices& record, Units units, DensityStandard standard, std::vector<ExportLine>& lines) {
     std::optional<double> ppf;
     for (const Choice& row : record)
         if (row.name == "PPF") ppf = row.value.number();
@@ -80,10 +80,10 @@ void addObjectDensity(const Choices& record, Units units, std::vector<ExportLine
     if (ppf) {
         double perMetre = pixelsPerMetre(*ppf);
         density = numberText(perMetre);
-        level = observationLevel(perMetre);
+        level = observationLevel(perMetre, standard);
     }
     if (units == Units::Metric) lines.push_back(textLine("Pixels per metre (px/m)", {density}));
-    lines.push_back(textLine("IEC 62676-4 level", {level}));
+    lines.push_back(textLine(std::string(densityStandardName(standard)) + " level", {level}));
 }
 
 // The name each record is headed by, as its list heads it: the value of its "Model" row.
@@ -100,13 +100,13 @@ std::vector<std::string> productNames(const std::vector<Choices>& records) {
 
 // One section per record of a bandwidth, power or lens history, headed as its list heads it.
 void addRecordSections(const HistoryKind& calculator, const HistoryData& data, Units units,
-                       std::vector<ExportSection>& sections) {
+                       DensityStandard standard, std::vector<ExportSection>& sections) {
     std::vector<std::string> headings = numberedHeadings(productNames(data.records));
     for (size_t i = 0; i < data.records.size(); ++i) {
         const std::string modelNo = i < data.modelNos.size() ? data.modelNos[i] : "";
         const bool lens = calculator.kind == HISTORY_LENS;
         ExportGroup group{"", lens ? lensLines(data.records[i], modelNo, units) : displayLines(data.records[i], modelNo)};
-        if (lens) addObjectDensity(data.records[i], units, group.lines);
+        if (lens) addObjectDensity(data.records[i], units, standard, group.lines);
         ExportSection section{std::string(calculator.name) + ": " + headings[i], {}, {std::move(group)}, std::nullopt};
         if (i < data.fieldsOfView.size()) section.fieldOfView = data.fieldsOfView[i];
         sections.push_back(std::move(section));
@@ -249,9 +249,16 @@ std::string historyLabelWithUnit(const std::string& label) {
         {"View angle (horizontal)", "°"},
         {"View angle (vertical)", "°"},
         {"PPF", "px/ft"},
+        {"Mounting height", "m"},
+        {"Target height", "m"},
+        {"Tilt", "°"},
+        {"Near limit", "m"},
+        {"Far limit", "m"},
+        {"Dead zone", "m"},
     };
     for (const Unit& unit : kUnits)
         if (label == unit.label) return label + " (" + unit.unit + ")";
+    if (label.ends_with(" px/m to")) return label + " (m)";  // a level's ground distance
     return label;
 }
 
@@ -263,7 +270,7 @@ ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const
         auto data = store.getHistoryData(calculator.kind);
         if (!data) continue;
         if (calculator.kind == HISTORY_SYSTEM_SELECTOR) addSystemSelectorSections(store, *data, document.sections);
-        else addRecordSections(calculator, *data, document.units, document.sections);
+        else addRecordSections(calculator, *data, document.units, app.settings->densityStandard(), document.sections);
     }
     if (document.sections.empty()) {
         std::string error = "nothing saved yet";

@@ -460,12 +460,15 @@ private:
         const auto heading = headingLines(section.heading);
         if (pages_.empty() || (document_.sectionPerPage && index > 0) || (section.startsPage && !atPageTop())) newPage();
         else if (!atPageTop()) y_ += kSectionGap;
-        // A section that fits on one page is kept whole; a longer one starts where at least its
-        // heading and first line fit.
+        // A section that fits on one page is kept whole; so is its table when only the table
+        // fits one (its picture then follows on the next page); a longer one starts where at
+        // least its heading and first line fit.
         const SectionRows rows = sectionRows(section);
         const SectionExtent size = extent(section, rows, heading);
-        const bool fitsOnAPage = size.whole <= kBodyBottom - bodyTop_;
-        if (!atPageTop() && (fitsOnAPage ? size.whole : size.opening) > room()) newPage();
+        const double page = kBodyBottom - bodyTop_;
+        const double table = size.whole - (section.fieldOfView ? fieldOfViewHeight() : 0);
+        const double kept = size.whole <= page ? size.whole : table <= page ? table : size.opening;
+        if (!atPageTop() && kept > room()) newPage();
 
         placeHeading(heading);
         placeProducts(section);

@@ -89,7 +89,8 @@ std::vector<ExportSection> bomSections(const ProjectView& view) {
 std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
     if (!group.settings.lens || !group.inCatalogue) return std::nullopt;
     DataBaseController& db = *app.DBController;
-    std::optional<ResultRecord> result = lensResultOf(db, group);
+    const DensityStandard standard = app.settings->densityStandard();
+    std::optional<ResultRecord> result = lensResultOf(db, group, standard);
     if (!result) return std::nullopt;
     ExportSection section;
     section.heading = "Lens: " + group.productName + " (" + group.modelNo + ")";
@@ -101,6 +102,7 @@ std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
     }
     section.groups.push_back(std::move(rows));
     section.fieldOfView = fieldOfViewOfResult(db, *result);
+    if (section.fieldOfView) section.fieldOfView->standard = standard;
     return section;
 }
 

@@ -65,20 +65,40 @@ HistoryData part(const Rows& stored, const Column (&columns)[N]) {
     return data;
 }
 
-HistoryData lensRecords(DataBaseController& db, int* rc) {
+// The mounting rows of a saved lens record (as it reads: see savedMounting) and the rows of the
+// ground it sees, the levels those of `standard`; the level rows need the camera's resolution,
+// so without a picture they are left out.
+void addMountingRows(Choices& record, const CameraMounting& mounting, const Row& row,
+                     const std::optional<FieldOfViewInput>& picture, DensityStandard standard) {
+    record.push_back(Choice{"Mounting height", mounting.mountingHeight});
+    record.push_back(Choice{"Target height", mounting.targetHeight});
+    record.push_back(Choice{"Tilt", mounting.tiltDeg});
+    const double angleH = row.get("ViewAngleH").number().value_or(0);
+    const double angleV = row.get("ViewAngleV").number().value_or(0);
+    for (GroundRow& ground : groundRows(picture ? picture->resolutionWidth : 0, angleH, angleV, mounting, standard))
+        record.push_back(Choice{std::move(ground.label), std::move(ground.value)});
+}
+
+HistoryData lensRecords(DataBaseController& db, int* rc, DensityStandard standard) {
     const Rows stored = db.getHistoryDataOfLens(rc);
     HistoryData data = records(stored, kLensColumns, "Model");
     int catalogueRc = 0;
-    for (const Row& row : stored) {
+    for (size_t i = 0; i < stored.size(); ++i) {
+        const Row& row = stored[i];
+        const CameraMounting mounting =
+            savedMounting(row.get("MountingHeight"), row.get("TargetHeight"), row.get("Tilt"));
+        std::optional<FieldOfViewInput> picture;
         // A catalogue that could not be read for one picture would make each of the others wait
         // as long again: they are left out.
-        if (catalogueRc != 0) {
-            data.fieldsOfView.push_back(std::nullopt);
-            continue;
-        }
-        data.fieldsOfView.push_back(fieldOfViewOfLens(db, row.get("Model"), row.get("ViewAngleH"),
-                                                      row.get("ObjectRealDistance"), row.get("ObjectRealWidth"),
-                                                      &catalogueRc));
+        if (catalogueRc == 0)
+            picture = fieldOfViewOfLens(db,
+                                        LensPictureFigures{row.get("Model"), row.get("ViewAngleH"), row.get("ViewAngleV"),
+                                                           row.get("ObjectRealDistance"), row.get("ObjectRealWidth"),
+                                                           mounting},
+                                        &catalogueRc);
+        if (picture) picture->standard = standard;
+        addMountingRows(data.records[i], mounting, row, picture, standard);
+        data.fieldsOfView.push_back(picture);
     }
     if (catalogueRc != 0) data.picturesProblem = db.catalogueReadProblem(catalogueRc);
     return data;
@@ -95,12 +115,13 @@ HistoryData selectorRecords(DataBaseController& db, int* rc) {
 }
 
 // The display rows of a calculator kind; `rc` takes the read's result code.
-std::optional<HistoryData> readHistory(DataBaseController& db, int kind, long long resultId, int* rc) {
+std::optional<HistoryData> readHistory(DataBaseController& db, int kind, long long resultId, int* rc,
+                                       DensityStandard standard) {
     switch (kind) {
         case HISTORY_BANDWIDTH_AND_STORAGE:
             return records(db.getHistoryDataOfBandwidthAndStorage(rc), kBandwidthColumns, "Model");
         case HISTORY_POWER: return records(db.getHistoryDataOfPower(rc), kPowerColumns, "ModelNO");
-        case HISTORY_LENS: return lensRecords(db, rc);
+        case HISTORY_LENS: return lensRecords(db, rc, standard);
         case HISTORY_SYSTEM_SELECTOR: return selectorRecords(db, rc);
         case HISTORY_SYSTEM_SELECTOR_LIVEVIEW: return part(db.getHistoryDataOfLiveView(resultId, rc), kViewColumns);
         case HISTORY_SYSTEM_SELECTOR_MATRIX: return part(db.getHistoryDataOfMatrixView(resultId, rc), kViewColumns);
@@ -128,9 +149,10 @@ std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const 
     }
 }
 
-std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId) {
+std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId,
+                                              DensityStandard standard) {
     int rc = 0;
-    std::optional<HistoryData> data = readHistory(db, kind, resultId, &rc);
+    std::optional<HistoryData> data = readHistory(db, kind, resultId, &rc, standard);
     if (data && rc != 0) data->problem = db.historyReadProblem(rc);
     return data;
 }

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "calculators/DensityLevels.h"
 #include "records/CalculatorRecords.h"
 #include "calculators/FieldOfView.h"
 
@@ -15,7 +16,8 @@ class DataBaseController;
 // Display rows of saved results.
 struct HistoryData {
     // Bandwidth, power and lens: one list of labelled rows per saved record, newest first; the
-    // first row of each is "Model" with the product name.
+    // first row of each is "Model" with the product name. A lens record's rows end with
+    // "Mounting height", "Target height", "Tilt", then the ground rows (see groundRows).
     std::vector<Choices> records;
     // Lens: the field of view of each record at the same index (nothing when its camera is no
     // longer in the catalogue, a value is missing or the catalogue could not be read).
@@ -41,7 +43,10 @@ struct HistoryData {
 std::optional<int> saveCalculatedResult(DataBaseController& db, int kind, const CalculatedResult& result);
 
 // The display rows of a history kind; the system-selector parts take the parent's result_id.
-// Nothing for any other kind.
-std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId);
+// Nothing for any other kind. A lens record's rows end with its mounting and the ground it sees,
+// graded by the levels of `standard` (its pictures too): a record keeps its figures, only the
+// levels' names and bands follow the setting.
+std::optional<HistoryData> historyDisplayData(DataBaseController& db, int kind, long long resultId,
+                                              DensityStandard standard = kDefaultDensityStandard);
 
 }  // namespace quellon

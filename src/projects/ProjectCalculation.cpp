@@ -123,11 +123,11 @@ void setPowerFigures(DataBaseController& db, const ProjectGroup& group, GroupFig
     figures.poe = poe == "Yes" ? PoeSupport::Yes : poe == "No" ? PoeSupport::No : PoeSupport::Unknown;
 }
 
-std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group) {
+std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group, DensityStandard standard) {
     if (!group.settings.lens) return std::nullopt;
     LensData lens = *group.settings.lens;
     lens.Model = Choice{group.productName, group.modelNo};
-    return calculateLens(db, lens);
+    return calculateLens(db, lens, nullptr, standard);
 }
 
 std::optional<double> groupBitRate(const ProjectGroup& group) {

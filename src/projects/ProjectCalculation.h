@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "calculators/DensityLevels.h"
 #include "projects/ProjectRecords.h"
 
 namespace quellon {
@@ -22,7 +23,8 @@ void setBandwidthFigures(DataBaseController& db, const ProjectGroup& group, Grou
 void setPowerFigures(DataBaseController& db, const ProjectGroup& group, GroupFigures& figures);
 
 // The lens result of a group with lens settings; nothing without them.
-std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group);
+std::optional<ResultRecord> lensResultOf(DataBaseController& db, const ProjectGroup& group,
+                                         DensityStandard standard = kDefaultDensityStandard);
 
 // Storage of a project is counted in decimal units, as disks are sold: the calculators' MB are
 // 10^6 bytes, and a project shows 10^9-byte GB and 10^12-byte TB.

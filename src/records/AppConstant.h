@@ -98,6 +98,12 @@ inline constexpr int LENS_DISTANCE = 76;
 inline constexpr int LENS_HEIGHT = 77;
 inline constexpr int LENS_WIDTH = 78;
 inline constexpr int LENS_FOCAL_LENGTH = 79;
+// The lens calculator's mounting rows: heights and tilt are kept, the aim is the tilt shown as
+// the distance at which the picture's centre meets the target height.
+inline constexpr int LENS_MOUNTING_HEIGHT = 130;
+inline constexpr int LENS_TARGET_HEIGHT = 131;
+inline constexpr int LENS_TILT = 132;
+inline constexpr int LENS_AIM_DISTANCE = 133;
 
 // About screen rows, also the keys of the app information.
 inline constexpr int APP_VERSION = 100;

@@ -50,7 +50,9 @@ struct PowerData {
 };
 
 // Lens settings: Lens is 0 for the camera's own lens, otherwise the accessory's model number.
-// Distance, height and width in metres, focal length in millimetres.
+// Distance, height and width in metres, focal length in millimetres. The camera is mounted
+// MountingHeight metres above the ground, the target (a face) is TargetHeight metres above it,
+// and the line of sight is tilted Tilt degrees down (negative: up).
 struct LensData {
     Choice Type{"Network Camera", 1};
     Choice Category{"All", 0};
@@ -60,6 +62,9 @@ struct LensData {
     Choice Height{"1", 1};
     Choice Width{"1", 1};
     Choice FocalLength{"", 0};
+    Choice MountingHeight{"3", 3};
+    Choice TargetHeight{"1.6", 1.6};
+    Choice Tilt{"0", 0};
 };
 
 // System selector settings: Channel takes the part of the quantity; it always works at a constant

@@ -24,6 +24,7 @@ constexpr float kFieldHeight = 44;
 }  // namespace
 
 std::string boundsMessage(const NumberBound& bound) {
+    if (!bound.message.empty()) return bound.message;
     return "Value should be between " + numberText(bound.lower) + " and " + numberText(bound.upper);
 }
 

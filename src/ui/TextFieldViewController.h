@@ -30,6 +30,9 @@ struct TextFieldEvent;
 struct NumberBound {
     double lower = 0;
     double upper = 0;
+    // Said instead of the bounds when set; a bound whose lower end lies above its upper one
+    // accepts nothing (a row that no value can serve just now says why).
+    std::string message;
 };
 
 // What OK makes of the field's text: the number to pass on, or the message to show.
@@ -43,7 +46,8 @@ struct NumberEntry {
 // digits and exactly three ("1,500") groups thousands in some places and is a decimal comma in
 // others: it is refused with a message that shows both plain ways to write it.
 NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound);
-// "Value should be between 1 and 24": the bounds as plain numbers.
+// "Value should be between 1 and 24": the bounds as plain numbers; the bound's own message when
+// it has one.
 std::string boundsMessage(const NumberBound& bound);
 
 struct InputSceneParams {

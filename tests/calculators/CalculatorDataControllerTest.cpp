@@ -297,7 +297,10 @@ TEST_F(CalculatorDataControllerTest, PowerAndLensResultsListTheirLabelsInOrderWi
         {HISTORY_LENS,
          {"Device", "P/N No", "Object real distance (M)", "Object real height (M)", "Object real width (M)",
           "Focal Length", "View angle (horizontal)", "View angle (vertical)", "Object width in video (pixels)",
-          "Object height in video (pixels)", "PPF (Pixels per foot)"}},
+          "Object height in video (pixels)", "PPF (Pixels per foot)", "Mounting height (M)", "Target height (M)",
+          "Tilt (degrees)", "Near limit (M)", "Far limit (M)", "Dead zone (M)", "Density levels",
+          "Scrutinise 1500 px/m to (M)", "Validate 500 px/m to (M)", "Characterise 250 px/m to (M)",
+          "Perceive 125 px/m to (M)", "Discern 80 px/m to (M)", "Outline 40 px/m to (M)", "Overview 20 px/m to (M)"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);

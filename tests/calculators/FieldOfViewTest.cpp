@@ -35,22 +35,32 @@ protected:
 };
 
 // At every whole distance from 1 m to 500 m, for a wide, a middle and a long lens, in metres and
-// in feet, measured in the app's own font: no label overlaps another or a cone edge, and every
-// label lies inside the picture.
+// in feet, with both editions' levels, unmounted and mounted at 3 m tilted down, measured in the
+// app's own font: no label overlaps another or a cone edge, and every label lies inside the
+// picture.
 TEST_F(FieldOfViewInTheAppsFont, LabelsNeverOverlapEachOtherOrTheConeEdges) {
     ASSERT_GT(measure("Identify", 13, false), 0);
 
     struct Lens {
         double resolutionWidth, angleH;
     } lenses[] = {{1920, 112}, {800, 56.14}, {2592, 7.5}, {704, 179}};
+    const CameraMounting mounts[] = {unmountedAt(1.6), {3, 1.6, 12}};
     for (const Lens& lens : lenses)
         for (Units units : {Units::Metric, Units::Imperial})
+            for (DensityStandard standard : {DensityStandard::Iec62676_2025, DensityStandard::Iec62676_2014})
+                for (const CameraMounting& mount : mounts)
             for (int metres = 1; metres <= 500; ++metres) {
                 SCOPED_TRACE(testing::Message() << lens.resolutionWidth << " px, " << lens.angleH << " deg, " << metres
-                                                << " m" << (units == Units::Imperial ? " in feet" : ""));
-                const FieldOfViewInput input{lens.resolutionWidth, lens.angleH, static_cast<double>(metres), 1.8};
+                                                << " m" << (units == Units::Imperial ? " in feet" : "") << ", "
+                                                << densityStandardName(standard) << ", mounted at "
+                                                << mount.mountingHeight);
+                const FieldOfViewInput input{lens.resolutionWidth, lens.angleH, static_cast<double>(metres), 1.8,
+                                             lens.angleH * 0.75, mount, standard};
                 const FieldOfViewLayout layout = layoutFieldOfView(input, units, 440, measure);
-                ASSERT_EQ(layout.labels.size(), 7u);  // four bands, the target, the scale bar, the density line
+                size_t reached = 0;
+                for (const std::optional<double>& end : layout.bandEnds) reached += end.has_value();
+                // The bands reached, the target, the scale bar, the density line, the side view's two lines.
+                ASSERT_EQ(layout.labels.size(), reached + 5);
                 for (size_t i = 0; i < layout.labels.size(); ++i) {
                     const FovBox& box = layout.labels[i].box;
                     ASSERT_TRUE(box.x >= 0 && box.y >= 0 && box.x + box.width <= layout.width &&

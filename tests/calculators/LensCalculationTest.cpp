@@ -112,18 +112,22 @@ TEST_F(LensCalculationTest, FieldOfViewBandsEndWhereTheDensityFallsToEachLevel) 
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const ResultRecord& result = calculate(c.model, c.focal, c.distance, 1);
-        const std::optional<FieldOfViewInput> input = fieldOfViewOfResult(db, result);
+        std::optional<FieldOfViewInput> input = fieldOfViewOfResult(db, result);
         ASSERT_TRUE(input);
+        // As the picture was drawn before mounting: at the target height, with the four levels.
+        input->mounting = unmountedAt(kDefaultTargetHeight);
+        input->standard = DensityStandard::Iec62676_2014;
         const double halfAngle = result.value("ViewAngleH").toReal() / 2 * std::numbers::pi / 180;
         const FieldOfViewLayout layout = layoutFieldOfView(*input, c.units, 440, measure);
         for (size_t i = 0; i < 4; ++i) {
             const double expected = c.resolutionWidth / (2 * levels[i] * std::tan(halfAngle));
-            EXPECT_NEAR(layout.bandEnds[i], expected, expected * 1e-12) 
+            ASSERT_TRUE(layout.bandEnds[i].has_value());
+            EXPECT_NEAR(*layout.bandEnds[i], expected, expected * 1e-12)
                 << densityLevels(DensityStandard::Iec62676_2014)[i].name;
         }
         EXPECT_EQ(layout.densityLine, c.densityLine);
 
-        const double farthest = std::max(c.distance, layout.bandEnds[3]);
+        const double farthest = std::max(c.distance, *layout.bandEnds[3]);
         const FovBox& area = layout.coneArea;
         const double farY = layout.apex.y - farthest * layout.scale;
         EXPECT_GT(farY, area.y);
@@ -157,8 +161,84 @@ TEST(ObjectDensity, PixelsPerMetreFollowPixelsPerFootAndReachTheirLevel) {
         SCOPED_TRACE(c.ppf);
         double perMetre = pixelsPerMetre(c.ppf);
         EXPECT_EQ(numberText(perMetre), c.perMetre);
-        EXPECT_EQ(observationLevel(perMetre), c.level);
+        EXPECT_EQ(observationLevel(perMetre, DensityStandard::Iec62676_2014), c.level);
     }
+}
+
+}  // namespace
+}  // namespace quellon
+
+namespace quellon {
+namespace {
+
+// A history.db saved before the mounting was kept: its LensHistory lacks the three columns. On
+// the next start it gets them and loses nothing; the old record reads as mounted at the target
+// height with no tilt, its ground from 0 m to the horizon, and its picture's bands are those of
+// the picture it had (the 2014 levels at Nh / (2 L tan(θ/2))).
+TEST_F(LensCalculationTest, AHistorySavedBeforeMountingReadsAndDrawsAsBefore) {
+    Database& history = db.historyDB();
+    ASSERT_EQ(history.exec("DROP TABLE LensHistory"), 0);
+    ASSERT_EQ(history.exec(R"(CREATE TABLE "LensHistory" ("_id" INTEGER PRIMARY KEY AUTOINCREMENT NOT NULL,
+ "Model" TEXT NOT NULL, "ProductName" TEXT NOT NULL, "PNNo" TEXT, "ObjectRealDistance" TEXT, "ObjectRealHeight" TEXT,
+ "ObjectRealWidth" TEXT, "FocalLength" TEXT, "ViewAngleH" TEXT, "ViewAngleV" TEXT, "ObjectWidthInVideo" TEXT,
+ "ObjectHeightInVideo" TEXT, "PPF" TEXT))"),
+              0);
+    ASSERT_EQ(history.exec("INSERT INTO LensHistory (Model, ProductName, PNNo, ObjectRealDistance, ObjectRealHeight, "
+                           "ObjectRealWidth, FocalLength, ViewAngleH, ViewAngleV, ObjectWidthInVideo, "
+                           "ObjectHeightInVideo, PPF) VALUES ('L-1', 'Lens camera one', 'Default', '10', '1', '1', "
+                           "'4', '56.14', '43.6', '75', '75', '22.86')"),
+              0);
+    db.closeDB();
+    ASSERT_TRUE(db.initDB());
+
+    const Rows stored = db.getHistoryDataOfLens();
+    ASSERT_EQ(stored.size(), 1u);
+    EXPECT_EQ(stored[0].text("PPF"), "22.86");
+    for (const char* column : {"MountingHeight", "TargetHeight", "Tilt"}) {
+        EXPECT_TRUE(stored[0].has(column)) << column;
+        EXPECT_TRUE(stored[0].get(column).isNull()) << column;
+    }
+
+    const std::optional<HistoryData> data = calc.getHistoryData(HISTORY_LENS);
+    ASSERT_TRUE(data);
+    ASSERT_EQ(data->records.size(), 1u);
+    auto valueOf = [&](const std::string& label) {
+        for (const Choice& row : data->records[0])
+            if (row.name == label) return row.value.text();
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(valueOf("Mounting height"), "1.6");
+    EXPECT_EQ(valueOf("Target height"), "1.6");
+    EXPECT_EQ(valueOf("Tilt"), "0");
+    EXPECT_EQ(valueOf("Near limit"), "0");
+    EXPECT_EQ(valueOf("Far limit"), "to the horizon");
+    EXPECT_EQ(valueOf("Dead zone"), "0");
+
+    ASSERT_EQ(data->fieldsOfView.size(), 1u);
+    ASSERT_TRUE(data->fieldsOfView[0]);
+    FieldOfViewInput old = *data->fieldsOfView[0];
+    old.standard = DensityStandard::Iec62676_2014;
+    const auto measure = [](const std::string& text, double size, bool) { return 0.6 * size * text.size(); };
+    const FieldOfViewLayout layout = layoutFieldOfView(old, Units::Metric, 440, measure);
+    const double levels[] = {250, 125, 62.5, 25};
+    ASSERT_EQ(layout.bandEnds.size(), 4u);
+    for (size_t i = 0; i < 4; ++i) {
+        const double expected = 800 / (2 * levels[i] * std::tan(56.14 / 2 * std::numbers::pi / 180));
+        ASSERT_TRUE(layout.bandEnds[i]);
+        EXPECT_NEAR(*layout.bandEnds[i], expected, expected * 1e-12);
+    }
+    EXPECT_EQ(layout.densityLine, "Observe at 10 m: 75 px/m");
+
+    // A record saved now keeps its mounting.
+    calc.LensData.MountingHeight = {"4", 4};
+    calc.LensData.Tilt = {"20", 20};
+    calculate("L-1", 4, 10, 1);
+    ASSERT_EQ(calc.saveCurrentRecord(HISTORY_LENS), 0);
+    const Rows both = db.getHistoryDataOfLens();
+    ASSERT_EQ(both.size(), 2u);
+    EXPECT_EQ(both[0].text("MountingHeight"), "4");
+    EXPECT_EQ(both[0].text("TargetHeight"), "1.6");
+    EXPECT_EQ(both[0].text("Tilt"), "20");
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 #include "DatabaseLockHolder.h"
 #include "calculators/FieldOfViewView.h"
 #include "calculators/LensCalculation.h"
+#include "calculators/ResultList.h"
+#include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "platform/NativeOverlay.h"
 #include "records/AppConstant.h"
@@ -23,7 +25,7 @@ class LensFieldOfViewScreens : public test::CalculatorScreenTest {
 protected:
     // Drags the list up until its end shows (the picture is its last row).
     void scrollToEnd() {
-        for (int page = 0; page < 12; ++page) {
+        for (int page = 0; page < 30; ++page) {
             const double before = listY();
             slowDrag(650, 250);
             if (listY() == before) return;
@@ -62,13 +64,13 @@ protected:
 
 TEST_F(LensFieldOfViewScreens, TheResultAndTheSavedRecordShowThePictureWithTheDensityAtTheTarget) {
     const std::vector<test::ShownRow> rows = resultAt("Distance (M)", "12.5");
-    EXPECT_EQ(rows.size(), 11u);
+    EXPECT_EQ(rows.size(), 25u);  // the lens's eleven, the mounting's three, the ground's four, seven levels
     scrollToEnd();
     ASSERT_TRUE(shownPicture()) << driver().dump();
     const std::string line = expectedDensityLine(Units::Metric);
     EXPECT_NE(line.find(" at 12.5 m: "), std::string::npos) << line;
     EXPECT_TRUE(screenHas(line)) << screenText();
-    EXPECT_TRUE(screenHas("Identify to ")) << screenText();
+    EXPECT_TRUE(screenHas("Perceive to ")) << screenText();
     saveScreenshot("calculators/lens-result-picture.png");
 
     ASSERT_TRUE(tapBarButton("save"));
@@ -107,7 +109,8 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     saveScreenshot("about/about-units-imperial.png");
     ASSERT_TRUE(chooseFromMenu("Lens"));
     EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Device", "Lens", "Distance (ft)",
-                                                     "Height (ft)", "Width (ft)", "Focal Length"}));
+                                                     "Height (ft)", "Width (ft)", "Focal Length", "Mounting height (ft)",
+                                                     "Target height (ft)", "Tilt (\u00b0)", "Aim at (ft)"}));
     EXPECT_EQ(rowValue("Width (ft)"), "3.28084");  // the default 1 m
     ASSERT_TRUE(enterNumber("Distance (ft)", "40"));
     EXPECT_EQ(rowValue("Distance (ft)"), "40");
@@ -118,10 +121,18 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     ASSERT_TRUE(submit());
     const std::vector<test::ShownRow> rows = resultRows();
     std::vector<test::ShownRow> inFeet = expectedRows(calculateLens(*app->DBController, metric));
-    ASSERT_EQ(inFeet.size(), 11u);
+    ASSERT_EQ(inFeet.size(), 25u);
     inFeet[2] = {"Object real distance (ft)", "40"};  // the calculation's own 12.192 m
     inFeet[3] = {"Object real height (ft)", "3.28"};   // 1 m
     inFeet[4] = {"Object real width (ft)", "3.28"};
+    inFeet[11] = {"Mounting height (ft)", "9.84"};     // 3 m
+    inFeet[12] = {"Target height (ft)", "5.25"};       // 1.6 m
+    for (size_t i = 14; i < inFeet.size(); ++i) {
+        if (i == 14 + 3) continue;  // the levels' edition
+        inFeet[i] = test::ShownRow{lengthLabelIn(inFeet[i].first, Units::Imperial).value_or("?"),
+                                   shownValue(lengthValueIn(calculateLens(*app->DBController, metric).listed()[i].value,
+                                                            Units::Imperial))};
+    }
     EXPECT_EQ(rows, inFeet);
     scrollToEnd();
     const std::string line = expectedDensityLine(Units::Imperial);
@@ -182,7 +193,9 @@ TEST_F(LensFieldOfViewScreens, ACatalogueLockedElsewhereIsSaidInsteadOfThePictur
         ASSERT_TRUE(app->native.pressAlertButton("OK"));
         driver().advance(100);
         scrollToEnd();
-        EXPECT_TRUE(screenHas("PPF")) << screenText();
+        // The last row: the last level on the result, the levels' edition on a saved record (its
+        // levels need the catalogue's resolution).
+        EXPECT_TRUE(screenHas("Overview 20") || screenHas("Density levels")) << screenText();
         EXPECT_EQ(shownPicture(), nullptr);
         ASSERT_TRUE(holder.release());
     };

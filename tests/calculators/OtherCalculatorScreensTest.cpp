@@ -53,10 +53,11 @@ TEST_F(OtherCalculatorScreens, PowerTakesWholeQuantitiesAndItsResultIsThePowerOf
     saveScreenshot("calculators/power.png");
 }
 
-TEST_F(OtherCalculatorScreens, LensHasAFixedTypeAFocalLengthInTheLensRangeAndElevenResultRows) {
+TEST_F(OtherCalculatorScreens, LensHasAFixedTypeAFocalLengthInTheLensRangeAndItsMountingRows) {
     ASSERT_TRUE(chooseFromMenu("Lens"));
     EXPECT_EQ(rowLabels(), (std::vector<std::string>{"Type", "Category", "Device", "Lens", "Distance (M)",
-                                                     "Height (M)", "Width (M)", "Focal Length"}));
+                                                     "Height (M)", "Width (M)", "Focal Length", "Mounting height (M)",
+                                                     "Target height (M)", "Tilt (\u00b0)", "Aim at (M)"}));
     EXPECT_EQ(noDataAlertOf("Type"), "Type has no more available data.");
     EXPECT_EQ(app->sceneManager.currentScene(), "LensViewController");
     // The current camera has no lens accessories: only its own lens, 3.6 mm.
@@ -86,7 +87,11 @@ TEST_F(OtherCalculatorScreens, LensHasAFixedTypeAFocalLengthInTheLensRangeAndEle
                           "Device", "P/N No", "Object real distance (M)", "Object real height (M)",
                           "Object real width (M)", "Focal Length", "View angle (horizontal)", "View angle (vertical)",
                           "Object width in video (pixels)", "Object height in video (pixels)",
-                          "PPF (Pixels per foot)"}));
+                          "PPF (Pixels per foot)", "Mounting height (M)", "Target height (M)", "Tilt (degrees)",
+                          "Near limit (M)", "Far limit (M)", "Dead zone (M)", "Density levels",
+                          "Scrutinise 1500 px/m to (M)", "Validate 500 px/m to (M)", "Characterise 250 px/m to (M)",
+                          "Perceive 125 px/m to (M)", "Discern 80 px/m to (M)", "Outline 40 px/m to (M)",
+                          "Overview 20 px/m to (M)"}));
     EXPECT_EQ(result[2].second, "12.5");
 }
 

@@ -79,8 +79,13 @@ TEST_F(ExportDocumentTest, HistorySectionsFollowTheHistoryListsNewestFirst) {
     EXPECT_EQ(valueOf(sections[3], "PPF (px/ft)"), "22.86");
     EXPECT_EQ(valueOf(sections[3], "Focal length (mm)"), "4");
     EXPECT_EQ(valueOf(sections[3], "Pixels per metre (px/m)"), "75");
-    EXPECT_EQ(valueOf(sections[3], "IEC 62676-4 level"), "Observe");
-    EXPECT_EQ(lines(sections[3]).size(), 14u);
+    EXPECT_EQ(valueOf(sections[3], "IEC 62676-4:2025 level"), "Outline");
+    EXPECT_EQ(valueOf(sections[3], "Density levels"), "IEC 62676-4:2025");
+    EXPECT_EQ(valueOf(sections[3], "Mounting height (m)"), "3");
+    EXPECT_EQ(valueOf(sections[3], "Tilt (\u00b0)"), "0");
+    EXPECT_EQ(valueOf(sections[3], "Far limit (m)"), "to the horizon");
+    // The record's rows, its mounting's three, the ground's four and seven levels, the density's two.
+    EXPECT_EQ(lines(sections[3]).size(), 28u);
 
     std::vector<std::string> groupHeadings;
     for (const ExportGroup& group : sections[4].groups) groupHeadings.push_back(group.heading);

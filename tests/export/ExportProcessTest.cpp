@@ -267,14 +267,14 @@ TEST_F(ExportProcessTest, HistoryCsvReadsBackAsTheSavedRows) {
     // The lens lines the history screen does not have are checked on their own.
     Table rows(table.begin() + 5, table.end()), densities;
     std::erase_if(rows, [&](const std::vector<std::string>& row) {
-        bool extra = row[2] == "Pixels per metre (px/m)" || row[2] == "IEC 62676-4 level";
+        bool extra = row[2] == "Pixels per metre (px/m)" || row[2] == "IEC 62676-4:2025 level";
         if (extra) densities.push_back(row);
         return extra;
     });
     EXPECT_EQ(rows, saved.rows);
     ASSERT_EQ(densities.size(), 20u);
     EXPECT_EQ(densities[0][0], "Lens: Camera 0");
-    const std::regex level("Identify|Recognise|Observe|Detect|Below Detect");
+    const std::regex level("Scrutinise|Validate|Characterise|Perceive|Discern|Outline|Overview|Below Overview");
     for (size_t i = 0; i < densities.size(); i += 2) {
         EXPECT_TRUE(parseDecimal(densities[i][3])) << densities[i][3];
         EXPECT_TRUE(std::regex_match(densities[i + 1][3], level)) << densities[i + 1][3];
@@ -301,9 +301,10 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
     const std::string text = pdfText(file);
     const std::vector<std::string> pages = split(text, '\f');
     const int count = pdfPages(file);
-    // Forty records of ten to twenty-five lines (the model number under the name), the ten lens
-    // records with the picture of their field of view, each kept whole on a page, fill this many.
-    EXPECT_EQ(count, 27);
+    // Forty records of ten to twenty-nine lines (the model number under the name), the ten lens
+    // records with the picture of their field of view (its top and side views), each table kept
+    // whole on a page and each picture on the page after its lens table, fill this many.
+    EXPECT_EQ(count, 37);
     EXPECT_NE(run.out.find(std::to_string(count) + " pages"), std::string::npos) << run.out;
     Saved saved = savedRows();
     const std::string stamp = "App Version 1.1.0.100 \u00B7 Database Version " + saved.stamp.databaseVersion +
@@ -315,7 +316,7 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
         EXPECT_NE(body.find(stamp), std::string::npos) << body.substr(0, 300);
         EXPECT_NE(body.find("Page " + std::to_string(page) + " of " + std::to_string(count)), std::string::npos);
     }
-    // Every record fits on a page, so none is cut by a page break.
+    // Every record's table fits on a page, so none is cut by a page break.
     EXPECT_EQ(text.find("(continued)"), std::string::npos);
 
     const std::string all = folded(text);
@@ -323,10 +324,12 @@ TEST_F(ExportProcessTest, HistoryPdfHoldsEveryLabelValueAndTheStampOnEveryPage) 
         for (const std::string& cell : row)
             EXPECT_NE(all.find(folded(cell)), std::string::npos) << "missing: " << cell;
     }
-    for (const char* label : {"Pixels per metre (px/m)", "IEC 62676-4 level"})
+    for (const char* label : {"Pixels per metre (px/m)", "IEC 62676-4:2025 level", "Density levels"})
         EXPECT_NE(all.find(label), std::string::npos) << label;
-    // Each lens record's picture names the density at its target: "Observe at 3 m: 75 px/m".
-    const std::regex densityLine(R"((Identify|Recognise|Observe|Detect|Below Detect) at [0-9.]+ m: [0-9.]+ px/m)");
+    // Each lens record's picture names the density at its target: "Discern at 3 m: 75 px/m", or
+    // that the target stands where the mounted camera sees no ground.
+    const std::regex densityLine(
+        R"(((Scrutinise|Validate|Characterise|Perceive|Discern|Outline|Overview|Below Overview) at [0-9.]+ m: [0-9.]+ px/m)|(Target at [0-9.]+ m: (in the dead zone|beyond the far limit)))");
     EXPECT_EQ(std::distance(std::sregex_iterator(all.begin(), all.end(), densityLine), std::sregex_iterator()), 10);
 }
 
@@ -338,8 +341,9 @@ TEST_F(ExportProcessTest, LensPagesDrawTheFieldOfViewInTheAppsUnits) {
     ASSERT_EQ(quellonExport({"history", "--calculator", "lens", "--format", "pdf", "--out", metric.string()}).status, 0);
     EXPECT_EQ(runProgram({"pdfimages", "-list", metric.string()}, scratch.path()).out.find(" image "), std::string::npos);
     const std::string text = folded(pdfText(metric));
-    EXPECT_NE(text.find("Below Detect at 30 m: 20 px/m"), std::string::npos) << text.substr(0, 600);
-    EXPECT_NE(text.find("Identify to "), std::string::npos);
+    EXPECT_NE(text.find("Below Overview at 30 m: 20 px/m"), std::string::npos) << text.substr(0, 600);
+    EXPECT_NE(text.find("Outline to "), std::string::npos);
+    EXPECT_NE(text.find("Mounted at 3 m, target at 1.6 m, tilted 0\u00b0"), std::string::npos);
     EXPECT_EQ(text.find(" ft"), std::string::npos);
 
     const fs::path shot = test::binaryDir() / "screenshots" / "export" / "export-lens-pdf";
@@ -359,12 +363,14 @@ TEST_F(ExportProcessTest, LensPagesDrawTheFieldOfViewInTheAppsUnits) {
                   .status,
               0);
     const std::string feet = folded(pdfText(imperial));
-    EXPECT_NE(feet.find("Below Detect at 98.4 ft: 6.1 px/ft"), std::string::npos) << feet.substr(0, 600);
+    EXPECT_NE(feet.find("Below Overview at 98.4 ft: 6.1 px/ft"), std::string::npos) << feet.substr(0, 600);
     EXPECT_EQ(feet.find(" px/m"), std::string::npos);
     // The table above the picture reads in feet too: the lengths, and no density per metre.
     EXPECT_NE(feet.find("Object real Distance (ft) 98.43"), std::string::npos) << feet.substr(0, 900);
     EXPECT_EQ(feet.find("px/m"), std::string::npos);
-    EXPECT_NE(feet.find("IEC 62676-4 level Below Detect"), std::string::npos);
+    EXPECT_NE(feet.find("IEC 62676-4:2025 level Overview"), std::string::npos);
+    EXPECT_NE(feet.find("Far limit (ft) to the horizon"), std::string::npos);
+    EXPECT_NE(feet.find("Perceive 38.1 px/ft to (ft)"), std::string::npos);
 }
 
 // The sizes of the pictures a PDF holds, one per picture however often it is drawn ("120x120"),

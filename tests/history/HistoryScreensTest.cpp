@@ -147,7 +147,8 @@ TEST_F(HistoryScreens, ASavedRecordListsItsLabelledValuesOnly) {
         {"Lens",
          {"P/N No", "Object real Distance", "Object real Height", "Object real Width", "Focal length",
           "View angle (horizontal)", "View angle (vertical)", "Object width in video (pixels)",
-          "Object height in video (pixels)", "PPF"},
+          "Object height in video (pixels)", "PPF", "Mounting height", "Target height", "Tilt", "Near limit",
+          "Far limit", "Dead zone", "Density levels"},
          "Camera HB-1 P/N No HL-1 Object real Distance 10"},
     };
     for (const auto& c : kCases) {

@@ -121,7 +121,8 @@ TEST_F(HistoryStoreTest, DisplayRowsCarryTheirLabelsInOrder) {
         {HISTORY_LENS,
          {"Model", "P/N No", "Object real Distance", "Object real Height", "Object real Width", "Focal length",
           "View angle (horizontal)", "View angle (vertical)", "Object width in video (pixels)",
-          "Object height in video (pixels)", "PPF"}},
+          "Object height in video (pixels)", "PPF", "Mounting height", "Target height", "Tilt", "Near limit",
+          "Far limit", "Dead zone", "Density levels"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.kind);
