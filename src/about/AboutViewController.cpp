@@ -15,6 +15,8 @@ namespace {
 
 constexpr Color kValueTextColor{200, 214, 230, 255};
 
+constexpr const char* kDensityLevelsLabel = "Density levels";
+
 struct AboutRow {
     const char* name;
     int itemType;
@@ -26,10 +28,13 @@ constexpr AboutRow kRows[] = {
     {"Contact", ABOUT_CONTACT},
     {"Update", ABOUT_UPDATE},
     {"Units", ABOUT_UNITS},
-    {"Density levels", ABOUT_DENSITY_LEVELS},
+    {kDensityLevelsLabel, ABOUT_DENSITY_LEVELS},
 };
 
 bool isSettingRow(int itemType) { return itemType == ABOUT_UNITS || itemType == ABOUT_DENSITY_LEVELS; }
+
+constexpr float kSmallestValueSize = 12;
+constexpr float kLabelValueGap = 12;
 
 bool isVersionRow(int itemType) {
     return itemType == APP_VERSION || itemType == APP_DATABASE_VERSION || itemType == APP_RELEASE_DATE;
@@ -75,6 +80,7 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
         }
         auto value = display.newText(shown, app_.APPFont, kValueTextSize);
         value->setFillColor(kValueTextColor);
+        fitBesideLabel(*value, record.text("name"));
         placeAtRowEnd(app_, *value);
         row->insert(value);
         if (itemType == ABOUT_UNITS) unitsText_ = value;
@@ -112,6 +118,14 @@ void AboutViewController::toggleUnits() {
     }
 }
 
+// A value too long for the room its row's label leaves (the edition's name) takes a smaller type.
+void AboutViewController::fitBesideLabel(Text& value, const std::string& label) {
+    const float labelWidth = app_.display.measureText(label, app_.APPFont, kRowTextSize).width;
+    const float room = static_cast<float>(app_._W) - 2 * kDarkRowInset - labelWidth - kLabelValueGap;
+    for (float size = kValueTextSize; value.width() > room && size > kSmallestValueSize; --size)
+        value.setFont(app_.APPFont, size - 1);
+}
+
 // A tap switches between the two editions' levels; the row shows the one now in force.
 void AboutViewController::toggleDensityStandard() {
     AppSettings& settings = *app_.settings;
@@ -120,6 +134,8 @@ void AboutViewController::toggleDensityStandard() {
                                     : DensityStandard::Iec62676_2025);
     if (auto text = densityText_.lock()) {
         text->setText(std::string(densityStandardChoiceName(settings.densityStandard())));
+        text->setFont(app_.APPFont, kValueTextSize);
+        fitBesideLabel(*text, kDensityLevelsLabel);
         placeAtRowEnd(app_, *text);
     }
 }

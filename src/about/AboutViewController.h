@@ -39,6 +39,7 @@ private:
     bool onUpdateReleased();
     void toggleUnits();
     void toggleDensityStandard();
+    void fitBesideLabel(Text& value, const std::string& label);
 
     App& app_;
     std::shared_ptr<ListView> list_;

@@ -30,7 +30,7 @@ NumberBound lensBound(CalculatorDataController& calculators, int itemType) {
         case LENS_TILT: return {kMinTiltDeg, kMaxTiltDeg};
         case LENS_AIM_DISTANCE:
             if (lens.MountingHeight.value.toReal() > lens.TargetHeight.value.toReal()) return {0, kMaxLength};
-            return {1, 0, "At the target height the picture's centre meets it nowhere: raise the mounting first"};
+            return {1, 0, "Raise the camera above the target height first"};
         default: return numberBound(itemType);
     }
 }

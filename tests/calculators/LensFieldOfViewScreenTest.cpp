@@ -167,6 +167,104 @@ TEST_F(LensFieldOfViewScreens, FeetAreTypedShownAndKeptAcrossARestart) {
     EXPECT_TRUE(rowShown("Distance (M)"));
 }
 
+// The mounting rows as an installer types them: a target above the camera, a tilt beyond its
+// bounds and an aim while the camera sits at the target height are refused with the bounds
+// toast and change nothing; an aim sets the tilt that points there, shown at once. The result
+// names the ground the camera sees, and its pictures (top view and side view) are drawn in both
+// editions' levels and both units.
+TEST_F(LensFieldOfViewScreens, MountingRowsAreBoundedAndTheAimSetsTheTilt) {
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_EQ(rowValue("Mounting height (M)"), "3");
+    EXPECT_EQ(rowValue("Target height (M)"), "1.6");
+    EXPECT_EQ(rowValue("Tilt (\u00b0)"), "0");
+    EXPECT_EQ(rowValue("Aim at (M)"), "-");
+    struct Refused {
+        const char* row;
+        const char* typed;
+        const char* toast;
+    } refusals[] = {
+        {"Target height (M)", "3.5", "Value should be between 0 and 3"},
+        {"Mounting height (M)", "1.5", "Value should be between 1.6 and 99999"},
+        {"Tilt (\u00b0)", "-11", "Value should be between -10 and 90"},
+        {"Tilt (\u00b0)", "90.5", "Value should be between -10 and 90"},
+    };
+    for (const Refused& r : refusals) {
+        SCOPED_TRACE(std::string(r.row) + " " + r.typed);
+        ASSERT_TRUE(enterNumber(r.row, r.typed));
+        ASSERT_TRUE(popUp());
+        EXPECT_EQ(toastText(), r.toast);
+        tapCentre(*popUp()->cancelButton);
+        driver().advance(100);
+        waitOutToast();
+    }
+    EXPECT_EQ(app->CalculatorDataController->LensData.MountingHeight.value.toReal(), 3);
+    EXPECT_EQ(app->CalculatorDataController->LensData.Tilt.value.toReal(), 0);
+
+    // At the target height no aim can be reached.
+    ASSERT_TRUE(enterNumber("Mounting height (M)", "1.6"));
+    ASSERT_TRUE(enterNumber("Aim at (M)", "10"));
+    ASSERT_TRUE(popUp());
+    EXPECT_EQ(toastText(), "Raise the camera above the target height first");
+    tapCentre(*popUp()->cancelButton);
+    driver().advance(100);
+    waitOutToast();
+
+    ASSERT_TRUE(enterNumber("Mounting height (M)", "6"));
+    ASSERT_TRUE(enterNumber("Aim at (M)", "10"));
+    EXPECT_FALSE(popUp());
+    EXPECT_EQ(rowValue("Tilt (\u00b0)"), "23.7495");  // atan(4.4 / 10)
+    EXPECT_EQ(rowValue("Aim at (M)"), "10");
+    ASSERT_TRUE(enterNumber("Distance (M)", "8"));
+    ASSERT_TRUE(scrollToRow("Aim at (M)"));
+    saveScreenshot("calculators/lens-mounting.png");
+
+    ASSERT_TRUE(submit());
+    const std::vector<test::ShownRow> rows = resultRows();
+    const auto valueOf = [&](const std::string& label) {
+        for (const test::ShownRow& row : rows)
+            if (row.first == label) return row.second;
+        return std::string("(no row)");
+    };
+    EXPECT_EQ(valueOf("Tilt (degrees)"), "23.7495");
+    EXPECT_EQ(valueOf("Density levels"), "IEC 62676-4:2025");
+    EXPECT_NE(valueOf("Far limit (M)"), "to the horizon");
+    scrollToEnd();
+    ASSERT_TRUE(shownPicture());
+    EXPECT_TRUE(screenHas("Mounted at 6 m, target at 1.6 m, tilted 23.7\u00b0")) << screenText();
+    saveScreenshot("calculators/lens-mounted-2025.png");
+
+    // The 2014 levels: the same figures, the four DORI bands; then in feet.
+    ASSERT_TRUE(goTo("About") && driver().tapText("Density levels"));
+    driver().advance(100);
+    EXPECT_TRUE(screenHas("IEC 62676-4:2014 (DORI)")) << screenText();
+    saveScreenshot("about/about-density-levels-2014.png");
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    const auto hasRow = [&](const std::string& label) {
+        for (const test::ShownRow& row : resultRows())
+            if (row.first == label) return true;
+        return false;
+    };
+    ASSERT_TRUE(submit());
+    EXPECT_TRUE(hasRow("Identify 250 px/m to (M)"));
+    EXPECT_FALSE(hasRow("Perceive 125 px/m to (M)"));
+    scrollToEnd();
+    ASSERT_TRUE(shownPicture());
+    saveScreenshot("calculators/lens-mounted-2014.png");
+    ASSERT_TRUE(switchUnits());
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    EXPECT_EQ(rowValue("Mounting height (ft)"), "19.685039");
+    ASSERT_TRUE(submit());
+    EXPECT_TRUE(hasRow("Identify 76.2 px/ft to (ft)"));
+    scrollToEnd();
+    saveScreenshot("calculators/lens-mounted-2014-imperial.png");
+    ASSERT_TRUE(goTo("About") && driver().tapText("Density levels"));
+    driver().advance(100);
+    ASSERT_TRUE(chooseFromMenu("Lens"));
+    ASSERT_TRUE(submit());
+    scrollToEnd();
+    saveScreenshot("calculators/lens-mounted-2025-imperial.png");
+}
+
 // Another program holds product.db past the wait: the result screen built again (back from the
 // project picker) and the saved lens records list their rows without the picture and say why,
 // as the history screens say a busy read; the records' pictures ask the catalogue once, not

@@ -353,6 +353,12 @@ TEST_F(ExportProcessTest, LensPagesDrawTheFieldOfViewInTheAppsUnits) {
                          scratch.path())
                   .status,
               0);
+    // The record's picture, top and side view, follows its table on the next page.
+    EXPECT_EQ(runProgram({"pdftoppm", "-png", "-r", "80", "-f", "2", "-l", "2", "-singlefile", metric.string(),
+                          shot.string() + "-picture"},
+                         scratch.path())
+                  .status,
+              0);
 
     const fs::path imperialDocuments = scratch / "imperial";
     fs::copy(documents(), imperialDocuments, fs::copy_options::recursive);
