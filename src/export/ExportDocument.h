@@ -3,9 +3,11 @@
 // sections of labelled values that the CSV and the PDF writer lay out alike. Building one reads
 // the catalogue and the history through the App's modules and changes neither.
 
+#include <memory>
 #include <optional>
 
 #include "calculators/FieldOfView.h"
+#include "siteplan/PlanDrawing.h"
 #include <string>
 #include <vector>
 
@@ -52,6 +54,8 @@ struct ExportSection {
     std::vector<ExportGroup> groups;
     // A saved lens result: the picture of its field of view, drawn under the table (PDF only).
     std::optional<FieldOfViewInput> fieldOfView;
+    // A project's site plan, drawn under the table (PDF only).
+    std::shared_ptr<const PlanDrawing> sitePlan;
     // A table with heads of its own (a project's groups); empty: the document's columns.
     std::vector<std::string> columns;
     bool startsPage = false;  // begins a new page (after a report's cover)

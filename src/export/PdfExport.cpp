@@ -11,6 +11,7 @@
 #include "catalogue/SpecRowView.h"
 #include "export/ExportDocument.h"
 #include "export/FieldOfViewPdf.h"
+#include "export/SitePlanPdf.h"
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
 #include "platform/Value.h"
@@ -452,6 +453,7 @@ private:
                 extent.whole += rowHeight(row.lineCount);
         }
         if (section.fieldOfView) extent.whole += fieldOfViewHeight();
+        if (section.sitePlan) extent.whole += sitePlanHeight(*section.sitePlan);
         return extent;
     }
 
@@ -482,6 +484,25 @@ private:
                 placeRow(row, section, group);
         }
         if (section.fieldOfView) placeFieldOfView(*section.fieldOfView);
+        if (section.sitePlan) placeSitePlan(section.sitePlan);
+    }
+
+    // --- A project's site plan ----------------------------------------------------------------
+
+    double sitePlanHeight(const PlanDrawing& drawing) { return kFieldOfViewGap + sitePlanPdfHeight(drawing, kBodyWidth); }
+
+    // Under its table, on the next page when the rest of this one is too short; its picture read
+    // from the plans' folder (a missing one leaves the plan on white).
+    void placeSitePlan(const std::shared_ptr<const PlanDrawing>& drawing) {
+        if (sitePlanHeight(*drawing) > room()) newPage();
+        const double top = y_ + kFieldOfViewGap;
+        const Units units = document_.units;
+        std::shared_ptr<ImageData> picture;
+        if (!drawing->picture.empty()) picture = app_.images.load(drawing->picture, BaseDir::Documents);
+        add([this, drawing, picture, units, top] {
+            drawSitePlanPdf(canvas_, picture.get(), *drawing, units, kMarginX, top, kBodyWidth);
+        });
+        y_ += sitePlanHeight(*drawing);
     }
 
     // --- The field of view of a lens result ---------------------------------------------------

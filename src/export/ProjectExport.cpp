@@ -1,6 +1,9 @@
 #include "export/ProjectExport.h"
 
+#include <cmath>
+#include <cstdio>
 #include <cstdlib>
+#include <map>
 
 #include "calculators/LensCalculation.h"
 #include "calculators/ShownLengths.h"
@@ -13,6 +16,9 @@
 #include "projects/ProjectTables.h"
 #include "app/App.h"
 #include "records/AppSettings.h"
+#include "siteplan/PlanLens.h"
+#include "siteplan/PlanPictures.h"
+#include "siteplan/PlanStore.h"
 
 namespace quellon {
 
@@ -106,6 +112,66 @@ std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
     return section;
 }
 
+std::string percentText(double share) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%.0f %%", std::floor(share * 100 + 0.5));
+    return text;
+}
+
+std::string numberText1(double value) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f", value);
+    return text;
+}
+
+// Each site plan of the project: its page (the drawing under the table), the cameras' places,
+// headings, heights and tilts, and the share of each area to cover at each level.
+std::vector<ExportSection> sitePlanSections(App& app, const ProjectView& view, Units units) {
+    std::vector<ExportSection> sections;
+    PlanStore store(app.ProjectDataController->database());
+    std::map<long long, std::optional<PlanLens>> lenses;
+    for (const ProjectGroup& group : view.groups) lenses[group.id] = lensOfGroup(*app.DBController, group);
+    const DensityStandard standard = kDefaultDensityStandard;
+    const std::span<const DensityLevel> levels = densityLevels(standard);
+    const char* unit = units == Units::Imperial ? " ft" : " m";
+    for (const PlanRecord& plan : store.plans(view.project.id)) {
+        std::optional<PlanContent> content = store.content(plan.id);
+        if (!content) continue;
+        auto drawing = std::make_shared<PlanDrawing>(planDrawing(*content, view.groups, lenses, standard));
+        // A picture that is not there any more leaves the plan on its grid.
+        std::error_code missing;
+        const std::optional<std::filesystem::path> path = PlanPictures(app.files).pathOf(plan.picture);
+        drawing->picture = path && std::filesystem::is_regular_file(*path, missing) ? PlanPictures::documentsName(plan.picture) : "";
+        ExportSection section;
+        section.heading = "Site plan: " + plan.name;
+        section.startsPage = true;
+        section.columns = {"Item", "Value"};
+        ExportGroup cameras{"Cameras", {}};
+        for (const PlanDrawing::Camera& c : drawing->cameras)
+            cameras.lines.push_back(line(
+                "Camera " + c.number,
+                "x " + numberText1(toShownLength(c.at.x, units)) + unit + ", y " + numberText1(toShownLength(c.at.y, units)) +
+                    unit + ", heading " + numberText1(c.headingDeg) + "°, height " +
+                    numberText1(toShownLength(c.mountingHeight, units)) + unit + ", tilt " + numberText1(c.tiltDeg) + "°" +
+                    (c.covered ? "" : " (no coverage)")));
+        if (!cameras.lines.empty()) section.groups.push_back(std::move(cameras));
+        for (const PlanDrawing::Area& area : drawing->areas) {
+            const double shownArea = units == Units::Imperial ? area.squareMetres / (kMetresPerFoot * kMetresPerFoot)
+                                                               : area.squareMetres;
+            ExportGroup shares{"Area to cover: " + area.name + " (" + numberText1(shownArea) +
+                                   (units == Units::Imperial ? " ft²)" : " m²)"),
+                               {}};
+            for (size_t i = 0; i < levels.size() && i < area.shares.size(); ++i)
+                shares.lines.push_back(line(std::string(levels[i].name), percentText(area.shares[i])));
+            section.groups.push_back(std::move(shares));
+        }
+        if (section.groups.empty()) section.groups.push_back(ExportGroup{"", {line("Plan", plan.name)}});
+        section.sitePlan = drawing;
+        sections.push_back(std::move(section));
+    }
+    return sections;
+}
+
 // A name as a file name: what a folder entry cannot hold, or would hide it, becomes "_".
 std::string fileNameOf(const std::string& name) {
     std::string file;
@@ -129,6 +195,7 @@ ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp
     for (ExportSection& section : bomSections(*view)) document.sections.push_back(std::move(section));
     for (const ProjectGroup& group : view->groups)
         if (std::optional<ExportSection> lens = lensSection(app, group)) document.sections.push_back(std::move(*lens));
+    for (ExportSection& plan : sitePlanSections(app, *view, document.units)) document.sections.push_back(std::move(plan));
     return ExportBuild{std::move(document), ""};
 }
 

@@ -274,7 +274,7 @@ void PdfCanvas::strokeLine(double x1, double y1, double x2, double y2, double li
 
 void PdfCanvas::fillPolygon(const std::vector<std::pair<double, double>>& points, PdfColor color) {
     if (!problem_.empty() || points.size() < 3) return;
-    cairo_set_source_rgb(cairo_->cr, color.r, color.g, color.b);
+    cairo_set_source_rgba(cairo_->cr, color.r, color.g, color.b, color.a);
     cairo_move_to(cairo_->cr, points.front().first, points.front().second);
     for (size_t i = 1; i < points.size(); ++i) cairo_line_to(cairo_->cr, points[i].first, points[i].second);
     cairo_close_path(cairo_->cr);

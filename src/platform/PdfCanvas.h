@@ -18,6 +18,7 @@ struct ImageData;
 
 struct PdfColor {
     double r = 0, g = 0, b = 0;  // 0 to 1
+    double a = 1;                // opacity, for fillPolygon
 };
 
 class PdfCanvas {

@@ -12,6 +12,10 @@
 #include "app/App.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
+#include "export/CsvExport.h"
+#include "export/PdfExport.h"
+#include "export/ProjectExport.h"
+#include "platform/Files.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
 #include "siteplan/PlanStore.h"
@@ -175,6 +179,25 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     EXPECT_NEAR(held.y, middle.y, 2);
     saveScreenshot("site-plan/site-plan-close.png");
     EXPECT_EQ(storedCameras(), 6u);  // looking changes nothing
+
+    // The report: a page for the plan (its drawing, legend and scale bar under the cameras' and
+    // the area's table), and the same lines in the CSV.
+    ExportBuild report = projectDocument(*app, "Corner shop", exportStamp(*app, exportTimeNow()));
+    ASSERT_TRUE(report.document) << report.error;
+    const std::string csv = documentCsv(*report.document, CsvCells::Safe);
+    for (const char* expected : {"Site plan: Ground floor", "Camera 1.1", "Camera 3.1", "heading", "tilt",
+                                 "Area to cover: Entrance (28.0 m²)", "Characterise"})
+        EXPECT_NE(csv.find(expected), std::string::npos) << expected << "\n" << csv;
+    std::string problem;
+    const std::optional<PdfFile> pdf = documentPdf(*app, *report.document, &problem);
+    ASSERT_TRUE(pdf) << problem;
+    const std::filesystem::path file = root.path() / "report.pdf";
+    ASSERT_TRUE(writeFile(file, pdf->bytes));
+    const std::filesystem::path page = test::binaryDir() / "screenshots" / "site-plan" / "site-plan-report-page";
+    EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "70", "-f", std::to_string(pdf->pages), "-l",
+                                std::to_string(pdf->pages), "-singlefile", file.string(), page.string()},
+                               root.path() / "pdftoppm.log"),
+              0);
 
     // Undo takes the changes back one at a time, in the file too: the area, then the last
     // camera's aim and its placing.
