@@ -1,6 +1,7 @@
 // A site plan of 200 cameras among 500 wall segments on the shipped catalogue's cameras: the
 // recomputation after a camera is dragged (its coverage among the walls and the shares of an
-// area to cover), and a frame of the plan screen showing everything. Each figure is the median
+// area to cover), a frame of the plan screen showing everything, and the report with the plan's
+// page. Each figure is the median
 // of its runs.
 //
 //     ./build/bench_siteplan [--runs N] [--frames N]
@@ -14,6 +15,8 @@
 #include "ScreenCases.h"
 #include "app/App.h"
 #include "catalogue/ProductDataController.h"
+#include "export/PdfExport.h"
+#include "export/ProjectExport.h"
 #include "platform/Renderer.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
@@ -119,6 +122,9 @@ int main(int argc, char** argv) {
         drags.push_back(bench::nowMs() - start);
         if (shares.empty()) return 1;
     }
+    const CameraCoverage& dragged = screen->coverages()[25];
+    std::printf("  the dragged camera sees %.0f m2 at its lowest level, its visibility polygon has %zu corners\n",
+                dragged.levels.empty() ? 0.0 : area(dragged.levels.back().ground), dragged.visible.size());
     screen->redraw();
     std::vector<double> draws;
     for (int frame = 0; frame < frames; ++frame) {
@@ -126,7 +132,24 @@ int main(int argc, char** argv) {
         running.renderer->render();
         draws.push_back(bench::nowMs() - start);
     }
+    // The report's page of the plan: the project's report with and without the plan, the
+    // difference its page.
+    std::vector<double> withPlan, withoutPlan;
+    for (int run = 0; run < std::max(3, runs / 10); ++run) {
+        start = bench::nowMs();
+        ExportBuild build = projectDocument(app, "Bench warehouse", exportStamp(app, exportTimeNow()));
+        std::string problem;
+        if (!build.document || !documentPdf(app, *build.document, &problem)) return 1;
+        withPlan.push_back(bench::nowMs() - start);
+        for (ExportSection& section : build.document->sections) section.sitePlan.reset();
+        start = bench::nowMs();
+        if (!documentPdf(app, *build.document, &problem)) return 1;
+        withoutPlan.push_back(bench::nowMs() - start);
+    }
     std::printf("  plan screen opened and drawn: %.0f ms\n", opened);
+    std::printf("  report with the plan's page (its coverage computed and drawn): median %.0f ms; its PDF without the "
+                "drawing %.0f ms\n",
+                bench::median(withPlan), bench::median(withoutPlan));
     std::printf("  recompute after a drag (coverage among the walls, the area's shares): median %.2f ms over %d runs\n",
                 bench::median(drags), runs);
     std::printf("  frame of the plan screen (drawn): median %.3f ms over %d frames\n", bench::median(draws), frames);
