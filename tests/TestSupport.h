@@ -5,13 +5,13 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <string>
@@ -138,10 +138,24 @@ inline std::unique_ptr<App> makeApp(const TempDir& root,
 // Runs `args` (the program's path first) with `extraEnv` ("NAME=value") added to this process's
 // environment, its output and error output into `log`, and waits for it: its exit status, or -1
 // when it could not be started or did not end normally. `peakKib`, when given, gets the most
-// memory the program held at once (its peak resident set, in KiB).
+// memory the program held at once (its peak resident set, in KiB). The kernel counts into a
+// program's peak what its parent held when it was started, so that program is started by a
+// small Python process, which reports the peak into a file.
 inline int runProgram(const std::vector<std::string>& args, const std::filesystem::path& log,
                       const std::vector<std::string>& extraEnv = {}, long* peakKib = nullptr) {
     std::vector<std::string> strings = args;
+    const std::filesystem::path peakFile = log.string() + ".peak";
+    if (peakKib) {
+        const char* starter =
+            "import os, sys\n"
+            "pid = os.fork()\n"
+            "if pid == 0:\n"
+            "    os.execv(sys.argv[2], sys.argv[2:])\n"
+            "_, status, usage = os.wait4(pid, 0)\n"
+            "open(sys.argv[1], 'w').write(str(usage.ru_maxrss))\n"
+            "sys.exit(os.waitstatus_to_exitcode(status))\n";
+        strings.insert(strings.begin(), {"/usr/bin/python3", "-c", starter, peakFile.string()});
+    }
     std::vector<char*> argv;
     for (std::string& a : strings) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -159,10 +173,13 @@ inline int runProgram(const std::vector<std::string>& args, const std::filesyste
     int result = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0) {
         int status = 0;
-        struct rusage usage {};
-        wait4(pid, &status, 0, &usage);
-        if (peakKib) *peakKib = usage.ru_maxrss;
+        waitpid(pid, &status, 0);
         if (WIFEXITED(status)) result = WEXITSTATUS(status);
+    }
+    if (peakKib) {
+        std::ifstream peak(peakFile);
+        *peakKib = -1;
+        peak >> *peakKib;
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;

@@ -44,6 +44,7 @@ public:
     // The open projects.db, for the modules that keep tables of their own in it (the site plans).
     Database& database() { return store_.database(); }
 
+    // Each without its notes (empty): a list of projects never needs them, and they may be long.
     std::vector<Project> projects();
     std::optional<Project> projectNamed(const std::string& name);
     std::optional<Project> project(long long id);

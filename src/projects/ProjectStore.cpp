@@ -179,8 +179,13 @@ bool ProjectStore::isUsable() {
 }
 
 std::vector<Project> ProjectStore::projects() {
+    // The first version's columns but the notes, which may be long and which no list shows; the
+    // later ones take their defaults, so an older file read without migrating still lists.
+    constexpr const char* kListedColumns =
+        "SELECT _id, Name, Customer, Site, PreparedBy, Created, Changed, RetentionDays, Raid, DiskTB, HotSpares,"
+        " SwitchPorts, SwitchBudgetW FROM Project ";
     std::vector<Project> list;
-    for (const Row& row : db_.query(std::string(kProjectColumns) + "ORDER BY Changed DESC, _id DESC"))
+    for (const Row& row : db_.query(std::string(kListedColumns) + "ORDER BY Changed DESC, _id DESC"))
         list.push_back(projectFrom(row));
     return list;
 }

@@ -33,6 +33,7 @@ public:
     Database& database() { return db_; }
 
     // Newest changed first.
+    // Each without its notes (empty): a list of projects never needs them, and they may be long.
     std::vector<Project> projects();
     std::optional<Project> project(long long id);
     std::optional<Project> projectNamed(const std::string& name);

@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "TestSupport.h"
+#include "platform/Database.h"
 #include "records/AppSettings.h"
 
 namespace quellon {
@@ -41,11 +42,20 @@ TEST(BigFilesProcess, AHugeFileOfTheUsersTakesNoMoreMemoryThanAnOrdinaryStart) {
              const std::string line = std::string(1023, 'x') + "\n";
              for (int i = 0; i < 64 * 1024; ++i) out << line;
          }},
+        {"a projects.db of 120 projects with 1 MiB of notes each", "projects.db",
+         [](const fs::path& file) {
+             Database projects;
+             ASSERT_EQ(projects.open(file.string(), Database::OpenMode::ReadWrite), 0);
+             ASSERT_EQ(projects.exec("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 120) "
+                                     "INSERT INTO Project (Name, Notes, Created, Changed) "
+                                     "SELECT 'Site ' || i, hex(zeroblob(524288)), i, i FROM n"),
+                       0);
+         }},
     };
     const std::string quellon = (test::binaryDir() / "quellon").string();
     test::TempDir root;
     const fs::path documents = root / "documents", script = root / "projects.script";
-    // A start that shows the Projects list, then ends.
+    // A start that shows the Projects list (and so makes projects.db), then ends.
     writeFile(script, "wait 15000\nexpect \"Selector\"\ntap 40 56\nwait 300\ntap \"Projects\"\nwait 800\nexpect \"New project\"\n");
     auto start = [&](const fs::path& log) {
         long peak = 0;
@@ -62,6 +72,7 @@ TEST(BigFilesProcess, AHugeFileOfTheUsersTakesNoMoreMemoryThanAnOrdinaryStart) {
         SCOPED_TRACE(c.what);
         c.plant(documents / c.file);
         const long peak = start(root / "big.log");
+        ASSERT_GT(ordinary, 0) << "the peak was not measured";
         EXPECT_LT(peak - ordinary, kMostAboveAnOrdinaryStart) << "ordinary start " << ordinary / kMiB << " MiB, this one "
                                                                << peak / kMiB << " MiB";
         EXPECT_LT(fs::file_size(root / "big.log"), ordinaryOutput + 4096) << "the console echoes the file";
