@@ -19,6 +19,7 @@
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
+#include "platform/InstanceChannel.h"
 #include "platform/ScriptRunner.h"
 #include "app/App.h"
 #include "projects/ProjectDataController.h"
@@ -165,15 +166,33 @@ int runScript(const CommandLine& cl, std::istream& script, const sigset_t& signa
 // How long a starting app waits for `quellon export` runs that read the folder.
 constexpr int kWaitForReadersMs = 10000;
 
+// A second copy started for a window asks the running one to come to the front; when that
+// cannot be done the reason goes to a message box as well as to stderr. Scripts and headless
+// runs only have stderr.
+int refuseSecondCopy(const CommandLine& cl, const std::string& reason) {
+    const std::filesystem::path& documents = cl.options.dirs.documents;
+    const bool windowed = !cl.options.headless && cl.script.empty();
+    if (windowed) {
+        if (auto socket = quellon::InstanceChannel::socketPath(documents); socket && quellon::InstanceChannel::askToRaise(*socket)) {
+            std::fprintf(stderr, "quellon: Quellon is already running on the documents folder %s; its window was "
+                         "brought to the front\n", documents.c_str());
+            return 0;
+        }
+    }
+    std::fprintf(stderr, "quellon: %s\n", reason.c_str());
+    if (windowed) quellon::Desktop::showMessage("Quellon", reason);
+    return 1;
+}
+
 // Locks the documents folder for this app; `refused` is set to the exit status when another
 // app runs on it or exports still read it.
-quellon::FolderLock lockDocuments(const std::filesystem::path& documents, std::optional<int>& refused) {
+quellon::FolderLock lockDocuments(const CommandLine& cl, std::optional<int>& refused) {
     using Outcome = quellon::FolderLock::Outcome;
+    const std::filesystem::path& documents = cl.options.dirs.documents;
     quellon::FolderLock lock = quellon::FolderLock::forApp(documents, kWaitForReadersMs);
     if (lock.outcome() == Outcome::AnotherApp) {
-        std::fprintf(stderr, "quellon: Quellon is already running on the documents folder %s; this copy ends and "
-                     "changes nothing there\n", documents.c_str());
-        refused = 1;
+        refused = refuseSecondCopy(cl, "Quellon is already running on the documents folder " + documents.string() +
+                                           "; this copy ends and changes nothing there");
     } else if (lock.outcome() == Outcome::ReadersStayed) {
         std::fprintf(stderr, "quellon: quellon export is still reading the documents folder %s; start the app again "
                      "when it has finished\n", documents.c_str());
@@ -211,7 +230,7 @@ int main(int argc, char** argv) {
     // One app per documents folder, from here to the exit: a second copy would restore the
     // first one's backup and delete its downloads.
     std::optional<int> refused;
-    quellon::FolderLock folderLock = lockDocuments(cl.options.dirs.documents, refused);
+    quellon::FolderLock folderLock = lockDocuments(cl, refused);
     if (refused) return *refused;
     if (!cl.script.empty()) return runScript(cl, script, signals);
     std::string noDisplay;
@@ -229,6 +248,11 @@ int main(int argc, char** argv) {
     app.onSystemEvent("applicationStart");
 
     if (!cl.options.headless) {
+        // A second copy started on this folder asks the window to come to the front.
+        quellon::InstanceChannel channel = quellon::InstanceChannel::listen(
+            quellon::InstanceChannel::socketPath(cl.options.dirs.documents).value_or(""));
+        if (!channel.listening())
+            app.console.print("a second copy cannot bring this window to the front: " + channel.problem());
         quellon::Desktop desktop(app.display, app.clock(), app.native,
                                  {.systemEvent = [&](const std::string& type) { app.onSystemEvent(type); },
                                   .exited = [&] { return app.exited(); },
@@ -236,6 +260,7 @@ int main(int argc, char** argv) {
                                       return terminationRequested(signals) ||
                                              (cl.exitAfterMs >= 0 && app.clock().nowMs() >= cl.exitAfterMs);
                                   },
+                                  .raiseRequested = [&] { return channel.takeRaiseRequest(); },
                                   .iconFile = app.files.path("image/common/app-icon.png", quellon::BaseDir::Resource).string()});
         std::string reason;
         if (!desktop.run(&reason)) {

@@ -69,6 +69,13 @@ bool Desktop::hasDisplay(std::string* reason) {
     return true;
 }
 
+bool Desktop::showMessage(const std::string& title, const std::string& message) {
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    const bool shown = SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), message.c_str(), nullptr) == 0;
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return shown;
+}
+
 bool Desktop::run(std::string* reason) {
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // touches come as fingers, not also as a mouse
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
@@ -129,6 +136,11 @@ bool Desktop::run(std::string* reason) {
             if (!running) break;
             events.followKeyboardFocus();
             browser.reap();
+            if (hooks_.raiseRequested && hooks_.raiseRequested()) {
+                SDL_RestoreWindow(window);
+                SDL_RaiseWindow(window);
+                display_.requestRedraw();
+            }
             if (hooks_.exited && hooks_.exited()) break;
             if (hooks_.stopRequested && hooks_.stopRequested()) break;
             const auto frameStart = std::chrono::steady_clock::now();

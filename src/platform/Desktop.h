@@ -38,6 +38,8 @@ struct DesktopHooks {
     // Called after each drawn frame (counted from 1; frames that change nothing are not drawn);
     // returning false closes the window.
     std::function<bool(Renderer& renderer, int64_t frame)> afterFrame{};
+    // Asked once per loop turn; true brings the window to the front (a second copy asked).
+    std::function<bool()> raiseRequested{};
     int width = 480, height = 800;                             // the window's first size
     std::string iconFile;                                      // the window's icon (PNG); empty: none
 };
@@ -52,6 +54,9 @@ public:
     // display is reachable, which would run an invisible window; unless the user chose such a
     // driver (SDL_VIDEODRIVER), that counts as no display.
     static bool hasDisplay(std::string* reason = nullptr);
+    // A message box of its own (no window needed), for a copy that ends before opening one;
+    // false when none could be shown.
+    static bool showMessage(const std::string& title, const std::string& message);
 
 private:
     Display& display_;
