@@ -26,7 +26,8 @@
 #                                           Debian's source packages at the desktop's versions (tclsh
 #                                           makes SQLite's amalgamation, dpkg-dev fetches the sources,
 #                                           libharfbuzz-dev names HarfBuzz's version)
-#   x11-utils                               the window test (xprop reads the window's icon)
+#   x11-utils                               the window test (xprop reads the window's icon, xwininfo its place)
+#   openbox                                 the window test: a window manager that frames the window
 #   dpkg-dev file                           cpack -G DEB (dpkg-shlibdeps finds the libraries' packages)
 #   lintian desktop-file-utils appstream    checking the packages, the menu entry and the metadata
 set -euo pipefail
@@ -34,7 +35,7 @@ packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libcpp-httplib-dev googletest libgtest-dev
   libgmock-dev libbenchmark-dev libharfbuzz-dev fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev
   libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev sqlite3 libxml2-utils python3 poppler-utils nginx openssl ccache chromium xvfb xauth
-  xdotool imagemagick
+  xdotool imagemagick openbox
   emscripten tcl dpkg-dev x11-utils file lintian desktop-file-utils appstream)
 missing=()
 for p in "${packages[@]}"; do

@@ -34,6 +34,7 @@ struct CommandLine {
     long long exitAfterMs = -1;
     std::string script;       // --script FILE: run it headless, then exit with its outcome
     std::string screenshots;  // --screenshots DIR: where the script's screenshots go
+    std::string windowStateFile;  // the window's place and size, for the next start
     std::optional<int> exitStatus;  // set when the program ends before the app starts
     std::filesystem::path projectFile;  // a project file to offer (what a double-click hands over)
 };
@@ -85,6 +86,7 @@ CommandLine parse(int argc, char** argv) {
     // (headless runs, for scripts and CI) unless --quiet, and in a window only with --verbose.
     cl.options.echoConsole = cl.options.headless ? !quiet : verbose;
     cl.options.consoleLog = quellon::Directories::defaultState() / "console.log";
+    cl.windowStateFile = (quellon::Directories::defaultState() / "window.txt").string();
     return cl;
 }
 
@@ -261,6 +263,7 @@ int main(int argc, char** argv) {
                                              (cl.exitAfterMs >= 0 && app.clock().nowMs() >= cl.exitAfterMs);
                                   },
                                   .raiseRequested = [&] { return channel.takeRaiseRequest(); },
+                                  .windowStateFile = cl.windowStateFile,
                                   .iconFile = app.files.path("image/common/app-icon.png", quellon::BaseDir::Resource).string()});
         std::string reason;
         if (!desktop.run(&reason)) {

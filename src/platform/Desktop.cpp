@@ -2,12 +2,18 @@
 
 #include <SDL.h>
 #include <SDL_image.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
+#include "platform/Files.h"
 #include "platform/FrameSchedule.h"
 #include "platform/Renderer.h"
 #include "platform/SdlEvents.h"
@@ -24,6 +30,93 @@ constexpr std::chrono::milliseconds kLongestWait{250};
 // Room kept above the window for a window manager's title bar, which SDL cannot measure before
 // the window is shown.
 constexpr int kTitleBarAllowance = 40;
+// How long after the start the loop looks for the window manager's frame.
+constexpr std::chrono::seconds kFrameSearch{10};
+
+// The window's box in screen points (its client area, as SDL places it).
+WindowBox windowBox(SDL_Window* window) {
+    WindowBox box;
+    SDL_GetWindowPosition(window, &box.x, &box.y);
+    SDL_GetWindowSize(window, &box.width, &box.height);
+    return box;
+}
+
+// The window's place on the screen as the X server has it (SDL's own may still be a place asked
+// for, or its frame's corner); SDL's where the window is not an X11 one.
+WindowBox realBox(SDL_Window* window) {
+    WindowBox box = windowBox(window);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return box;
+    ::Window child = 0;
+    int x = 0, y = 0;
+    if (XTranslateCoordinates(info.info.x11.display, info.info.x11.window, DefaultRootWindow(info.info.x11.display), 0,
+                              0, &x, &y, &child)) {
+        box.x = x;
+        box.y = y;
+    }
+    return box;
+}
+
+// Puts the window where it was meant to be once the window manager has framed it
+// (_NET_FRAME_EXTENTS on X11): moved, and shrunk if need be, so that the frame too lies inside
+// the usable area. Window managers differ in what a requested place means (the window's or the
+// frame's corner), so the request is shifted by how far the window is from where it should be,
+// and checked again once the window manager has had time to act.
+class WindowFitter {
+public:
+    WindowFitter(const WindowBox& asked, const WindowBox& usable) : asked_(asked), usable_(usable) {}
+
+    // One look, at most every kStep; true once the window stands in place (or three tries failed).
+    bool step(SDL_Window* window) {
+        const auto now = std::chrono::steady_clock::now();
+        if (now < next_) return false;
+        next_ = now + kStep;
+        if (!target_) {
+            FrameExtents frame;
+            if (SDL_GetWindowBordersSize(window, &frame.top, &frame.left, &frame.bottom, &frame.right) != 0) return false;
+            if (frame.top == 0 && frame.left == 0 && frame.bottom == 0 && frame.right == 0) return false;
+            target_ = fitWithFrame(asked_, frame, usable_);
+            const WindowBox sdl = windowBox(window);
+            if (target_->width != sdl.width || target_->height != sdl.height)
+                SDL_SetWindowSize(window, target_->width, target_->height);
+        }
+        const WindowBox real = realBox(window);
+        if ((real.x == target_->x && real.y == target_->y) || tries_ == kTries) return true;
+        const WindowBox sdl = windowBox(window);
+        SDL_SetWindowPosition(window, sdl.x + target_->x - real.x, sdl.y + target_->y - real.y);
+        ++tries_;
+        next_ = now + kSettle;
+        return false;
+    }
+
+private:
+    static constexpr std::chrono::milliseconds kStep{100};
+    static constexpr std::chrono::milliseconds kSettle{400};  // time for the window manager to act
+    static constexpr int kTries = 3;
+    WindowBox asked_, usable_;
+    std::optional<WindowBox> target_;
+    int tries_ = 0;
+    std::chrono::steady_clock::time_point next_{};
+};
+
+std::optional<WindowBox> readRemembered(const std::string& file) {
+    if (file.empty()) return std::nullopt;
+    std::ifstream in(file);
+    char text[128] = {};
+    in.read(text, sizeof text - 1);  // a few numbers: anything longer is not the app's
+    return readWindowState(text);
+}
+
+// The place and size the user gave the window, for the next start; a minimised, maximised or
+// full-screen window keeps the last plain one.
+void remember(SDL_Window* window, const std::string& file) {
+    if (file.empty()) return;
+    if (SDL_GetWindowFlags(window) & (SDL_WINDOW_MINIMIZED | SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(file).parent_path(), error);
+    replaceFile(file, windowStateText(realBox(window)), false);
+}
 
 }  // namespace
 
@@ -38,6 +131,35 @@ WindowBox placeWindow(int width, int height, double scale, const WindowBox& usab
     box.height = std::max(1, static_cast<int>(std::floor(h)));
     box.x = usable.x + (usable.width - box.width) / 2;
     box.y = usable.y + titleBar + (static_cast<int>(roomH) - box.height) / 2;
+    return box;
+}
+
+WindowBox fitWithFrame(const WindowBox& window, const FrameExtents& frame, const WindowBox& usable) {
+    const double roomW = std::max(usable.width - frame.left - frame.right, 1);
+    const double roomH = std::max(usable.height - frame.top - frame.bottom, 1);
+    const double shrink = std::min({1.0, roomW / std::max(window.width, 1), roomH / std::max(window.height, 1)});
+    WindowBox box;
+    box.width = std::max(1, static_cast<int>(std::floor(window.width * shrink)));
+    box.height = std::max(1, static_cast<int>(std::floor(window.height * shrink)));
+    const int lowestX = usable.x + frame.left, highestX = usable.x + usable.width - frame.right - box.width;
+    const int lowestY = usable.y + frame.top, highestY = usable.y + usable.height - frame.bottom - box.height;
+    box.x = std::max(lowestX, std::min(window.x, highestX));
+    box.y = std::max(lowestY, std::min(window.y, highestY));
+    return box;
+}
+
+std::string windowStateText(const WindowBox& box) {
+    return std::to_string(box.x) + " " + std::to_string(box.y) + " " + std::to_string(box.width) + " " +
+           std::to_string(box.height) + "\n";
+}
+
+std::optional<WindowBox> readWindowState(std::string_view text) {
+    std::istringstream in{std::string(text)};
+    WindowBox box;
+    std::string rest;
+    if (!(in >> box.x >> box.y >> box.width >> box.height) || (in >> rest)) return std::nullopt;
+    constexpr int kSmallest = 100;
+    if (box.width < kSmallest || box.height < kSmallest) return std::nullopt;
     return box;
 }
 
@@ -89,8 +211,11 @@ bool Desktop::run(std::string* reason) {
     // pixels), SDL's high-density support gives the real pixels and the factor stays 1.
     SDL_Rect usable{0, 0, hooks_.width, hooks_.height + kTitleBarAllowance};
     SDL_GetDisplayUsableBounds(0, &usable);
-    const WindowBox place = placeWindow(hooks_.width, hooks_.height, screenScale(0),
-                                        {usable.x, usable.y, usable.w, usable.h}, kTitleBarAllowance);
+    const WindowBox usableBox{usable.x, usable.y, usable.w, usable.h};
+    WindowBox place = placeWindow(hooks_.width, hooks_.height, screenScale(0), usableBox, kTitleBarAllowance);
+    // Where the user left it last time, kept inside the screen as it is now.
+    if (std::optional<WindowBox> remembered = readRemembered(hooks_.windowStateFile))
+        place = fitWithFrame(*remembered, {}, usableBox);
     SDL_Window* window = SDL_CreateWindow("Quellon", place.x, place.y, place.width, place.height,
                                           SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (window && !hooks_.iconFile.empty())
@@ -116,6 +241,11 @@ bool Desktop::run(std::string* reason) {
         FrameSchedule schedule(clock_, display_);
         const auto frameLength = std::chrono::microseconds(1000000 / Clock::kFramesPerSecond);
         auto lastFrame = std::chrono::steady_clock::now() - frameLength;
+        // The window manager's frame is known only once the window is mapped: until it is (or
+        // for a few seconds, with no window manager), each turn looks for it once.
+        const auto frameDeadline = std::chrono::steady_clock::now() + kFrameSearch;
+        WindowFitter fitter(place, usableBox);
+        bool fitted = false;
         bool running = true;
         int64_t frames = 0;
         while (running) {
@@ -136,6 +266,7 @@ bool Desktop::run(std::string* reason) {
             if (!running) break;
             events.followKeyboardFocus();
             browser.reap();
+            if (!fitted && std::chrono::steady_clock::now() < frameDeadline) fitted = fitter.step(window);
             if (hooks_.raiseRequested && hooks_.raiseRequested()) {
                 SDL_RestoreWindow(window);
                 SDL_RaiseWindow(window);
@@ -158,6 +289,7 @@ bool Desktop::run(std::string* reason) {
     }
     native_.setUrlOpener(nullptr);
     native_.setDocumentOpener(nullptr);
+    remember(window, hooks_.windowStateFile);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);

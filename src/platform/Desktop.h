@@ -5,7 +5,9 @@
 // needs one and are drawn only when the screen changed; between them the loop sleeps.
 
 #include <functional>
+#include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/Clock.h"
 #include "platform/Display.h"
@@ -26,6 +28,20 @@ struct WindowBox {
 // the window manager's title bar, and centred there.
 WindowBox placeWindow(int width, int height, double scale, const WindowBox& usable, int titleBar);
 
+// The window manager's frame around a window (its title bar and borders), in screen points.
+struct FrameExtents {
+    int top = 0, left = 0, bottom = 0, right = 0;
+};
+
+// The window's box moved, and made smaller with its proportions when needed, so that with its
+// frame around it lies whole inside the usable area.
+WindowBox fitWithFrame(const WindowBox& window, const FrameExtents& frame, const WindowBox& usable);
+
+// The window's place and size as the state file keeps them ("x y width height"), and back; a
+// text that is not four numbers, or a box smaller than 100 x 100, reads as nothing.
+std::string windowStateText(const WindowBox& box);
+std::optional<WindowBox> readWindowState(std::string_view text);
+
 // The screen's density as a factor of an ordinary 96-dpi screen, for systems where the window's
 // points are the screen's pixels (X11): from the display's DPI when SDL knows it, else from
 // GDK_SCALE as desktops set it for high-density screens; 1 to 4 in quarters.
@@ -41,6 +57,8 @@ struct DesktopHooks {
     // Asked once per loop turn; true brings the window to the front (a second copy asked).
     std::function<bool()> raiseRequested{};
     int width = 480, height = 800;                             // the window's first size
+    // Where the window's place and size are kept for the next start (empty: nowhere).
+    std::string windowStateFile{};
     std::string iconFile;                                      // the window's icon (PNG); empty: none
 };
 

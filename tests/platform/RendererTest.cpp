@@ -56,6 +56,34 @@ TEST(WindowPlacement, TheWindowFitsTheUsableAreaWithItsProportions) {
     }
 }
 
+// Once the window manager's frame is known the window moves, and shrinks with its proportions
+// when it must, so that the frame too lies inside the usable area.
+TEST(WindowPlacement, TheWindowWithItsFrameFitsTheUsableArea) {
+    const FrameExtents openbox{20, 1, 5, 1};
+    struct Case {
+        const char* what;
+        WindowBox window, usable, expected;
+    };
+    const Case cases[] = {
+        {"placed for a 40-point title bar", {465, 40, 436, 728}, {0, 0, 1366, 768}, {465, 35, 436, 728}},
+        {"taller than the room", {300, 0, 480, 800}, {0, 0, 1024, 600}, {300, 20, 345, 575}},
+        {"remembered off the right edge", {1200, 100, 300, 500}, {0, 0, 1366, 768}, {1065, 100, 300, 500}},
+        {"remembered above a top panel", {10, 0, 300, 500}, {0, 32, 1366, 736}, {10, 52, 300, 500}},
+        {"inside already", {200, 140, 300, 500}, {0, 0, 1366, 768}, {200, 140, 300, 500}},
+    };
+    for (const Case& c : cases) {
+        const WindowBox box = fitWithFrame(c.window, openbox, c.usable);
+        EXPECT_EQ(box, c.expected) << c.what << ": " << box.x << "," << box.y << " " << box.width << "x" << box.height;
+    }
+}
+
+TEST(WindowPlacement, TheRememberedPlaceReadsBackOrAsNothing) {
+    const WindowBox box{-20, 35, 436, 728};
+    EXPECT_EQ(readWindowState(windowStateText(box)), box);
+    for (const char* text : {"", "1 2 3", "1 2 300 x", "1 2 300 400 5", "0 0 80 400", "a b c d"})
+        EXPECT_FALSE(readWindowState(text)) << "'" << text << "'";
+}
+
 TEST(PointerInput, PressesInTheBordersReachNothingAndDragsFollowIntoThem) {
     test::DisplayStack s;
     // Content fills the whole window but for the borders of a wide window.

@@ -23,6 +23,8 @@ done
 rm -rf "$out" && mkdir -p "$out/headless" "$out/window"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
+# The window's remembered place stays this run's own.
+export XDG_STATE_HOME="$work/state"
 offline=(--documents "$work/documents" --temp "$work/temp" --server http://127.0.0.1:9 --probe http://127.0.0.1:9)
 
 # A first start builds the catalogue, so that the window run is a later start; the same run
