@@ -39,9 +39,21 @@ constexpr SettingName kBandwidthSettings[] = {
     {RECORD_MOTION_DAYS, "motionDays"},
 };
 constexpr SettingName kLensSettings[] = {
-    {LENS_AVAILABLE_LENS, "lens"}, {LENS_DISTANCE, "distance"},       {LENS_HEIGHT, "height"},
-    {LENS_WIDTH, "width"},         {LENS_FOCAL_LENGTH, "focalLength"},
+    {LENS_AVAILABLE_LENS, "lens"},
+    {LENS_DISTANCE, "distance"},
+    {LENS_HEIGHT, "height"},
+    {LENS_WIDTH, "width"},
+    {LENS_FOCAL_LENGTH, "focalLength"},
+    {LENS_MOUNTING_HEIGHT, "mountingHeight"},
+    {LENS_TARGET_HEIGHT, "targetHeight"},
+    {LENS_TILT, "tilt"},
 };
+// A project file written before the mounting was kept has a lens without these: it reads as
+// mounted at the target height with no tilt.
+bool isOptionalSetting(const char* key) {
+    const std::string_view name = key;
+    return name == "mountingHeight" || name == "targetHeight" || name == "tilt";
+}
 
 struct LayoutName {
     RaidLevel level;
@@ -98,6 +110,7 @@ json settingsJson(const std::vector<std::pair<int, Choice>>& encoded, const Sett
 
 void settingsFrom(const json& object, const SettingName* names, size_t count, std::vector<std::pair<int, Choice>>& rows) {
     for (size_t i = 0; i < count; ++i) {
+        if (isOptionalSetting(names[i].key) && !object.contains(names[i].key)) continue;
         const json& choice = object.at(names[i].key);
         rows.emplace_back(names[i].item, Choice{choice.at("name").get<std::string>(), valueOf(choice.at("value"))});
     }

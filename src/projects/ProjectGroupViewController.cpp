@@ -5,6 +5,7 @@
 #include "calculators/BandwidthAndStorageViewController.h"
 #include "calculators/CalculatorDataController.h"
 #include "calculators/CalculatorViewController.h"
+#include "calculators/LensViewController.h"
 #include "catalogue/ProductDataController.h"
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
@@ -16,7 +17,10 @@ namespace quellon {
 
 namespace {
 
-bool isLensItem(int item) { return item >= LENS_AVAILABLE_LENS && item <= LENS_FOCAL_LENGTH; }
+bool isLensItem(int item) {
+    return (item >= LENS_AVAILABLE_LENS && item <= LENS_FOCAL_LENGTH) ||
+           (item >= LENS_MOUNTING_HEIGHT && item <= LENS_AIM_DISTANCE);
+}
 
 // Runs `work` on the calculator with the group's settings in its records, so that its own lists
 // and rules apply to them; the group keeps what `work` left, and the calculator's records and
@@ -95,14 +99,13 @@ void setItem(App& app, const SettingData& setting) {
     if (!outcome.ok()) app.Toast->makeToast(Value(outcome.problem), "mid");
 }
 
+// The lens rows whose bounds follow the group's lens and mounting take the lens calculator's.
 NumberBound boundOf(App& app, int item) {
-    if (item != LENS_FOCAL_LENGTH) return numberBound(item);
+    if (item != LENS_FOCAL_LENGTH && !(item >= LENS_MOUNTING_HEIGHT && item <= LENS_AIM_DISTANCE))
+        return numberBound(item);
     NumberBound bound;
     if (ProjectGroup* group = edited(app))
-        onCalculator(app, *group, [&](CalculatorDataController& c) {
-            const Row lens = c.getLensInformationWithModel().front();
-            bound = {lens.get("FocalLengthMin").toReal(), lens.get("FocalLengthMax").toReal()};
-        });
+        onCalculator(app, *group, [&](CalculatorDataController& c) { bound = LensViewController::design().bound(c, item); });
     return bound;
 }
 
@@ -137,9 +140,15 @@ CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
                                                                   {"Distance (M)", LENS_DISTANCE, "Lens"},
                                                                   {"Height (M)", LENS_HEIGHT, "Lens"},
                                                                   {"Width (M)", LENS_WIDTH, "Lens"},
-                                                                  {"Focal Length", LENS_FOCAL_LENGTH, "Lens"}})
+                                                                  {"Focal Length", LENS_FOCAL_LENGTH, "Lens"},
+                                                                  {"Mounting height (M)", LENS_MOUNTING_HEIGHT, "Lens"},
+                                                                  {"Target height (M)", LENS_TARGET_HEIGHT, "Lens"},
+                                                                  {"Tilt (\u00b0)", LENS_TILT, "Lens"},
+                                                                  {"Aim at (M)", LENS_AIM_DISTANCE, "Lens"}})
             d.rows.push_back(row);
-        for (int item : {LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH}) d.numberItems.push_back(item);
+        for (int item : {LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH, LENS_MOUNTING_HEIGHT,
+                         LENS_TARGET_HEIGHT, LENS_TILT, LENS_AIM_DISTANCE})
+            d.numberItems.push_back(item);
         d.inputType = "decimal";
     }
     d.sections.push_back(" ");

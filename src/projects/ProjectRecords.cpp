@@ -66,6 +66,9 @@ Choice* lensField(LensData& lens, int item) {
         case LENS_HEIGHT: return &lens.Height;
         case LENS_WIDTH: return &lens.Width;
         case LENS_FOCAL_LENGTH: return &lens.FocalLength;
+        case LENS_MOUNTING_HEIGHT: return &lens.MountingHeight;
+        case LENS_TARGET_HEIGHT: return &lens.TargetHeight;
+        case LENS_TILT: return &lens.Tilt;
         default: return nullptr;
     }
 }
@@ -74,7 +77,8 @@ constexpr int kBandwidthItems[] = {DATA_TYPE,           DATA_CATEGORY,         D
                                    DATA_FRAMERATE,      DATA_VIDEO_QUALITY,    DATA_CBR,              DATA_FIXED_QUALITY,
                                    DATA_USER_DEFINED,   DATA_RECORD_MODE,      RECORD_SCHEDULE_HOURS, RECORD_SCHEDULE_DAYS,
                                    RECORD_MOTION_SECONDS, RECORD_MOTION_TIMES, RECORD_MOTION_HOURS,   RECORD_MOTION_DAYS};
-constexpr int kLensItems[] = {LENS_AVAILABLE_LENS, LENS_DISTANCE, LENS_HEIGHT, LENS_WIDTH, LENS_FOCAL_LENGTH};
+constexpr int kLensItems[] = {LENS_AVAILABLE_LENS, LENS_DISTANCE,        LENS_HEIGHT,        LENS_WIDTH,
+                              LENS_FOCAL_LENGTH,   LENS_MOUNTING_HEIGHT, LENS_TARGET_HEIGHT, LENS_TILT};
 
 bool isLensItem(int item) {
     for (int lensItem : kLensItems)
@@ -146,13 +150,21 @@ std::vector<std::pair<int, Choice>> encodeSettings(const GroupSettings& settings
 }
 
 void decodeSettings(const std::vector<std::pair<int, Choice>>& rows, GroupSettings& settings) {
+    bool mounted = false;
     for (const auto& [item, choice] : rows) {
         if (isLensItem(item)) {
             if (!settings.lens) settings.lens.emplace();
             *lensField(*settings.lens, item) = choice;
+            mounted = mounted || item == LENS_MOUNTING_HEIGHT;
         } else if (Choice* field = bandwidthField(settings, item)) {
             *field = choice;
         }
+    }
+    // A lens group kept before the mounting was: at the target height with no tilt, the picture
+    // it had.
+    if (settings.lens && !mounted) {
+        settings.lens->MountingHeight = settings.lens->TargetHeight;
+        settings.lens->Tilt = Choice{"0", 0};
     }
 }
 

@@ -7,6 +7,7 @@
 #include <regex>
 #include <sstream>
 
+#include "calculators/GroundFootprint.h"
 #include "export/ExportCommand.h"
 #include "app/ImportCommand.h"
 #include "platform/JsonSchema.h"
@@ -172,6 +173,40 @@ TEST_F(ProjectFileTest, AProjectSavedAndImportedGivesTheSameReport) {
     ASSERT_EQ(after.plans.size(), 2u);
     EXPECT_FALSE(after.plans[0].picture.empty());  // re-encoded when it was taken in; its size is in the JSON
     EXPECT_EQ(planPictures(), 2u);
+}
+
+// A lens group's mounting goes into the file and comes back; a file written before the mounting
+// was kept (its lens without the three settings) is still taken, its camera at the target height
+// with no tilt, the picture it had.
+TEST_F(ProjectFileTest, ALensGroupsMountingComesBackAndAnOlderFileReadsUnmounted) {
+    ProjectFileContent file = content();
+    file.plans.clear();
+    ASSERT_TRUE(file.groups.back().settings.lens);
+    LensData& lens = *file.groups.back().settings.lens;
+    lens.MountingHeight = {"5", 5};
+    lens.TargetHeight = {"1.7", 1.7};
+    lens.Tilt = {"12.5", 12.5};
+    const std::string written = projectJson(file);
+    ProjectFileRead read = readProjectJson(written);
+    ASSERT_TRUE(read.content) << read.problem;
+    const LensData& back = *read.content->groups.back().settings.lens;
+    EXPECT_EQ(back.MountingHeight.value.toReal(), 5);
+    EXPECT_EQ(back.TargetHeight.value.toReal(), 1.7);
+    EXPECT_EQ(back.Tilt.value.toReal(), 12.5);
+
+    std::string older = written;
+    for (const char* key : {"mountingHeight", "targetHeight", "tilt"}) {
+        const std::regex setting(std::string(",?\\s*\"") + key + "\":\\s*\\{[^}]*\\}");
+        older = std::regex_replace(older, setting, "");
+    }
+    ASSERT_EQ(older.find("mountingHeight"), std::string::npos);
+    read = readProjectJson(older);
+    ASSERT_TRUE(read.content) << read.problem;
+    const LensData& unmounted = *read.content->groups.back().settings.lens;
+    EXPECT_EQ(unmounted.TargetHeight.value.toReal(), kDefaultTargetHeight);
+    EXPECT_EQ(unmounted.MountingHeight.value.toReal(), kDefaultTargetHeight);
+    EXPECT_EQ(unmounted.Tilt.value.toReal(), 0);
+    EXPECT_EQ(unmounted.Distance.value.toReal(), 12.5);
 }
 
 TEST_F(ProjectFileTest, AnImportComputesEveryFigureAndKeepsAModelTheCatalogueLacks) {
