@@ -15,6 +15,7 @@
 #include "ui/TextCommon.h"
 #include "ui/Toast.h"
 #include "projects/ProjectDataController.h"
+#include "quote/QuoteDataController.h"
 #include "update/ImageController.h"
 #include "update/UpdateDataController.h"
 
@@ -82,6 +83,9 @@ App::App(AppOptions options)
     DataController = std::make_unique<ProductDataController>(*this);
     CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
     ProjectDataController = std::make_unique<quellon::ProjectDataController>(*this);
+    QuoteDataController = std::make_unique<quellon::QuoteDataController>(
+        files, console, *ProjectDataController,
+        [this](const std::string& name) { return DBController->keepDamagedAside(name); }, options_.busyTimeoutMs);
     ImageController = std::make_unique<quellon::ImageController>(*this);
     UpdateController = std::make_unique<UpdateDataController>(*this);
     inputScene = std::make_unique<TextFieldViewController>(*this);
@@ -177,6 +181,7 @@ void App::onSystemEvent(const std::string& type) {
     } else if (type == "applicationExit") {
         DBController->closeDB();
         ProjectDataController->close();
+        QuoteDataController->close();
         releaseShell();
         exited_ = true;
     }

@@ -28,6 +28,7 @@ class ProductDataController;
 class CalculatorDataController;
 class ImageController;
 class ProjectDataController;
+class QuoteDataController;
 class UpdateDataController;
 class SceneNavigation;
 class CheckBox;
@@ -117,6 +118,8 @@ public:
     std::unique_ptr<quellon::CalculatorDataController> CalculatorDataController;
     // The projects (projects.db, opened on first use).
     std::unique_ptr<quellon::ProjectDataController> ProjectDataController;
+    // The price list (prices.db, opened on first use) and the projects' quotes.
+    std::unique_ptr<quellon::QuoteDataController> QuoteDataController;
     std::unique_ptr<quellon::ImageController> ImageController;
     std::unique_ptr<UpdateDataController> UpdateController;
     // The number pop-up.

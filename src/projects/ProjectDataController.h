@@ -41,7 +41,8 @@ public:
     bool openForReading(std::string* problem);
     const std::string& problem() const { return problem_; }
     void close();
-    // The open projects.db, for the modules that keep tables of their own in it (the site plans).
+    // The open projects.db, for the modules that keep tables of their own in it (the site plans,
+    // the quotes).
     Database& database() { return store_.database(); }
 
     // Each without its notes (empty): a list of projects never needs them, and they may be long.

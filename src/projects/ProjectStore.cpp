@@ -1,11 +1,29 @@
 #include "projects/ProjectStore.h"
 
+#include <ctime>
 #include <iterator>
 #include <map>
+#include <optional>
 
 namespace quellon {
 
 namespace {
+
+// Numbers the quote of a project: the next number of the year its date falls in.
+constexpr const char* kNumberQuote =
+    "INSERT INTO ProjectQuote (ProjectId, Year, Number, Date) "
+    "SELECT ?1, ?2, coalesce(max(Number), 0) + 1, ?3 FROM ProjectQuote WHERE Year = ?2";
+
+// The local date of a time, as the quote shows it ("2027-01-04"), and its year.
+std::string localDate(long long seconds, int* year) {
+    std::time_t time = static_cast<std::time_t>(seconds);
+    std::tm local{};
+    localtime_r(&time, &local);
+    char text[16];
+    std::strftime(text, sizeof text, "%Y-%m-%d", &local);
+    *year = local.tm_year + 1900;
+    return text;
+}
 
 constexpr const char* kSchema =
     "CREATE TABLE IF NOT EXISTS Project ("
@@ -72,6 +90,26 @@ constexpr const char* kMigrations[] = {
     " ShapeId INTEGER NOT NULL REFERENCES PlanShape(_id),"
     " Seq INTEGER NOT NULL, X REAL NOT NULL, Y REAL NOT NULL,"
     " PRIMARY KEY (ShapeId, Seq));",
+    // 3: each project's quote — its number (running per year through the documents folder),
+    // date, validity, currency, margin, discount, tax and free lines — and single lines' own
+    // margins. The projects made so far are numbered in the order they were made.
+    "CREATE TABLE ProjectQuote ("
+    " ProjectId INTEGER PRIMARY KEY REFERENCES Project(_id) ON DELETE CASCADE,"
+    " Year INTEGER NOT NULL, Number INTEGER NOT NULL, Date TEXT NOT NULL,"
+    " ValidityDays INTEGER NOT NULL DEFAULT 30, Currency TEXT NOT NULL DEFAULT '',"
+    " Margin INTEGER NOT NULL DEFAULT 0, Discount INTEGER NOT NULL DEFAULT 0, Tax INTEGER NOT NULL DEFAULT 0,"
+    " MountsPerCamera INTEGER NOT NULL DEFAULT 0, LicencesPerCamera INTEGER NOT NULL DEFAULT 0,"
+    " CableMetresMilli INTEGER NOT NULL DEFAULT 0, CableSlack INTEGER NOT NULL DEFAULT 1000,"
+    " LabourHoursMilli INTEGER NOT NULL DEFAULT 0,"
+    " UNIQUE (Year, Number));"
+    "CREATE TABLE QuoteLineMargin ("
+    " ProjectId INTEGER NOT NULL REFERENCES Project(_id) ON DELETE CASCADE,"
+    " LineKey TEXT NOT NULL, Margin INTEGER NOT NULL,"
+    " PRIMARY KEY (ProjectId, LineKey));"
+    "INSERT INTO ProjectQuote (ProjectId, Year, Number, Date)"
+    " SELECT _id, CAST(strftime('%Y', Created, 'unixepoch', 'localtime') AS INTEGER),"
+    " row_number() OVER (PARTITION BY strftime('%Y', Created, 'unixepoch', 'localtime') ORDER BY Created, _id),"
+    " date(Created, 'unixepoch', 'localtime') FROM Project;",
 };
 constexpr int kSchemaVersion = static_cast<int>(std::size(kMigrations));
 
@@ -171,6 +209,12 @@ int ProjectStore::migrate() {
     return transaction.commit();
 }
 
+int ProjectStore::numberQuote(long long projectId, long long now) {
+    int year = 0;
+    const std::string date = localDate(now, &year);
+    return db_.exec(kNumberQuote, {projectId, year, date});
+}
+
 bool ProjectStore::isUsable() {
     if (!db_.isUsable()) return false;
     int rc = 0;
@@ -212,9 +256,16 @@ StoreOutcome ProjectStore::createProject(const std::string& typed, long long now
     if (std::string problem = projectNameProblem(typed); !problem.empty()) return {problem};
     const std::string name = trimmedName(typed);
     if (std::string problem = nameTaken(name, 0); !problem.empty()) return {problem};
+    // One transaction of its own, or the caller's (a duplicate).
+    std::optional<Transaction> transaction;
+    if (!db_.inTransaction()) transaction.emplace(db_, Transaction::Kind::Immediate);
     if (db_.exec("INSERT INTO Project (Name, Created, Changed) VALUES (?, ?, ?)", {name, now, now}) != Database::kOk)
         return failure(db_, "The project could not be saved");
-    return {"", db_.lastInsertRowId()};
+    const long long id = db_.lastInsertRowId();
+    // The quote is numbered with the project, so that every project has its number at once.
+    if (numberQuote(id, now) != Database::kOk || (transaction && transaction->commit() != Database::kOk))
+        return failure(db_, "The project could not be saved");
+    return {"", id};
 }
 
 StoreOutcome ProjectStore::updateProject(const Project& p, long long now) {
@@ -341,6 +392,16 @@ StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::stri
     copy.name = trimmedName(typed);
     StoreOutcome updated = updateProject(copy, now);
     if (!updated.ok()) return updated;
+    // The copy's quote has its own number and date, and the source's terms.
+    if (db_.exec("UPDATE ProjectQuote SET (ValidityDays, Currency, Margin, Discount, Tax, MountsPerCamera, "
+                 "LicencesPerCamera, CableMetresMilli, CableSlack, LabourHoursMilli) = (SELECT ValidityDays, Currency, "
+                 "Margin, Discount, Tax, MountsPerCamera, LicencesPerCamera, CableMetresMilli, CableSlack, "
+                 "LabourHoursMilli FROM ProjectQuote WHERE ProjectId = ?) WHERE ProjectId = ? AND EXISTS "
+                 "(SELECT 1 FROM ProjectQuote WHERE ProjectId = ?);"
+                 "INSERT INTO QuoteLineMargin (ProjectId, LineKey, Margin) "
+                 "SELECT ?, LineKey, Margin FROM QuoteLineMargin WHERE ProjectId = ?",
+                 {projectId, created.id, projectId, created.id, projectId}) != Database::kOk)
+        return failure(db_, "The project could not be copied");
     for (const ProjectGroup& g : groups(projectId))
         if (insertGroup(g, created.id) == 0) return failure(db_, "The project could not be copied");
     if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be copied");

@@ -73,6 +73,8 @@ private:
     int createTables();
     // Brings an older file's tables up to this code's version in one transaction; the result code.
     int migrate();
+    // Gives the project's quote the next number of the year `now` falls in.
+    int numberQuote(long long projectId, long long now);
     StoreOutcome touch(long long projectId, long long now);
     // Inserts a group with its settings into a project; its id, 0 when it failed.
     long long insertGroup(const ProjectGroup& group, long long projectId);

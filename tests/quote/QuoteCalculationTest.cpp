@@ -21,11 +21,11 @@ TEST(QuoteCalculationTest, TheWorkedExampleAddsUpToTheCent) {
         {"D-100", 8000, 9830, {}, 12288, 98304, 78640},         // 98.30 x 1.25 = 122.875 -> 122.88
         {"B-200", 4000, 21000, 3000, 27300, 109200, 84000},     // its own 30 %
         {"P-300", 1000, {}, {}, 0, 0, 0},                       // price on request
-        {"DISK-4TB", 5000, 8990, {}, 11238, 56190, 44950},      // 112.375 -> 112.38
+        {"DISK-4TB", 6000, 8990, {}, 11238, 67428, 53940},      // 112.375 -> 112.38
         {"SW-8P", 2000, 14550, {}, 18188, 36376, 29100},        // 181.875 -> 181.88
         {"PC-100", 1000, 89900, {}, 112375, 112375, 89900},
         {"CABLE-M", 358000, 58, {}, 73, 26134, 20764},          // 0.725 -> 0.73 a metre
-        {"LAB-H", 7500, 4555, 0, 4555, 34163, 34163},           // 7.5 x 45.55 = 341.625 -> 341.63
+        {"LAB-H", 7500, 4519, 0, 4519, 33893, 33893},           // 7.5 x 45.19 = 338.925 -> 338.93
     };
     std::vector<PricedLine> lines;
     for (const Case& c : cases) {
@@ -39,13 +39,13 @@ TEST(QuoteCalculationTest, TheWorkedExampleAddsUpToTheCent) {
     }
     const QuoteSums sums = sumQuote(lines, {2500, 700, 1900});
     EXPECT_EQ(sums.onRequest, 1);
-    EXPECT_EQ(sums.subtotal, 472742);
-    EXPECT_EQ(sums.discount, 33092);  // 7 % of 4727.42 = 330.9194
-    EXPECT_EQ(sums.net, 439650);
-    EXPECT_EQ(sums.tax, 83534);       // 19 % of 4396.50 = 835.335, half up
-    EXPECT_EQ(sums.total, 523184);
-    EXPECT_EQ(sums.cost, 381517);
-    EXPECT_EQ(sums.profit, 58133);
+    EXPECT_EQ(sums.subtotal, 483710);
+    EXPECT_EQ(sums.discount, 33860);  // 7 % of 4837.10 = 338.597
+    EXPECT_EQ(sums.net, 449850);
+    EXPECT_EQ(sums.tax, 85472);       // 19 % of 4498.50 = 854.715, half up
+    EXPECT_EQ(sums.total, 535322);
+    EXPECT_EQ(sums.cost, 390237);
+    EXPECT_EQ(sums.profit, 59613);
     EXPECT_FALSE(sums.tooLarge);
 
 }
