@@ -21,6 +21,7 @@
 #include "siteplan/SitePlanViewController.h"
 #include "app/App.h"
 #include "start/LogoViewController.h"
+#include "quote/PricesViewController.h"
 #include "shell/SeceneController.h"
 #include "ui/PickWheelViewController.h"
 
@@ -78,6 +79,7 @@ const std::vector<ScreenEntry>& screenTable() {
              services.top = static_cast<float>(app.navigationBarHeight);
              return SitePlanViewController::create(services, p);
          }},
+        {"PricesViewController", [](App& app, const SceneParams& p) { return PricesViewController::create(app, p); }},
         {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
         {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
     };

@@ -10,12 +10,14 @@
 #include "export/ExportDocument.h"
 #include "export/PdfExport.h"
 #include "export/ProjectExport.h"
+#include "export/QuoteExport.h"
 #include "platform/Files.h"
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
 #include "records/AppConstant.h"
 #include "projects/ProjectFile.h"
+#include "quote/QuoteDataController.h"
 
 namespace quellon {
 
@@ -26,6 +28,7 @@ const char* const kUsage =
     "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
     "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
     "       quellon export project NAME --format csv|pdf|quellon --out FILE\n"
+    "       quellon export quote NAME [--internal] --format csv|pdf --out FILE\n"
     "options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as stored),\n"
     "         --documents DIR, --resources DIR, --temp DIR\n"
     "         (without --format the format follows FILE's ending, .csv, .pdf or .quellon)\n";
@@ -76,6 +79,8 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
             request.force = true;
         } else if (arg == "--raw") {
             request.raw = true;
+        } else if (arg == "--internal") {
+            request.internal = true;
         } else if (arg == "--out") {
             if (auto e = value(request.out); !e.empty()) return e;
         } else if (arg == "--format") {
@@ -98,7 +103,8 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
         }
     }
     if (help) return "";
-    if (!subject) return "say what to export: history, sheet, compare or project";
+    if (!subject) return "say what to export: history, sheet, compare, project or quote";
+    if (request.internal && *subject != "quote") return "--internal belongs to quote";
     if (*subject == "history") {
         request.subject = ExportRequest::Subject::History;
         if (!words.empty()) return "history takes no model number (\"" + words.front() + "\")";
@@ -111,13 +117,13 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
         if (compare && words.size() != 2) return "compare takes two model numbers";
         if (words.empty()) return "sheet takes one model number or more";
         request.modelNos = words;
-    } else if (*subject == "project") {
-        request.subject = ExportRequest::Subject::Project;
+    } else if (*subject == "project" || *subject == "quote") {
+        request.subject = *subject == "quote" ? ExportRequest::Subject::Quote : ExportRequest::Subject::Project;
         if (!request.calculators.empty()) return "--calculator belongs to history";
-        if (words.size() != 1) return "project takes one project name (in quotes when it has blanks)";
+        if (words.size() != 1) return *subject + " takes one project name (in quotes when it has blanks)";
         request.project = words.front();
     } else {
-        return "cannot export \"" + *subject + "\": history, sheet, compare or project";
+        return "cannot export \"" + *subject + "\": history, sheet, compare, project or quote";
     }
     if (request.out.empty()) return "--out FILE is needed (- for standard output)";
     if (!format) {
@@ -139,6 +145,9 @@ ExportBuild buildDocument(App& app, const ExportRequest& request, const ExportSt
         case ExportRequest::Subject::Compare:
             return compareDocument(app, request.modelNos[0], request.modelNos[1], stamp);
         case ExportRequest::Subject::Project: return projectDocument(app, request.project, stamp);
+        case ExportRequest::Subject::Quote:
+            return quoteDocument(*app.ProjectDataController, *app.QuoteDataController, request.project,
+                                 request.internal ? QuoteAudience::Internal : QuoteAudience::Customer, stamp);
     }
     return {};
 }
@@ -279,7 +288,10 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);
     if (request.subject == ExportRequest::Subject::History && !app.DBController->openHistoryForReading(&problem))
         return fail(err, problem);
-    if (request.subject == ExportRequest::Subject::Project && !app.ProjectDataController->openForReading(&problem))
+    const bool ofProject =
+        request.subject == ExportRequest::Subject::Project || request.subject == ExportRequest::Subject::Quote;
+    if (ofProject && !app.ProjectDataController->openForReading(&problem)) return fail(err, problem);
+    if (request.subject == ExportRequest::Subject::Quote && !app.QuoteDataController->openForReading(&problem))
         return fail(err, problem);
 
     std::string bytes;

@@ -7,6 +7,7 @@
 //   quellon export sheet MODEL... --format csv|pdf --out FILE
 //   quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE
 //   quellon export project NAME --format csv|pdf|quellon --out FILE
+//   quellon export quote NAME [--internal] --format csv|pdf --out FILE
 //
 // with --force to replace an existing regular file, --raw for CSV cells exactly as stored
 // (without it a cell a spreadsheet would run as a formula gets a leading apostrophe), --out -
@@ -23,13 +24,14 @@
 namespace quellon {
 
 struct ExportRequest {
-    enum class Subject { History, Sheet, Compare, Project };
+    enum class Subject { History, Sheet, Compare, Project, Quote };
     enum class Format { Csv, Pdf, Quellon };  // Quellon: the project file (projects only)
 
     Subject subject = Subject::History;
     std::vector<int> calculators;      // history: the HISTORY_* kinds asked for
     std::vector<std::string> modelNos;  // sheet, compare
-    std::string project;                // project: its name
+    std::string project;                // project, quote: the project's name
+    bool internal = false;              // quote: the reseller's internal sheet, not the customer's
     Format format = Format::Csv;
     std::string out;                    // "-": standard output
     bool force = false;

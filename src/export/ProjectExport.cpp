@@ -10,6 +10,8 @@
 #include "db/DataBaseController.h"
 #include "export/CsvExport.h"
 #include "export/PdfExport.h"
+#include "export/QuoteExport.h"
+#include "quote/QuoteDataController.h"
 #include "platform/Files.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectFile.h"
@@ -280,6 +282,45 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
     const std::filesystem::path path = reportPath(folder, project->name, format);
     if (!writeOwnFile(folder, path, bytes, problem)) return std::nullopt;
     if (format == ReportFormat::Pdf) app.native.openDocument(path.string());
+    return path;
+}
+
+std::optional<std::filesystem::path> exportProjectQuote(App& app, long long projectId, QuoteAudience audience,
+                                                        std::string* problem) {
+    std::optional<Project> project = app.ProjectDataController->project(projectId);
+    if (!project) {
+        *problem = "The project no longer exists";
+        return std::nullopt;
+    }
+    app.QuoteDataController->ensureOpen();
+    ExportBuild build = quoteDocument(*app.ProjectDataController, *app.QuoteDataController, project->name, audience,
+                                      exportStamp(app, exportTimeNow()));
+    if (!build.document) {
+        *problem = build.error;
+        return std::nullopt;
+    }
+    std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
+    if (!pdf) return std::nullopt;
+    const std::filesystem::path folder = reportFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (!std::filesystem::is_directory(folder, error)) {
+        *problem = "cannot make the folder " + folder.string();
+        return std::nullopt;
+    }
+    // The quote's own file, replaced whole at each export as the report is.
+    const std::string name = project->name + (audience == QuoteAudience::Customer ? " quote" : " internal sheet");
+    const std::filesystem::path path = reportPath(folder, name);
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
+        *problem = path.string() + " is a folder";
+        return std::nullopt;
+    }
+    ReplaceOutcome written = replaceFile(path.string(), pdf->bytes, true);
+    if (!written.ok) {
+        *problem = "cannot write " + path.string() + ": " + written.reason;
+        return std::nullopt;
+    }
+    app.native.openDocument(path.string());
     return path;
 }
 

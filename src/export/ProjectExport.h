@@ -9,6 +9,7 @@
 #include <string>
 
 #include "export/ExportDocument.h"
+#include "export/QuoteExport.h"
 
 namespace quellon {
 
@@ -45,5 +46,11 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
 // earlier save wrote; the file written, or nothing with the reason.
 std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
                                                      const std::filesystem::path& folder, std::string* problem);
+
+// Writes the quote's PDF into the reports folder (NAME quote.pdf, or NAME internal sheet.pdf,
+// numbered as the report is when taken) and hands it to the system's viewer; the file, or
+// nothing with the reason.
+std::optional<std::filesystem::path> exportProjectQuote(App& app, long long projectId, QuoteAudience audience,
+                                                        std::string* problem);
 
 }  // namespace quellon

@@ -8,7 +8,10 @@
 #include "projects/ProjectGroupViewController.h"
 #ifndef __EMSCRIPTEN__
 #include "export/ProjectExport.h"  // the PDF writer is the desktop's
+#include "export/QuoteExport.h"
 #endif
+#include "quote/QuoteDataController.h"
+#include "quote/QuoteSection.h"
 #include "projects/ProjectTables.h"
 #include "app/App.h"
 #include "shell/ScreenList.h"
@@ -89,6 +92,7 @@ std::string shortened(const std::string& text, size_t characters) {
 }  // namespace
 
 ProjectViewController::ProjectViewController(App& app) : Group(app.display), app_(app) {}
+ProjectViewController::~ProjectViewController() = default;
 
 std::shared_ptr<ProjectViewController> ProjectViewController::create(App& app, const SceneParams& params) {
     auto screen = std::make_shared<ProjectViewController>(app);
@@ -100,6 +104,11 @@ std::shared_ptr<ProjectViewController> ProjectViewController::create(App& app, c
 void ProjectViewController::build(const SceneParams& params) {
     ProjectDataController& projects = *app_.ProjectDataController;
     projects.ensureOpen();
+    app_.QuoteDataController->openIfPresent();
+    std::weak_ptr<ProjectViewController> weak = std::static_pointer_cast<ProjectViewController>(shared_from_this());
+    quote_ = std::make_unique<QuoteSection>(*app_.QuoteDataController, *app_.SeceneController, *app_.Toast, [weak] {
+        if (auto screen = weak.lock()) screen->rebuild();
+    });
     view_ = projects.view(projects.shownProject());
     if (!view_) {
         app_.console.print(std::string(kScenePath) + ": no project to show");
@@ -154,6 +163,10 @@ Rows ProjectViewController::listRows() const {
     for (const auto& [productClass, count] : classTotals(bom))
         rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
     rows.push_back(Row{{"name", kSitePlansLabel}, {"action", "plans"}, {"category", kPlansSection}});
+    for (Row& row : quote_->rows(view_->project.id)) rows.push_back(std::move(row));
+    // The quote's documents, under its rows.
+    rows.push_back(Row{{"name", kExportQuoteLabel}, {"action", "export-quote"}, {"category", QuoteSection::kSection}});
+    rows.push_back(Row{{"name", kExportInternalLabel}, {"action", "export-internal"}, {"category", QuoteSection::kSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
 #ifndef __EMSCRIPTEN__
@@ -166,8 +179,8 @@ Rows ProjectViewController::listRows() const {
 }
 
 void ProjectViewController::buildList(std::optional<double> position) {
-    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kPlansSection, kReportSection,
-                     kManageSection};
+    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kPlansSection,
+                     QuoteSection::kSection, kReportSection, kManageSection};
     ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;
@@ -268,6 +281,8 @@ ObjectPtr ProjectViewController::noteRow(const std::string& text) {
 bool ProjectViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row || !view_) return true;
+    app_.ProjectDataController->projectListPosition = list_->y;  // for the Prices screen and the pop-ups
+    if (quote_->onTap(view_->project.id, row->data)) return true;
     if (row->data.has("field")) {
         editField(row->data);
     } else if (row->data.has("groupId")) {
@@ -282,6 +297,10 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
         exportReport(false);
     } else if (action == "export-csv") {
         exportReport(true);
+    } else if (action == "export-quote") {
+        exportQuote(false);
+    } else if (action == "export-internal") {
+        exportQuote(true);
     } else if (action == "rename") {
         editText("name", kRenameLabel, view_->project.name);
     } else if (action == "duplicate") {
@@ -443,13 +462,32 @@ void ProjectViewController::exportReport([[maybe_unused]] bool asCsv) {
 #else
     std::string problem;
     const ReportFormat format = asCsv ? ReportFormat::Csv : ReportFormat::Pdf;
-    std::optional<std::filesystem::path> written = exportProjectReport(app_, view_->project.id, format, &problem);
+    tellWritten("report", exportProjectReport(app_, view_->project.id, format, &problem), problem);
+#endif
+}
+
+void ProjectViewController::exportQuote([[maybe_unused]] bool internal) {
+    if (!view_) return;
+#ifdef __EMSCRIPTEN__
+    app_.Toast->makeToast(Value("The quote is written by the desktop app"), "mid");
+#else
+    std::string problem;
+    const QuoteAudience audience = internal ? QuoteAudience::Internal : QuoteAudience::Customer;
+    tellWritten(internal ? "internal sheet" : "quote", exportProjectQuote(app_, view_->project.id, audience, &problem),
+                problem);
+#endif
+}
+
+void ProjectViewController::tellWritten([[maybe_unused]] const std::string& what,
+                                        [[maybe_unused]] const std::optional<std::filesystem::path>& written,
+                                        [[maybe_unused]] const std::string& problem) {
+#ifndef __EMSCRIPTEN__
     if (!written) {
-        app_.console.print("the report could not be written: " + problem);
-        app_.native.showAlert("System", "The report could not be written: " + problem, {"OK"});
+        app_.console.print("the " + what + " could not be written: " + problem);
+        app_.native.showAlert("System", "The " + what + " could not be written: " + problem, {"OK"});
         return;
     }
-    app_.console.print("the report was written to " + written->string());
+    app_.console.print("the " + what + " was written to " + written->string());
     const std::filesystem::path folder = written->parent_path();
     // The toast may outlast this screen: its action holds only the App's services.
     NativeServices& native = app_.native;

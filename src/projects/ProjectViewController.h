@@ -1,12 +1,14 @@
 #pragma once
 // The project screen: the project's fields (each opens the text pop-up, the number pop-up or the
 // picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
-// opens the group screen), its bill of materials, "Export PDF" and "Export CSV", which write the
-// report into the documents folder (the PDF opened in its viewer), the toast naming the folder
-// and offering to show it, "Save as project file", which writes the project whole as a .quellon
-// file beside them, and rename, duplicate and delete (which asks first). It shows the project
-// ProjectDataController shows.
+// opens the group screen), its bill of materials, its quote (QuoteSection), "Export PDF" and
+// "Export CSV", which write the report into the documents folder (the PDF opened in its viewer),
+// the toast naming the folder and offering to show it, "Export quote" and "Export internal
+// sheet", which write the quote's two documents as PDFs alike, "Save as project file", which
+// writes the project whole as a .quellon file beside them, and rename, duplicate and delete
+// (which asks first). It shows the project ProjectDataController shows.
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +22,7 @@ namespace quellon {
 
 class App;
 class ListView;
+class QuoteSection;
 
 class ProjectViewController : public Group {
 public:
@@ -27,6 +30,8 @@ public:
     static constexpr const char* kExportLabel = "Export PDF";
     static constexpr const char* kExportCsvLabel = "Export CSV";
     static constexpr const char* kShowFolderLabel = "Show in folder";
+    static constexpr const char* kExportQuoteLabel = "Export quote";  // the customer's
+    static constexpr const char* kExportInternalLabel = "Export internal sheet";
     static constexpr const char* kSaveFileLabel = "Save as project file";
     // The picker's item type for the storage layout.
     static constexpr int kRaidItem = 901;
@@ -34,6 +39,7 @@ public:
 
     static std::shared_ptr<ProjectViewController> create(App& app, const SceneParams& params);
     explicit ProjectViewController(App& app);
+    ~ProjectViewController() override;
 
     const std::shared_ptr<ListView>& list() const { return list_; }
 
@@ -55,12 +61,17 @@ private:
     void askDuplicateName();
     void confirmDelete();
     void saveFile();
+    void exportQuote(bool internal);  // the customer's quote, or the internal sheet
+    // The toast that names the file written, or the alert that says why none was.
+    void tellWritten(const std::string& what, const std::optional<std::filesystem::path>& written,
+                     const std::string& problem);
 
     App& app_;
     std::optional<ProjectView> view_;
     std::vector<std::string> sectionOrder_;
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
+    std::unique_ptr<QuoteSection> quote_;
 };
 
 }  // namespace quellon

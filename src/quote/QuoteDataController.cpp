@@ -43,6 +43,8 @@ bool QuoteDataController::ensureOpen() {
     return true;
 }
 
+bool QuoteDataController::priceFileExists() const { return files_.exists(PriceStore::kFileName, BaseDir::Documents); }
+
 bool QuoteDataController::openForReading(std::string* problem) {
     if (prices_.isOpen()) return true;
     if (!files_.exists(PriceStore::kFileName, BaseDir::Documents)) return true;

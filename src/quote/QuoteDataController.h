@@ -28,6 +28,10 @@ public:
 
     // Opens prices.db when it is not open yet; false (the reason in problem()) when it cannot.
     bool ensureOpen();
+    // Opens prices.db when the folder has one: a screen that only shows prices makes no file.
+    void openIfPresent() {
+        if (priceFileExists()) ensureOpen();
+    }
     // prices.db read-only, changing nothing: no file reads as an empty list.
     bool openForReading(std::string* problem);
     const std::string& problem() const { return problem_; }
@@ -47,6 +51,8 @@ public:
     std::string setLineMargin(long long projectId, const std::string& lineKey, std::optional<long long> margin);
 
 private:
+    bool priceFileExists() const;
+
     FileSystem& files_;
     Console& console_;
     ProjectDataController& projects_;

@@ -59,4 +59,24 @@ std::shared_ptr<Group> forwardRow(App& app, const std::string& text, float size)
     return row;
 }
 
+std::shared_ptr<Group> darkRowWithDetail(App& app, const std::string& text, const std::string& detail, Color textColor) {
+    constexpr float kTextSize = 22;
+    constexpr float kDetailSize = 17;
+    const float height = darkRowHeight(app);
+    auto row = app.display.newGroup();
+    auto name = app.display.newText(text, app.APPFont, kTextSize);
+    name->setReferencePoint(ReferencePoint::CenterLeft);
+    name->setFillColor(textColor);
+    name->x = kDarkRowInset;
+    name->y = height * 0.33f;
+    row->insert(name);
+    auto below = app.display.newText(detail, app.APPFont, kDetailSize);
+    below->setReferencePoint(ReferencePoint::CenterLeft);
+    below->setFillColor(kDarkRowValueColor);
+    below->x = kDarkRowInset;
+    below->y = height * 0.7f;
+    row->insert(below);
+    return row;
+}
+
 }  // namespace quellon

@@ -34,5 +34,10 @@ std::shared_ptr<Group> darkRowWithText(App& app, const std::string& text, float 
 void placeAtRowEnd(App& app, DisplayObject& part);
 // A dark row with its text and the forward arrow.
 std::shared_ptr<Group> forwardRow(App& app, const std::string& text, float size);
+// A dark row of two lines: `text` above in white (or `textColor`), `detail` below, smaller, in
+// the value colour.
+std::shared_ptr<Group> darkRowWithDetail(App& app, const std::string& text, const std::string& detail,
+                                         Color textColor = {255, 255, 255, 255});
+inline constexpr Color kDarkRowValueColor{190, 206, 228, 255};
 
 }  // namespace quellon

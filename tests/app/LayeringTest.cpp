@@ -145,6 +145,8 @@ const std::set<std::string> kKnownExceptions = {
     "src/projects/ProjectGroupViewController.cpp -> app/App.h",
     "src/projects/ProjectListViewController.cpp -> app/App.h",
     "src/projects/ProjectViewController.cpp -> app/App.h",
+    // A screen: built by the screen table from the App until screens are handed their context.
+    "src/quote/PricesViewController.cpp -> app/App.h",
     "src/shell/ScreenList.cpp -> app/App.h",
     "src/shell/SeceneController.cpp -> calculators/CalculatorDataController.h",
     "src/shell/SeceneController.cpp -> app/App.h",

@@ -52,6 +52,8 @@ TEST(ProjectExportProcess, ANameLongerInBytesThanAFileNameIsCutAtACharacterAndTh
                   "tap 40 56\nwait 300\n"
                   "tap \"Projects\"\nwait 800\n"
                   "tap 100 331\nwait 800\n"  // the project, under "New project…" and "Open project file…"
+                  // to the list's end, past the quote's rows
+                  "drag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\n"
                   "drag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\ndrag 240 700 240 100 800\nwait 1500\n"
                   "tap \"Export PDF\"\nwait 600\n"
                   "expect \"Saved as\"\n");

@@ -114,6 +114,7 @@ const std::vector<SweepCase>& sweepCases() {
         {"ViewingHistoryViewController", "Viewing History", true, none},
         {"ProjectListViewController", "Projects", true, none},
         {"ProjectViewController", "Harbour depot", false, aProject},
+        {"PricesViewController", "Prices", false, aProject},
         {"ProjectGroupViewController", "Full HD 1080p Day/Night IR Cube Network Camera", false, aGroup},
         {"SitePlanViewController", "Site plans", false, aProject},
         {"AboutViewController", "About", true, none},

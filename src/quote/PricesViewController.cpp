@@ -1,0 +1,274 @@
+#include "quote/PricesViewController.h"
+
+#include "projects/ProjectDataController.h"
+#include "quote/QuoteDataController.h"
+#ifndef __EMSCRIPTEN__
+#include "export/ProjectExport.h"  // the reports folder is the desktop's
+#endif
+#include "app/App.h"
+#include "shell/ScreenList.h"
+#include "shell/SeceneController.h"
+#include "ui/NormalTableView.h"
+#include "ui/Toast.h"
+
+namespace quellon {
+
+namespace {
+
+constexpr const char* kListSection = "Price list";
+constexpr const char* kRolesSection = "Items for the quote's lines";
+constexpr const char* kItemsSection = "Items";
+constexpr float kLabelSize = 22;
+constexpr float kValueSize = 20;
+
+const char* const kFixedRoles[] = {kMountRole, kLicenceRole, kCableRole, kLabourRole};
+
+std::string priceText(const PriceItem& item) { return amountText(item.unitPrice, true) + " " + item.currency; }
+
+}  // namespace
+
+PricesViewController::PricesViewController(App& app) : Group(app.display), app_(app) {}
+
+std::shared_ptr<PricesViewController> PricesViewController::create(App& app, const SceneParams&) {
+    auto screen = std::make_shared<PricesViewController>(app);
+    screen->name = kScenePath;
+    screen->build();
+    return screen;
+}
+
+Rows PricesViewController::listRows() {
+    QuoteDataController& quotes = *app_.QuoteDataController;
+    PriceStore& prices = quotes.prices();
+    Rows rows;
+    const size_t count = prices.isOpen() ? prices.itemCount() : 0;
+    rows.push_back(Row{{"name", "Items on the list"}, {"value", std::to_string(count)}, {"category", kListSection}});
+#ifndef __EMSCRIPTEN__
+    rows.push_back(Row{{"name", "Import CSV…"}, {"action", "import"}, {"category", kListSection}});
+    rows.push_back(Row{{"name", "Export CSV"}, {"action", "export"}, {"category", kListSection}});
+#endif
+    rows.push_back(Row{{"name", "New item…"}, {"action", "add"}, {"category", kListSection}});
+
+    // The shown project's derived and free lines, then the free lines it has none of yet.
+    std::vector<std::string> roles;
+    if (std::optional<Quote> quote = quotes.quoteOf(app_.ProjectDataController->shownProject()))
+        for (const QuoteLine& line : quote->lines)
+            if (line.kind == QuoteLineKind::Derived || line.kind == QuoteLineKind::Free) roles.push_back(line.key);
+    for (const char* role : kFixedRoles)
+        if (std::find(roles.begin(), roles.end(), role) == roles.end()) roles.push_back(role);
+    const std::map<std::string, std::string> chosen = prices.isOpen() ? prices.roles() : std::map<std::string, std::string>{};
+    for (const std::string& role : roles) {
+        auto found = chosen.find(role);
+        rows.push_back(Row{{"name", role},
+                           {"value", found == chosen.end() ? "none" : found->second},
+                           {"role", role},
+                           {"category", kRolesSection}});
+    }
+
+    if (prices.isOpen()) {
+        std::vector<PriceItem> items = prices.items();
+        for (size_t i = 0; i < items.size() && i < kShownItems; ++i)
+            rows.push_back(Row{{"name", items[i].code},
+                               {"detail", (items[i].description.empty() ? "" : items[i].description + " · ") + priceText(items[i])},
+                               {"code", items[i].code},
+                               {"category", kItemsSection}});
+        if (items.size() > kShownItems)
+            rows.push_back(Row{{"name", "… and " + std::to_string(items.size() - kShownItems) + " more"},
+                               {"value", ""},
+                               {"category", kItemsSection}});
+    }
+    return rows;
+}
+
+void PricesViewController::build() {
+    app_.QuoteDataController->ensureOpen();
+    app_.ProjectDataController->ensureOpen();
+    sectionOrder_ = {kListSection, kRolesSection, kItemsSection};
+    ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
+    params.cat = "category";
+    params.order = &sectionOrder_;
+    params.categoryBackground = "image/common/blue.png";
+    params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
+    params.callback = [this](const Row& record) { return drawRow(record); };
+    const float top = static_cast<float>(params.top);
+    list_ = app_.normalTableView->newList(std::move(params));
+    area_ = newListArea(app_.display, top);
+    area_->insert(list_);
+    insert(area_);
+    std::weak_ptr<ListView> weak = list_;
+    app_.SeceneController->toSetUnloadFunction([weak] {
+        if (auto alive = weak.lock()) alive->clearRuntime();
+    });
+}
+
+void PricesViewController::rebuild() {
+    const double position = list_ ? list_->y : 0;
+    if (list_) list_->clearRuntime();
+    if (area_) area_->removeSelf();
+    build();
+    list_->scrollTo(position);
+}
+
+ObjectPtr PricesViewController::drawRow(const Row& record) {
+    if (record.has("action")) return forwardRow(app_, record.text("name"), kLabelSize);
+    if (record.has("detail")) return darkRowWithDetail(app_, record.text("name"), record.text("detail"));
+    auto row = darkRowWithText(app_, record.text("name"), kLabelSize);
+    auto value = app_.display.newText(record.text("value"), app_.APPFont, kValueSize);
+    value->setFillColor(kDarkRowValueColor);
+    placeAtRowEnd(app_, *value);
+    row->insert(value);
+    return row;
+}
+
+bool PricesViewController::onRowReleased(const TouchEvent& event) {
+    ListRow* row = ListRow::from(event);
+    if (!row) return true;
+    const std::string action = row->data.text("action");
+    if (action == "import") askImport();
+    else if (action == "export") exportList();
+    else if (action == "add") addItem();
+    else if (row->data.has("role")) chooseRoleItem(row->data.text("role"), row->data.text("value"));
+    else if (row->data.has("code")) editItem(row->data.text("code"));
+    return true;
+}
+
+void PricesViewController::tell(const std::string& message) { app_.Toast->makeToast(Value(message), "mid"); }
+
+void PricesViewController::askImport() {
+    TextInputRequest request;
+    request.title = "CSV file to import";
+    request.check = [](const std::string& path) { return path.empty() ? "Type the file's path" : ""; };
+    std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
+    request.onText = [this, weak](std::optional<std::string> path) {
+        if (!path || !weak.lock()) return;
+        app_.native.showAlert("Import prices",
+                              "Replace the list with " + *path + ", or merge it into the list?",
+                              {"Replace", "Merge", "Cancel"}, [this, weak, file = *path](int button) {
+                                  if (button <= 2 && weak.lock()) importFrom(file, button == 2);
+                              });
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+void PricesViewController::importFrom(const std::string& path, bool merge) {
+    PriceOutcome outcome =
+        app_.QuoteDataController->importFile(path, merge ? PriceImportMode::Merge : PriceImportMode::Replace);
+    if (!outcome.ok()) {
+        app_.console.print("the price list was not imported: " + outcome.problem);
+        app_.native.showAlert("Import prices", "Nothing was imported: " + outcome.problem, {"OK"});
+        return;
+    }
+    tell(merge ? "Merged: " + std::to_string(outcome.added) + " new, " + std::to_string(outcome.updated) + " updated"
+               : "Imported " + std::to_string(outcome.added) + " items");
+    rebuild();
+}
+
+void PricesViewController::exportList() {
+#ifndef __EMSCRIPTEN__
+    const std::filesystem::path folder = reportFolder();
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::filesystem::path path = reportPath(folder, "prices", ReportFormat::Csv);
+    ReplaceOutcome written = replaceFile(path.string(), app_.QuoteDataController->exportCsv(), true);
+    if (!written.ok) {
+        app_.native.showAlert("Export prices", "The list could not be written: " + written.reason, {"OK"});
+        return;
+    }
+    app_.console.print("the price list was written to " + path.string());
+    tell("Saved as " + path.filename().string());
+#endif
+}
+
+void PricesViewController::addItem() {
+    TextInputRequest request;
+    request.title = "Code of the new item";
+    PriceStore& prices = app_.QuoteDataController->prices();
+    request.check = [&prices](const std::string& code) -> std::string {
+        if (code.empty()) return "An item needs a code";
+        if (prices.item(code)) return "The list has an item \"" + code + "\"";
+        return "";
+    };
+    std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
+    request.onText = [weak](std::optional<std::string> code) {
+        auto screen = weak.lock();
+        if (!code || !screen) return;
+        // A new item takes the list's currency; its price is typed next.
+        std::vector<PriceItem> items = screen->app_.QuoteDataController->prices().items();
+        const std::string currency = items.empty() ? "EUR" : items.front().currency;
+        screen->storeItem(PriceItem{*code, "", 0, currency});
+        screen->editItemField(*code, "price");
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+void PricesViewController::chooseRoleItem(const std::string& role, const std::string& code) {
+    TextInputRequest request;
+    request.title = "Item for " + role;
+    request.text = code == "none" ? "" : code;
+    PriceStore& prices = app_.QuoteDataController->prices();
+    request.check = [&prices](const std::string& typed) -> std::string {
+        if (typed.empty() || prices.item(typed)) return "";
+        return "The list has no item \"" + typed + "\"";
+    };
+    std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
+    request.onText = [weak, role](std::optional<std::string> typed) {
+        auto screen = weak.lock();
+        if (!typed || !screen) return;
+        PriceStore& store = screen->app_.QuoteDataController->prices();
+        // The item's own spelling of its code.
+        const std::string stored = typed->empty() ? "" : store.item(*typed)->code;
+        if (PriceOutcome outcome = store.setRole(role, stored); !outcome.ok()) return screen->tell(outcome.problem);
+        screen->rebuild();
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+void PricesViewController::editItem(const std::string& code) {
+    std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
+    app_.native.showAlert(code, "Change the item", {"Price", "Description", "Currency", "Remove", "Cancel"},
+                          [weak, code](int button) {
+                              auto screen = weak.lock();
+                              if (!screen) return;
+                              if (button == 1) screen->editItemField(code, "price");
+                              else if (button == 2) screen->editItemField(code, "description");
+                              else if (button == 3) screen->editItemField(code, "currency");
+                              else if (button == 4) {
+                                  PriceOutcome outcome = screen->app_.QuoteDataController->prices().removeItem(code);
+                                  if (!outcome.ok()) return screen->tell(outcome.problem);
+                                  screen->rebuild();
+                              }
+                          });
+}
+
+void PricesViewController::editItemField(const std::string& code, const std::string& field) {
+    std::optional<PriceItem> item = app_.QuoteDataController->prices().item(code);
+    if (!item) return;
+    TextInputRequest request;
+    request.title = code + (field == "price" ? ": unit price" : field == "currency" ? ": currency" : ": description");
+    request.text = field == "price" ? amountText(item->unitPrice) : field == "currency" ? item->currency : item->description;
+    if (field == "price")
+        request.check = [](const std::string& typed) -> std::string {
+            std::string why;
+            return parsePrice(typed, typed.find(',') != std::string::npos ? ',' : '.', &why) ? "" : "The price is " + why;
+        };
+    else if (field == "currency")
+        request.check = [](const std::string& typed) -> std::string {
+            return currencyCode(typed) ? "" : "A currency is three letters (EUR)";
+        };
+    std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
+    request.onText = [weak, field, item = *item](std::optional<std::string> typed) mutable {
+        auto screen = weak.lock();
+        if (!typed || !screen) return;
+        if (field == "price") item.unitPrice = *parsePrice(*typed, typed->find(',') != std::string::npos ? ',' : '.', nullptr);
+        else if (field == "currency") item.currency = *currencyCode(*typed);
+        else item.description = *typed;
+        screen->storeItem(item);
+    };
+    app_.SeceneController->popTextInput(std::move(request));
+}
+
+void PricesViewController::storeItem(const PriceItem& item) {
+    if (PriceOutcome outcome = app_.QuoteDataController->prices().setItem(item); !outcome.ok()) return tell(outcome.problem);
+    rebuild();
+}
+
+}  // namespace quellon

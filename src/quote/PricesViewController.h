@@ -1,0 +1,53 @@
+#pragma once
+// The Prices screen, opened from the project screen: the price list of the documents folder and
+// what can be done with it — import a CSV file (replacing or merging), export it as CSV, add an
+// item — then the item chosen for each derived line of the shown project's quote (a tap types
+// the code), then the items, each opening its price, description, currency or removal.
+
+#include <memory>
+#include <string>
+
+#include "platform/Display.h"
+#include "platform/SceneParams.h"
+
+namespace quellon {
+
+class App;
+class ListView;
+struct PriceItem;
+
+class PricesViewController : public Group {
+public:
+    static constexpr const char* kScenePath = "PricesViewController";
+    static constexpr const char* kTitle = "Prices";
+    // The most items the list shows; the exported file holds every one.
+    static constexpr size_t kShownItems = 500;
+
+    static std::shared_ptr<PricesViewController> create(App& app, const SceneParams& params);
+    explicit PricesViewController(App& app);
+
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    void build();
+    Rows listRows();
+    ObjectPtr drawRow(const Row& record);
+    bool onRowReleased(const TouchEvent& event);
+    void rebuild();
+    void askImport();
+    void importFrom(const std::string& path, bool merge);
+    void exportList();
+    void addItem();
+    void chooseRoleItem(const std::string& role, const std::string& code);
+    void editItem(const std::string& code);
+    void editItemField(const std::string& code, const std::string& field);
+    void storeItem(const PriceItem& item);
+    void tell(const std::string& message);
+
+    App& app_;
+    std::vector<std::string> sectionOrder_;
+    std::shared_ptr<Group> area_;
+    std::shared_ptr<ListView> list_;
+};
+
+}  // namespace quellon
