@@ -74,6 +74,7 @@ const std::vector<ScreenEntry>& screenTable() {
                                        app.native,            *app.SeceneController, *app.Toast,
                                        *app.ProjectDataController, *app.DBController};
              services.units = app.settings->units();
+             services.standard = app.settings->densityStandard();
              services.width = static_cast<float>(app._W);
              services.height = static_cast<float>(app._H);
              services.top = static_cast<float>(app.navigationBarHeight);

@@ -133,7 +133,7 @@ std::vector<ExportSection> sitePlanSections(App& app, const ProjectView& view, U
     PlanStore store(app.ProjectDataController->database());
     std::map<long long, std::optional<PlanLens>> lenses;
     for (const ProjectGroup& group : view.groups) lenses[group.id] = lensOfGroup(*app.DBController, group);
-    const DensityStandard standard = kDefaultDensityStandard;
+    const DensityStandard standard = app.settings->densityStandard();
     const std::span<const DensityLevel> levels = densityLevels(standard);
     const char* unit = units == Units::Imperial ? " ft" : " m";
     for (const PlanRecord& plan : store.plans(view.project.id)) {

@@ -16,6 +16,7 @@
 #include "export/PdfExport.h"
 #include "export/ProjectExport.h"
 #include "platform/Files.h"
+#include "records/AppSettings.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
 #include "siteplan/PlanStore.h"
@@ -230,6 +231,29 @@ TEST_F(SitePlanScreen, APlanWhosePictureIsMissingOpensOnItsGrid) {
     EXPECT_TRUE(screenHas("The plan's picture is missing; the plan is shown on its grid.")) << screenText();
     ASSERT_TRUE(screen().content());
     EXPECT_EQ(screen().content()->shapes.size(), 1u);
+}
+
+// The bands and shares follow the edition of the levels chosen in the settings.
+TEST_F(SitePlanScreen, TheLevelsAreThoseOfTheEditionChosenInTheSettings) {
+    ASSERT_TRUE(app->settings->setDensityStandard(DensityStandard::Iec62676_2014));
+    PlanStore store(app->ProjectDataController->database());
+    PlanRecord plan;
+    plan.projectId = projectId;
+    plan.name = "Yard";
+    plan.width = 2000;
+    plan.height = 2000;
+    plan.metresPerUnit = kGridMetresPerUnit;
+    const long long id = store.createPlan(plan, 1).id;
+    const long long groupId = app->ProjectDataController->view(projectId)->groups.front().id;
+    ASSERT_TRUE(store.placeCamera({groupId, 1, id, {1000, 100}, 180, {}, std::nullopt}, 2).ok());
+    ASSERT_TRUE(store.saveShape({0, id, ShapeKind::Area, "Gate", {{900, 300}, {1100, 300}, {1100, 500}, {900, 500}}}, 3).ok());
+    scenes().changeScene({SitePlanViewController::kScenePath, "Site plans"}, SceneParams{{"planId", id}});
+    test::settle(*app);
+    ASSERT_EQ(screen().coverages().size(), 1u);
+    EXPECT_EQ(screen().coverages().front().levels.size(), 4u);  // Identify, Recognise, Observe, Detect
+    const std::vector<std::string> shares = screen().shareLines();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].rfind("Gate: Identify ", 0), 0u) << shares[0];
 }
 
 }  // namespace
