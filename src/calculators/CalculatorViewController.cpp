@@ -136,6 +136,9 @@ Rows CalculatorViewController::shownRows() const {
                            {"category", setting.section},
                            {"itemName", current ? current->name : std::string()}});
     }
+    if (design_.figures)
+        for (const FigureRow& figure : design_.figures())
+            rows.push_back(Row{{"name", figure.label}, {"category", figure.section}, {"figure", figure.value}});
     for (size_t i = 0; i < design_.actions.size(); ++i)
         rows.push_back(Row{{"name", design_.actions[i].label},
                            {"category", design_.actions[i].section},
@@ -149,6 +152,7 @@ bool CalculatorViewController::isNumberItem(int itemType) const {
 
 ObjectPtr CalculatorViewController::drawRow(const Row& record) {
     if (record.has("action")) return drawAction(record.text("name"));
+    if (record.has("figure")) return drawFigure(record.text("name"), record.text("figure"));
     const int itemType = static_cast<int>(record.get("itemType").toInteger());
     const std::string label = record.text("name");
     if (itemType == design_.loggedItem) {
@@ -184,6 +188,31 @@ ObjectPtr CalculatorViewController::drawAction(const std::string& label) {
     text->y = rowHeight_ / 2;
     row->insert(text);
     return row;
+}
+
+// A figure: its label and its value at the row's end, in the choices' colour.
+ObjectPtr CalculatorViewController::drawFigure(const std::string& label, const std::string& value) {
+    auto row = app_.display.newGroup();
+    auto labelText = app_.display.newText(label, app_.APPFont, kLabelSize);
+    labelText->setFillColor(kLabelColor);
+    placeBlock(*labelText, kMargin, rowHeight_ / 2, false);
+    row->insert(labelText);
+    auto valueText = app_.display.newText(value, app_.APPFont, kValueSize);
+    valueText->setFillColor(kChoiceColor);
+    placeBlock(*valueText, app_._W - kMargin, rowHeight_ / 2, true);
+    row->insert(valueText);
+    figureValues_.emplace_back(label, valueText);
+    return row;
+}
+
+void CalculatorViewController::refreshFigures() {
+    if (!design_.figures) return;
+    for (const FigureRow& figure : design_.figures())
+        for (const auto& [label, shown] : figureValues_)
+            if (auto text = shown.lock(); text && label == figure.label) {
+                text->setText(figure.value);
+                placeBlock(*text, app_._W - kMargin, rowHeight_ / 2, true);
+            }
 }
 
 // The choice's name, right-aligned before the arrow.
@@ -276,6 +305,7 @@ void CalculatorViewController::onNumber(DisplayObject* boxText, std::optional<do
     const std::optional<Choice> stored = design_.get(*app_.CalculatorDataController, itemType);
     text->setText(stored ? shownValue(Value(stored->name)) : shown);
     refreshOtherBoxes(itemType);
+    refreshFigures();
 }
 
 void CalculatorViewController::refreshOtherBoxes(int changedItem) {

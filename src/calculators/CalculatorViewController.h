@@ -40,6 +40,14 @@ struct SettingsRow {
     ShownWhen shownWhen{};
 };
 
+// A figure shown beside its label and not edited, listed after the settings rows: what the
+// settings give.
+struct FigureRow {
+    std::string label;
+    std::string value;
+    std::string section;
+};
+
 // A row that runs an action when tapped, listed after the settings rows.
 struct ActionRow {
     std::string label;
@@ -62,6 +70,9 @@ struct CalculatorScreenDesign {
     // The row whose current choice is written to the console while it is drawn; 0: none.
     int loggedItem = 0;
     std::vector<ActionRow> actions;
+    // Figures listed after the settings rows, read when the list is built and again after a
+    // number is typed; unset: none.
+    std::function<std::vector<FigureRow>()> figures;
 };
 
 // The fixed ranges of the number rows (quantities, bit rate, schedule and motion, lens sizes).
@@ -106,6 +117,8 @@ private:
     ObjectPtr drawRow(const Row& record);
     ObjectPtr drawChoice(const std::string& shown);
     ObjectPtr drawAction(const std::string& label);
+    ObjectPtr drawFigure(const std::string& label, const std::string& value);
+    void refreshFigures();
     ObjectPtr drawNumberBox(int itemType, const std::string& label, const std::string& shown);
     bool onRowReleased(const TouchEvent& event);
     void openNumberPopUp(const std::shared_ptr<Text>& boxText, const std::string& label);
@@ -122,6 +135,7 @@ private:
     // The number boxes drawn, by item: an edit that changes another number (an aim sets the
     // tilt) shows it at once.
     std::vector<std::pair<int, std::weak_ptr<Text>>> boxes_;
+    std::vector<std::pair<std::string, std::weak_ptr<Text>>> figureValues_;  // by label, as drawn
 };
 
 }  // namespace quellon

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -191,6 +192,8 @@ public:
     Rows getAllVideoServers();
     // The visible product's name; nothing when there is none.
     std::optional<std::string> getProductNameWithModelNO(const std::string& modelNO);
+    // The names two or more visible products share, where a name alone does not tell a model.
+    std::set<std::string> sharedProductNames();
     // Choices {name = product name, value = model number}: type 1 the visible cameras (of the
     // category value identifier unless it is 0), type 2 the visible video servers.
     Choices getAvailableModelWithTypeAndCategory(const Value& type, const Value& category);

@@ -166,6 +166,15 @@ std::optional<std::string> DataBaseController::getProductNameWithModelNO(const s
     return rows.front().text("ProductName");
 }
 
+std::set<std::string> DataBaseController::sharedProductNames() {
+    std::set<std::string> names;
+    for (const Row& row : queryPrepared("SELECT ProductName FROM Product WHERE QuellonStatus = 'true' "
+                                        "GROUP BY ProductName HAVING count(DISTINCT ModelNO) > 1",
+                                        {}))
+        names.insert(row.text("ProductName"));
+    return names;
+}
+
 Choices DataBaseController::getAvailableModelWithTypeAndCategory(const Value& type, const Value& category) {
     Rows rows;
     long long kind = type.toInteger();

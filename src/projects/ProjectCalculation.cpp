@@ -288,11 +288,16 @@ std::vector<BomLine> billOfMaterials(const std::vector<ProjectGroup>& groups) {
     std::vector<BomLine> lines;
     for (const ProjectGroup& group : groups) {
         const LensData* lens = group.settings.lens ? &*group.settings.lens : nullptr;
-        const std::string accessory = lens && !isZero(lens->Lens.value) ? lens->Lens.name : std::string();
-        auto same = [&](const BomLine& line) { return line.modelNo == group.modelNo && line.lensAccessory == accessory; };
+        const bool withAccessory = lens && !isZero(lens->Lens.value);
+        const std::string accessory = withAccessory ? lens->Lens.name : std::string();
+        const std::string accessoryModel = withAccessory ? lens->Lens.value.text() : std::string();
+        auto same = [&](const BomLine& line) {
+            return line.modelNo == group.modelNo && line.lensAccessoryModel == accessoryModel;
+        };
         auto found = std::find_if(lines.begin(), lines.end(), same);
         if (found == lines.end()) {
-            lines.push_back(BomLine{group.modelNo, group.productName, group.productClass, accessory, 0, group.inCatalogue});
+            lines.push_back(BomLine{group.modelNo, group.productName, group.productClass, accessory, accessoryModel, 0,
+                                    group.inCatalogue});
             found = lines.end() - 1;
         }
         found->quantity += group.quantity;

@@ -166,12 +166,14 @@ struct BomLine {
     std::string modelNo;
     std::string productName;
     std::string productClass;
-    std::string lensAccessory;  // the accessory's name (P/N)
+    std::string lensAccessory;       // the accessory's name
+    std::string lensAccessoryModel;  // and its model number
     long long quantity = 0;
     bool inCatalogue = true;
 };
 inline constexpr const char* kLensAccessoryClass = "Lens accessory";
-// Per model and accessory, in the order the groups first name them.
+// Per model and accessory (by the accessory's model number), in the order the groups first
+// name them.
 std::vector<BomLine> billOfMaterials(const std::vector<ProjectGroup>& groups);
 // Items per product class (the accessories as "Lens accessory"), in first-seen order.
 std::vector<std::pair<std::string, long long>> classTotals(const std::vector<BomLine>& lines);

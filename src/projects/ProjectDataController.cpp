@@ -190,6 +190,12 @@ std::optional<ProjectView> ProjectDataController::view(long long projectId) {
                  group.inCatalogue ? 1 : 0, group.id});
     }
     view.totals = totalsOf(view.project, view.groups);
+    if (db.productDB().isOpen()) view.sharedNames = db.sharedProductNames();
+    std::map<std::string, std::string> modelOfName;
+    for (const ProjectGroup& group : view.groups) {
+        auto [seen, added] = modelOfName.emplace(group.productName, group.modelNo);
+        if (!added && seen->second != group.modelNo) view.sharedNames.insert(group.productName);
+    }
     return view;
 }
 

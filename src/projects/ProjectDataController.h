@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,9 @@ struct ProjectView {
     Project project;
     std::vector<ProjectGroup> groups;
     ProjectTotals totals;
+    // Product names that do not tell a model alone: shared in the catalogue, or by groups of
+    // different models. Where they show, the model number goes with them.
+    std::set<std::string> sharedNames;
 };
 
 class ProjectDataController {

@@ -8,6 +8,7 @@
 #include "calculators/LensViewController.h"
 #include "catalogue/ProductDataController.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectTables.h"
 #include "app/App.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
@@ -123,6 +124,28 @@ void confirmRemoval(App& app) {
                          });
 }
 
+constexpr const char* kFiguresSection = "Figures";
+
+// What the group's settings give, for its quantity: as the project screen's group row counts it.
+std::vector<FigureRow> groupFigureRows(App& app) {
+    ProjectGroup* group = edited(app);
+    if (!group) return {};
+    auto text = [](std::optional<double> value, const char* unit) {
+        return value ? groupedFigure(*value) + " " + unit : std::string("-");
+    };
+    std::vector<FigureRow> rows{
+        {"Bit rate", text(groupBitRate(*group), "Mbps"), kFiguresSection},
+        {"Recording per day", text(groupGigabytesPerDay(*group), "GB"), kFiguresSection},
+        {"Power", text(groupWatts(*group), "W"), kFiguresSection},
+    };
+    if (group->figures.poe == PoeSupport::Yes && group->figures.maxW) {
+        std::optional<PoeStandard> needs = poeStandardFor(*group->figures.maxW);
+        rows.push_back({"PoE per camera", needs ? poeStandardName(*needs) : "more than PoE gives", kFiguresSection});
+    }
+    if (!group->recordingSet) rows.push_back({"Recording", kRecordingNotSet, kFiguresSection});
+    return rows;
+}
+
 CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
     CalculatorScreenDesign d;
     d.scenePath = ProjectGroupViewController::kScenePath;
@@ -130,9 +153,12 @@ CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
     const char* modelSection = group.inCatalogue ? "Group" : "Group (no longer in the catalogue)";
     d.sections = {modelSection, "Setting"};
     d.rows = {{"Quantity", BANDWIDTH_QUANTITY, modelSection}};
-    // The bandwidth screen's settings rows, after its model rows and its own quantity.
+    // The bandwidth screen's settings rows, after its model rows and its own quantity; not the
+    // days recorded, which the project's retention sets.
     for (const SettingsRow& row : BandwidthAndStorageViewController::design().rows)
-        if (std::string(row.section) == "Setting" && row.itemType != BANDWIDTH_QUANTITY) d.rows.push_back(row);
+        if (std::string(row.section) == "Setting" && row.itemType != BANDWIDTH_QUANTITY &&
+            row.itemType != RECORD_SCHEDULE_DAYS && row.itemType != RECORD_MOTION_DAYS)
+            d.rows.push_back(row);
     d.numberItems = BandwidthAndStorageViewController::design().numberItems;
     if (group.settings.lens) {
         d.sections.push_back("Lens");
@@ -151,6 +177,8 @@ CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
             d.numberItems.push_back(item);
         d.inputType = "decimal";
     }
+    d.sections.push_back(kFiguresSection);
+    d.figures = [&app] { return groupFigureRows(app); };
     d.sections.push_back(" ");
     d.get = [&app](const CalculatorDataController&, int item) { return getItem(app, item); };
     d.available = [&app](CalculatorDataController&, int item) { return availableItems(app, item); };

@@ -143,13 +143,23 @@ std::vector<std::string> groupCells(const ProjectGroup& g, Units units) {
             lens};
 }
 
+std::string accessoryText(const BomLine& line) {
+    if (line.lensAccessoryModel.empty()) return "-";
+    if (line.lensAccessory.empty() || line.lensAccessory == line.lensAccessoryModel) return line.lensAccessoryModel;
+    return line.lensAccessory + " (" + line.lensAccessoryModel + ")";
+}
+
+std::string distinctName(const std::string& name, const std::string& modelNo, const std::set<std::string>& shared) {
+    if (!shared.count(name)) return name;
+    return name + " (" + modelNo + ")";
+}
+
 std::vector<std::string> bomHeadings() { return {"Model", "Product", "Class", "Lens accessory", "Quantity"}; }
 
 std::vector<std::string> bomCells(const BomLine& line) {
     std::string product = line.productName;
     if (!line.inCatalogue) product += std::string(" (") + ProjectDataController::kRemovedModelMark + ")";
-    return {line.modelNo, product, line.productClass, line.lensAccessory.empty() ? "-" : line.lensAccessory,
-            std::to_string(line.quantity)};
+    return {line.modelNo, product, line.productClass, accessoryText(line), std::to_string(line.quantity)};
 }
 
 }  // namespace quellon

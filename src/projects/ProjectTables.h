@@ -3,6 +3,7 @@
 // with their units, the groups table with units in its headings, and the bill of materials.
 
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -44,6 +45,11 @@ std::vector<std::string> groupHeadings(Units units = Units::Metric);
 std::vector<std::string> groupCells(const ProjectGroup& group, Units units = Units::Metric);
 // The name a group shows: the product name, marked when the catalogue no longer has it.
 std::string groupProductText(const ProjectGroup& group);
+
+// The lens accessory of a line: "Name (model number)", "-" for the model's own lens.
+std::string accessoryText(const BomLine& line);
+// A product name with the model number beside it where the name is one of `shared`.
+std::string distinctName(const std::string& name, const std::string& modelNo, const std::set<std::string>& shared);
 
 std::vector<std::string> bomHeadings();
 std::vector<std::string> bomCells(const BomLine& line);

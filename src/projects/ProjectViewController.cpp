@@ -146,6 +146,7 @@ Rows ProjectViewController::listRows() const {
     }
     for (const ProjectGroup& group : view_->groups) {
         rows.push_back(Row{{"name", groupProductText(group)},
+                           {"model", view_->sharedNames.count(group.productName) ? group.modelNo : std::string()},
                            {"detail", groupSummary(group)},
                            {"groupId", group.id},
                            {"removed", group.inCatalogue ? 0 : 1},
@@ -156,8 +157,8 @@ Rows ProjectViewController::listRows() const {
     for (const BomLine& line : bom) {
         std::string name = std::to_string(line.quantity) + " × " + line.productName;
         rows.push_back(Row{{"name", name},
-                           {"detail", line.lensAccessory.empty() ? line.modelNo
-                                                                 : line.modelNo + " with " + line.lensAccessory},
+                           {"detail", line.lensAccessoryModel.empty() ? line.modelNo
+                                                                      : line.modelNo + " with " + accessoryText(line)},
                            {"category", kBomSection}});
     }
     for (const auto& [productClass, count] : classTotals(bom))
@@ -219,7 +220,12 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
     if (record.has("detail")) {
         auto row = app_.display.newGroup();
         const bool marked = record.get("recordingNotSet").toInteger() != 0;
-        auto name = app_.display.newText(shortened(record.text("name"), marked ? 20 : 34), app_.APPFont, kLabelSize);
+        // A shared name keeps the model number beside it, the name shortened to leave it room.
+        const std::string model = record.text("model");
+        const size_t room = (marked ? 20 : 34) - std::min<size_t>(model.empty() ? 0 : model.size() + 3, 14);
+        std::string shownName = shortened(record.text("name"), room);
+        if (!model.empty()) shownName += " (" + model + ")";
+        auto name = app_.display.newText(shownName, app_.APPFont, kLabelSize);
         name->setReferencePoint(ReferencePoint::CenterLeft);
         name->setFillColor(record.get("removed").toInteger() ? kRemovedColor : Color{255, 255, 255, 255});
         name->x = kDarkRowInset;

@@ -155,6 +155,10 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     ASSERT_TRUE(tapText(firstGroup));
     test::settle(*app);
     ASSERT_EQ(app->sceneManager.currentScene(), "ProjectGroupViewController");
+    // The project's retention counts the days; the group's figures show under its settings.
+    const std::vector<std::string> labels = rowLabels();
+    EXPECT_EQ(std::count(labels.begin(), labels.end(), "Days"), 0);
+    EXPECT_EQ(rowValue("Bit rate"), groupedFigure(*groupBitRate(view.groups.front())) + " Mbps");
     saveScreenshot("projects/project-group.png");
     ASSERT_TRUE(enterNumber("Quantity", "0"));  // refused by the pop-up with its bounds
     EXPECT_EQ(toastText(), "Value should be between 1 and 99999");
@@ -162,6 +166,7 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     driver().advance(100);
     ASSERT_TRUE(enterNumber("Quantity", "2"));
     EXPECT_EQ(rowValue("Quantity"), "2");
+    EXPECT_EQ(rowValue("Power"), groupedFigure(2 * *view.groups.front().figures.maxW) + " W") << "figures follow";
     ASSERT_TRUE(back());
     EXPECT_EQ(stored("Harbour depot").groups.front().quantity, 2);
     expectShownTotals("Harbour depot");

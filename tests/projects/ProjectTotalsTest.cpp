@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "projects/ProjectFixture.h"
+#include "projects/ProjectTables.h"
 
 namespace quellon {
 namespace {
@@ -217,6 +218,47 @@ TEST_F(ProjectTotalsTest, AProjectWhosePoeBudgetNeedsMoreSwitchesThanItsPorts) {
     EXPECT_DOUBLE_EQ(t.poe.poeWatts, 153);
     ASSERT_EQ(t.poe.switchCount(), 2);
     EXPECT_EQ(t.poe.switches[0].devices, 4);  // 102 W; a fifth would be 127.5 W
+}
+
+// The bill of materials counts a model per lens accessory, told by the accessory's model
+// number: the model on its own lens and the model with an accessory are two lines.
+TEST_F(ProjectTotalsTest, TheSameModelWithItsOwnLensAndWithAnAccessoryAreTwoLines) {
+    std::vector<ProjectGroup> groups = sampleGroups();
+    groups.resize(1);                               // 8 domes on their own lens
+    groups.push_back(groups[0]);                    // 3 with the accessory L-8
+    groups[1].quantity = 3;
+    groups[1].settings.lens = LensData{};
+    groups[1].settings.lens->Lens = {"Tele lens", "L-8"};
+    groups.push_back(groups[1]);                    // 2 more with it, at another distance
+    groups[2].quantity = 2;
+    groups[2].settings.lens->Distance = {"30", 30};
+    groups.push_back(groups[0]);                    // 1 with a lens of the model's own (value 0)
+    groups[3].quantity = 1;
+    groups[3].settings.lens = LensData{};
+    const std::vector<BomLine> bom = billOfMaterials(groups);
+    ASSERT_EQ(bom.size(), 2u);
+    EXPECT_EQ(bom[0].quantity, 9);
+    EXPECT_EQ(accessoryText(bom[0]), "-");
+    EXPECT_EQ(bom[1].quantity, 5);
+    EXPECT_EQ(accessoryText(bom[1]), "Tele lens (L-8)");
+    const auto classes = classTotals(bom);
+    ASSERT_EQ(classes.size(), 2u);
+    EXPECT_EQ(classes[0], (std::pair<std::string, long long>{"Network Camera", 14}));
+    EXPECT_EQ(classes[1], (std::pair<std::string, long long>{kLensAccessoryClass, 5}));
+}
+
+// Two models of one name: the project knows the name does not tell them apart, from the
+// catalogue or from its own groups.
+TEST_F(ProjectTotalsTest, NamesSharedByModelsAreKnown) {
+    camera("D-101", "Car park dome", 74);
+    const long long id = makeProject("Harbour depot", sampleGroups());
+    EXPECT_EQ(projects.view(id)->sharedNames, (std::set<std::string>{"Car park dome"}));
+    ProjectGroup ptz = sampleGroups()[2];
+    ptz.modelNo = "P-301";  // not in the catalogue, under the PTZ's name
+    ASSERT_TRUE(projects.addGroup(id, ptz).ok());
+    EXPECT_EQ(projects.view(id)->sharedNames, (std::set<std::string>{"Car park dome", "Gate PTZ"}));
+    EXPECT_EQ(distinctName("Gate PTZ", "P-301", projects.view(id)->sharedNames), "Gate PTZ (P-301)");
+    EXPECT_EQ(distinctName("Fence bullet", "B-200", projects.view(id)->sharedNames), "Fence bullet");
 }
 
 }  // namespace
