@@ -84,13 +84,26 @@ std::vector<ExportSection> bomSections(const ProjectView& view) {
     ExportGroup rows;
     for (const BomLine& item : bom) rows.lines.push_back(tableLine(bomCells(item)));
     lines.groups.push_back(std::move(rows));
+    std::vector<ExportSection> sections;
+    sections.push_back(std::move(lines));
+    for (const HardwareSection& hardware : hardwareSections(view.project, view.totals)) {
+        ExportSection section;
+        section.heading = hardware.heading;
+        section.columns = hardwareHeadings();
+        ExportGroup items;
+        for (const HardwareLine& item : hardware.lines)
+            items.lines.push_back(tableLine({item.item, item.detail.empty() ? "-" : item.detail, std::to_string(item.quantity)}));
+        section.groups.push_back(std::move(items));
+        sections.push_back(std::move(section));
+    }
     ExportSection classes;
-    classes.heading = "Items per product class";
+    classes.heading = kClassTotalsHeading;
     classes.columns = {"Class", "Quantity"};
     ExportGroup counts;
     for (const auto& [productClass, count] : classTotals(bom)) counts.lines.push_back(line(productClass, std::to_string(count)));
     classes.groups.push_back(std::move(counts));
-    return {std::move(lines), std::move(classes)};
+    sections.push_back(std::move(classes));
+    return sections;
 }
 
 // A group with lens settings: the lens result's rows and the picture of its field of view.

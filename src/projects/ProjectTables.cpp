@@ -154,6 +154,34 @@ std::string distinctName(const std::string& name, const std::string& modelNo, co
     return name + " (" + modelNo + ")";
 }
 
+std::vector<HardwareSection> hardwareSections(const Project& p, const ProjectTotals& t) {
+    const HardwareLines& h = t.hardware;
+    std::vector<HardwareSection> sections;
+    if (h.disks > 0) {
+        const size_t arrays = t.recording.pcs.size();
+        std::string detail = raidName(p.raid) + ": " + (arrays == 1 ? std::string("one array") :
+                             std::to_string(arrays) + " arrays, one per recording PC");
+        const long long spares = arrays == 0 ? 0 : t.recording.pcs.front().storage.spares;
+        if (spares > 0) detail += ", " + plural(spares, "hot spare", "hot spares") + (arrays == 1 ? "" : " each");
+        sections.push_back({"Disks", {{"Disk, " + numberText(h.diskTB) + " TB", detail, h.disks}}});
+    }
+    if (h.switches > 0)
+        sections.push_back({"PoE switches",
+                            {{"PoE switch, " + std::to_string(h.switchPorts) + " ports",
+                              numberText(h.switchBudgetW) + " W, " + poeStandardName(h.switchStandard) + ", " +
+                                  plural(h.switchUplinks, "uplink port", "uplink ports"),
+                              h.switches}}});
+    if (!h.pcsByTier.empty()) {
+        HardwareSection pcs{"Recording PCs", {}};
+        for (const auto& [tier, count] : h.pcsByTier)
+            pcs.lines.push_back({"Recording PC, tier " + std::to_string(tier) + " Mbps", "", count});
+        sections.push_back(std::move(pcs));
+    }
+    return sections;
+}
+
+std::vector<std::string> hardwareHeadings() { return {"Item", "Details", "Quantity"}; }
+
 std::vector<std::string> bomHeadings() { return {"Model", "Product", "Class", "Lens accessory", "Quantity"}; }
 
 std::vector<std::string> bomCells(const BomLine& line) {

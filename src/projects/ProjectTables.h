@@ -51,6 +51,22 @@ std::string accessoryText(const BomLine& line);
 // A product name with the model number beside it where the name is one of `shared`.
 std::string distinctName(const std::string& name, const std::string& modelNo, const std::set<std::string>& shared);
 
+// The bill of materials' lines the totals compute, each kind under its own heading: disks
+// (count and size), PoE switches (count, ports, budget, standard), recording PCs (count per
+// tier). A kind the project needs none of has no section.
+struct HardwareLine {
+    std::string item;    // "Disk, 4 TB"
+    std::string detail;  // "RAID 5: one array per recording PC, 1 hot spare each"
+    long long quantity = 0;
+};
+struct HardwareSection {
+    std::string heading;
+    std::vector<HardwareLine> lines;
+};
+inline constexpr const char* kClassTotalsHeading = "Items per product class";
+std::vector<HardwareSection> hardwareSections(const Project& project, const ProjectTotals& totals);
+std::vector<std::string> hardwareHeadings();
+
 std::vector<std::string> bomHeadings();
 std::vector<std::string> bomCells(const BomLine& line);
 

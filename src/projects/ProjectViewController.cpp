@@ -161,8 +161,14 @@ Rows ProjectViewController::listRows() const {
                                                                       : line.modelNo + " with " + accessoryText(line)},
                            {"category", kBomSection}});
     }
+    for (const HardwareSection& section : hardwareSections(view_->project, view_->totals))
+        for (const HardwareLine& line : section.lines) {
+            Row row{{"name", std::to_string(line.quantity) + " × " + line.item}, {"category", section.heading}};
+            if (!line.detail.empty()) row.set("detail", line.detail);
+            rows.push_back(std::move(row));
+        }
     for (const auto& [productClass, count] : classTotals(bom))
-        rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kBomSection}});
+        rows.push_back(Row{{"name", productClass}, {"value", std::to_string(count)}, {"category", kClassTotalsHeading}});
     rows.push_back(Row{{"name", kSitePlansLabel}, {"action", "plans"}, {"category", kPlansSection}});
     for (Row& row : quote_->rows(view_->project.id)) rows.push_back(std::move(row));
     // The quote's documents, under its rows.
@@ -180,8 +186,11 @@ Rows ProjectViewController::listRows() const {
 }
 
 void ProjectViewController::buildList(std::optional<double> position) {
-    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection, kPlansSection,
-                     QuoteSection::kSection, kReportSection, kManageSection};
+    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection};
+    for (const HardwareSection& section : hardwareSections(view_->project, view_->totals))
+        sectionOrder_.push_back(section.heading);
+    sectionOrder_.insert(sectionOrder_.end(),
+                         {kClassTotalsHeading, kPlansSection, QuoteSection::kSection, kReportSection, kManageSection});
     ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;

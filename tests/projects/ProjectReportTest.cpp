@@ -99,6 +99,12 @@ TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChin
         EXPECT_NE(text.find(head), std::string::npos) << head;
     EXPECT_NE(text.find(kChineseName), std::string::npos);
     EXPECT_NE(text.find("Bill of materials"), std::string::npos);
+    // The lines the totals buy, each kind under its own heading, and the class counts under theirs.
+    for (const HardwareSection& section : hardwareSections(view.project, view.totals)) {
+        EXPECT_NE(text.find(section.heading), std::string::npos) << section.heading;
+        for (const HardwareLine& item : section.lines) EXPECT_NE(text.find(item.item), std::string::npos) << item.item;
+    }
+    EXPECT_NE(text.find(kClassTotalsHeading), std::string::npos);
     EXPECT_NE(text.find("Lens: " + kChineseName), std::string::npos);
     EXPECT_NE(text.find("Page 1 of"), std::string::npos);
 }
@@ -126,6 +132,21 @@ TEST_F(ProjectReportTest, TheCsvGivesTheSameFiguresToPythonsCsvModule) {
     }
     EXPECT_EQ(lines, expected);
     EXPECT_NE(lines.find("Totals|Total bit rate (Mbps)|74\n"), std::string::npos);  // 71 + 2 x 1.5
+
+    // The disks, switches and PCs, each section with its own rows.
+    const char* hardware =
+        "import csv, sys\n"
+        "with open(sys.argv[1], newline='', encoding='utf-8') as f:\n"
+        "    for row in csv.reader(f, strict=True):\n"
+        "        if row[0] in ('Disks', 'PoE switches', 'Recording PCs') and row[1] != 'columns':\n"
+        "            print('|'.join([row[0], row[2]] + [v for v in row[3:] if v != '']))\n";
+    std::string bought;
+    for (const HardwareSection& section : hardwareSections(view.project, view.totals))
+        for (const HardwareLine& item : section.lines)
+            bought += section.heading + "|" + item.item + "|" + (item.detail.empty() ? "-" : item.detail) + "|" +
+                      std::to_string(item.quantity) + "\n";
+    EXPECT_EQ(run({"/usr/bin/python3", "-c", hardware, csv.string()}), bought);
+    EXPECT_NE(bought.find("Disks|Disk, 4 TB|"), std::string::npos);
 }
 
 // With the units set to imperial the report gives every lens length in feet, said in its label

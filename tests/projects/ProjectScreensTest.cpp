@@ -359,12 +359,14 @@ TEST_F(ProjectScreens, ExportWritesTheProjectsReportIntoTheDocumentsFolderReplac
     for (const auto& entry : std::filesystem::directory_iterator(reports)) files.push_back(entry.path().filename());
     std::sort(files.begin(), files.end());
     EXPECT_EQ(files, (std::vector<std::string>{"Gate 2.csv", "Gate 2.pdf"})) << "no numbered copies";
-    // The first page of the report, as a picture for the gallery.
-    const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / "project-report-page";
-    EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", "2", "-l", "2", "-singlefile",
-                                (documents / "Quellon" / "Gate 2.pdf").string(), picture.string()},
-                               root / "pdftoppm.log"),
-              0);
+    // The totals and the bill of materials pages of the report, as pictures for the gallery.
+    for (const auto& [page, name] : {std::pair{"2", "project-report-page"}, std::pair{"3", "project-report-bom"}}) {
+        const std::filesystem::path picture = test::binaryDir() / "screenshots" / "projects" / name;
+        EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", page, "-l", page, "-singlefile",
+                                    (documents / "Quellon" / "Gate 2.pdf").string(), picture.string()},
+                                   root / "pdftoppm.log"),
+                  0);
+    }
 }
 
 // "Save as project file" writes the project whole beside the reports; "Open project file…" on the

@@ -220,6 +220,39 @@ TEST_F(ProjectTotalsTest, AProjectWhosePoeBudgetNeedsMoreSwitchesThanItsPorts) {
     EXPECT_EQ(t.poe.switches[0].devices, 4);  // 102 W; a fifth would be 127.5 W
 }
 
+// What the totals buy, as the bill of materials lists it: the worked example's disks, switches
+// and PC, and two PCs at the tier of each one's share (350 Mbps: 175 each, tier 200).
+TEST_F(ProjectTotalsTest, TheBillOfMaterialsListsWhatTheTotalsBuy) {
+    const long long id = makeProject("Harbour depot", sampleGroups());
+    std::optional<ProjectView> view = projects.view(id);
+    ASSERT_TRUE(view);
+    auto flat = [](const std::vector<HardwareSection>& sections) {
+        std::vector<std::string> lines;
+        for (const HardwareSection& section : sections)
+            for (const HardwareLine& line : section.lines)
+                lines.push_back(section.heading + ": " + std::to_string(line.quantity) + " × " + line.item + " | " +
+                                line.detail);
+        return lines;
+    };
+    EXPECT_EQ(flat(hardwareSections(view->project, view->totals)),
+              (std::vector<std::string>{"Disks: 6 × Disk, 4 TB | RAID 5: one array, 1 hot spare",
+                                        "PoE switches: 2 × PoE switch, 8 ports | 120 W, 802.3at (25.5 W), 1 uplink port",
+                                        "Recording PCs: 1 × Recording PC, tier 100 Mbps | "}));
+
+    // 35 cameras of 10 Mbps recording 108 GB a day each, for 30 days: 18 and 17 cameras, 58.32
+    // and 55.08 TB, 17 and 16 data disks at 3.6 TB, RAID 5 with a spare: 19 and 18 disks.
+    ProjectGroup tens = sampleGroups()[0];
+    tens.quantity = 35;
+    tens.figures.bitRate = 10;
+    tens.figures.megabytesPerDay = 108000;
+    const Project& p = view->project;
+    const ProjectTotals t = totalsOf(p, {tens});
+    EXPECT_EQ(t.hardware.pcsByTier, (std::vector<std::pair<int, long long>>{{200, 2}}));
+    EXPECT_EQ(flat(hardwareSections(p, t)).back(), "Recording PCs: 2 × Recording PC, tier 200 Mbps | ");
+    EXPECT_EQ(flat(hardwareSections(p, t)).front(),
+              "Disks: 37 × Disk, 4 TB | RAID 5: 2 arrays, one per recording PC, 1 hot spare each");
+}
+
 // The bill of materials counts a model per lens accessory, told by the accessory's model
 // number: the model on its own lens and the model with an accessory are two lines.
 TEST_F(ProjectTotalsTest, TheSameModelWithItsOwnLensAndWithAnAccessoryAreTwoLines) {
