@@ -54,7 +54,7 @@ struct FieldEdit {
     NumberBound bound;
 };
 // In the order of projectFieldRows.
-constexpr FieldEdit kFields[] = {
+const FieldEdit kFields[] = {
     {"name", FieldKind::Text, {}},          {"customer", FieldKind::Text, {}},
     {"site", FieldKind::Text, {}},          {"preparedBy", FieldKind::Text, {}},
     {"notes", FieldKind::Text, {}},         {"retention", FieldKind::Whole, {1, 3650}},
