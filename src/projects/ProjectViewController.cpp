@@ -231,7 +231,7 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
         const bool marked = record.get("recordingNotSet").toInteger() != 0;
         // A shared name keeps the model number beside it, the name shortened to leave it room.
         const std::string model = record.text("model");
-        const size_t room = (marked ? 20 : 34) - std::min<size_t>(model.empty() ? 0 : model.size() + 3, 14);
+        const size_t room = (marked ? 17 : 34) - std::min<size_t>(model.empty() ? 0 : model.size() + 3, 14);
         std::string shownName = shortened(record.text("name"), room);
         if (!model.empty()) shownName += " (" + model + ")";
         auto name = app_.display.newText(shownName, app_.APPFont, kLabelSize);

@@ -149,6 +149,9 @@ TEST_F(ProjectScreens, GroupsFromEveryResultScreenEditedRemovedRenamedAndFoundAg
     ASSERT_TRUE(openProject("Harbour depot"));
     expectShownTotals("Harbour depot");
     saveScreenshot("projects/project-screen.png");
+    ASSERT_TRUE(scrollToRow("Cameras"));
+    slowDrag(700, 400);
+    saveScreenshot("projects/project-totals.png");
 
     // Edit the first group's quantity: the totals follow.
     const std::string firstGroup = view.groups.front().productName;
