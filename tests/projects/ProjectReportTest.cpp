@@ -2,6 +2,7 @@
 // their units and a Chinese product name; Python's csv module reads the same figures from the
 // CSV; and the file names the Export action gives.
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -107,6 +108,26 @@ TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChin
     EXPECT_NE(text.find(kClassTotalsHeading), std::string::npos);
     EXPECT_NE(text.find("Lens: " + kChineseName), std::string::npos);
     EXPECT_NE(text.find("Page 1 of"), std::string::npos);
+    // The lens section names the ground its mounted camera sees by the edition in force.
+    for (const char* row : {"Mounting height (M)", "Near limit (M)", "Far limit (M)", "Dead zone (M)",
+                            "Density levels IEC 62676-4:2025", "Overview 20 px/m to (M)"})
+        EXPECT_NE(text.find(row), std::string::npos) << row;
+
+    // The lens section's pages, as pictures for the gallery.
+    const std::string pages = run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+    const size_t section = pages.find("Lens: " + kChineseName);
+    ASSERT_NE(section, std::string::npos);
+    // The page the section starts on: one more than the page breaks before it.
+    const int page = 1 + static_cast<int>(std::count(pages.begin(), pages.begin() + static_cast<long>(section), '\f'));
+    for (int shown : {page, page + 1}) {
+        const fs::path picture = test::binaryDir() / "screenshots" / "projects" /
+                                 ("project-report-lens-" + std::to_string(shown - page + 1));
+        fs::create_directories(picture.parent_path());
+        EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "60", "-f", std::to_string(shown), "-l",
+                                    std::to_string(shown), "-singlefile", pdf.string(), picture.string()},
+                                   root / "pdftoppm.log"),
+                  0);
+    }
 }
 
 TEST_F(ProjectReportTest, TheCsvGivesTheSameFiguresToPythonsCsvModule) {
