@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportSources.h"
 #include "BenchSupport.h"
 #include "db/DataBaseController.h"
 #include "export/ExportDocument.h"
@@ -31,8 +32,9 @@ Figures measure(App& app, const std::string& modelNo, int runs) {
     Figures figures;
     for (int run = 0; run < runs; ++run) {
         const double start = bench::nowMs();
-        ExportBuild build = sheetDocument(app, {modelNo}, exportStamp(app, "2026-12-25 12:00"));
-        auto pdf = build.document ? documentPdf(app, *build.document, nullptr) : std::nullopt;
+        ExportBuild build = sheetDocument(app.exportSources(), {modelNo},
+                                          exportStamp(app.exportSources(), "2026-12-25 12:00"));
+        auto pdf = build.document ? documentPdf(app.exportSources(), *build.document, nullptr) : std::nullopt;
         times.push_back(bench::nowMs() - start);
         if (!pdf) {
             std::fprintf(stderr, "bench_export: no PDF for %s\n", modelNo.c_str());

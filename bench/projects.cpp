@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportSources.h"
 #include "BenchSupport.h"
 #include "ScreenCases.h"
 #include "calculators/CalculatorDataController.h"
@@ -98,16 +99,17 @@ int main(int argc, char** argv) {
     const std::string name = app.ProjectDataController->project(projectId)->name;
     for (int run = 0; run < runs; ++run) {
         double start = bench::nowMs();
-        ExportBuild build = projectDocument(app, name, exportStamp(app, exportTimeNow()));
+        ExportBuild build = projectDocument(app.exportSources(), name,
+                                            exportStamp(app.exportSources(), exportTimeNow()));
         std::string problem;
-        std::optional<PdfFile> pdf = documentPdf(app, *build.document, &problem);
+        std::optional<PdfFile> pdf = documentPdf(app.exportSources(), *build.document, &problem);
         pdfs.push_back(bench::nowMs() - start);
         if (!pdf) {
             std::fprintf(stderr, "bench_projects: %s\n", problem.c_str());
             return 1;
         }
         start = bench::nowMs();
-        build = projectDocument(app, name, exportStamp(app, exportTimeNow()));
+        build = projectDocument(app.exportSources(), name, exportStamp(app.exportSources(), exportTimeNow()));
         const std::string csv = documentCsv(*build.document, CsvCells::Safe);
         csvs.push_back(bench::nowMs() - start);
         if (run == 0)

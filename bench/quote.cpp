@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportSources.h"
 #include "BenchSupport.h"
 #include "ScreenCases.h"
 #include "app/App.h"
@@ -97,7 +98,7 @@ int main(int argc, char** argv) {
     settings.taxHundredths = 1900;
     std::vector<double> builds, pdfs, csvs, internalPdfs;
     int pages = 0;
-    const ExportStamp stamp = exportStamp(app, exportTimeNow());
+    const ExportStamp stamp = exportStamp(app.exportSources(), exportTimeNow());
     for (int run = 0; run < runs; ++run) {
         double start = bench::nowMs();
         PriceBook book;
@@ -113,7 +114,7 @@ int main(int argc, char** argv) {
             std::string problem;
             start = bench::nowMs();
             ExportBuild build = quoteDocumentOf(view.project, quote, audience, stamp);
-            std::optional<PdfFile> pdf = documentPdf(app, *build.document, &problem);
+            std::optional<PdfFile> pdf = documentPdf(app.exportSources(), *build.document, &problem);
             (audience == QuoteAudience::Customer ? pdfs : internalPdfs).push_back(bench::nowMs() - start);
             if (!pdf) {
                 std::fprintf(stderr, "bench_quote: %s\n", problem.c_str());

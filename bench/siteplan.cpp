@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "export/ExportSources.h"
 #include "BenchSupport.h"
 #include "ScreenCases.h"
 #include "app/App.h"
@@ -137,13 +138,13 @@ int main(int argc, char** argv) {
     std::vector<double> withPlan, withoutPlan;
     for (int run = 0; run < std::max(3, runs / 10); ++run) {
         start = bench::nowMs();
-        ExportBuild build = projectDocument(app, "Bench warehouse", exportStamp(app, exportTimeNow()));
+        ExportBuild build = projectDocument(app.exportSources(), "Bench warehouse", exportStamp(app.exportSources(), exportTimeNow()));
         std::string problem;
-        if (!build.document || !documentPdf(app, *build.document, &problem)) return 1;
+        if (!build.document || !documentPdf(app.exportSources(), *build.document, &problem)) return 1;
         withPlan.push_back(bench::nowMs() - start);
         for (ExportSection& section : build.document->sections) section.sitePlan.reset();
         start = bench::nowMs();
-        if (!documentPdf(app, *build.document, &problem)) return 1;
+        if (!documentPdf(app.exportSources(), *build.document, &problem)) return 1;
         withoutPlan.push_back(bench::nowMs() - start);
     }
     std::printf("  plan screen opened and drawn: %.0f ms\n", opened);

@@ -13,8 +13,9 @@
 #include <string>
 #include <thread>
 
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "app/ImportCommand.h"
+#include "app/ExportCommand.h"
 #include "platform/Desktop.h"
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
@@ -25,6 +26,7 @@
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectFileOpener.h"
 #include "projects/ProjectListViewController.h"
+#include "shell/ScreenContext.h"
 #include "update/UpdateDataController.h"
 
 namespace {
@@ -97,7 +99,8 @@ void offerAtStart(quellon::App& app, const std::filesystem::path& file) {
     app.whenStarted = [&app, file] {
         quellon::ProjectFileOpener(*app.ProjectDataController, app.native, app.console,
                                    [&app](long long id, const std::string& name) {
-                                       quellon::openProjectScreen(app, id, name);
+                                       quellon::openProjectScreen(app.screenContext(), *app.ProjectDataController, id,
+                                                                  name);
                                    })
             .offer(file);
     };

@@ -96,7 +96,7 @@ protected:
         const float menuRight = scenes().slideMenu()->menuWidth();
         for (const ShownText& shown : driver().textsInReadingOrder()) {
             if (shown.bounds.xMax > menuRight || shown.text.empty() || entry.rfind(shown.text, 0) != 0) continue;
-            if (shown.bounds.yMin < app->navigationBarHeight) continue;  // the bar's title
+            if (shown.bounds.yMin < app->screen.navigationBarHeight) continue;  // the bar's title
             driver().tap((shown.bounds.xMin + shown.bounds.xMax) / 2, (shown.bounds.yMin + shown.bounds.yMax) / 2);
             settle(*app);
             return true;

@@ -2,7 +2,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "platform/Button.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 #include "shell/ScreenList.h"
@@ -42,10 +42,17 @@ bool isVersionRow(int itemType) {
 
 }  // namespace
 
-AboutViewController::AboutViewController(App& app) : Group(app.display), app_(app) {}
+AboutViewController::AboutViewController(const ScreenContext& ctx, ProductDataController& products,
+                                         UpdateDataController& update)
+    : Group(ctx.display),
+      ctx_(ctx),
+      products_(products),
+      update_(update) {}
 
-std::shared_ptr<AboutViewController> AboutViewController::create(App& app, const SceneParams&) {
-    auto screen = std::make_shared<AboutViewController>(app);
+std::shared_ptr<AboutViewController> AboutViewController::create(const ScreenContext& ctx,
+                                                                 ProductDataController& products,
+                                                                 UpdateDataController& update, const SceneParams&) {
+    auto screen = std::make_shared<AboutViewController>(ctx, products, update);
     screen->name = "AboutViewController";
     screen->build();
     return screen;
@@ -54,13 +61,13 @@ std::shared_ptr<AboutViewController> AboutViewController::create(App& app, const
 void AboutViewController::build() {
     Rows data;
     for (const AboutRow& row : kRows) data.push_back(Row{{"name", row.name}, {"itemType", row.itemType}});
-    ListParams params = darkRowList(std::move(data), app_.navigationBarHeight + kListGap);
+    ListParams params = darkRowList(std::move(data), ctx_.screen.navigationBarHeight + kListGap);
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     params.callback = [this](const Row& record) { return buildRow(record); };
-    list_ = showScreenList(app_, *this, std::move(params));
+    list_ = showScreenList(ctx_, *this, std::move(params));
 
     // The shadow lies directly below the last row and moves with the list.
-    auto shadow = app_.display.newImage(kShadowImage);
+    auto shadow = ctx_.display.newImage(kShadowImage);
     shadow->setReferencePoint(ReferencePoint::TopLeft);
     shadow->y = list_->localBounds().yMax;
     list_->insert(shadow);
@@ -68,20 +75,20 @@ void AboutViewController::build() {
 
 ObjectPtr AboutViewController::buildRow(const Row& record) {
     const int itemType = static_cast<int>(record.get("itemType").toInteger());
-    if (itemType == ABOUT_CONTACT) return forwardRow(app_, record.text("name"), kRowTextSize);
-    Display& display = app_.display;
-    auto row = darkRowWithText(app_, record.text("name"), kRowTextSize);
+    if (itemType == ABOUT_CONTACT) return forwardRow(ctx_, record.text("name"), kRowTextSize);
+    Display& display = ctx_.display;
+    auto row = darkRowWithText(ctx_, record.text("name"), kRowTextSize);
     if (isVersionRow(itemType) || isSettingRow(itemType)) {
-        std::string shown = unitsName(app_.settings->units());
-        if (itemType == ABOUT_DENSITY_LEVELS) shown = densityStandardChoiceName(app_.settings->densityStandard());
+        std::string shown = unitsName(ctx_.settings.units());
+        if (itemType == ABOUT_DENSITY_LEVELS) shown = densityStandardChoiceName(ctx_.settings.densityStandard());
         if (!isSettingRow(itemType)) {
-            const std::optional<Choice> information = app_.DataController->getAppInformation(itemType);
+            const std::optional<Choice> information = products_.getAppInformation(itemType);
             shown = information ? information->name : "No data";
         }
-        auto value = display.newText(shown, app_.APPFont, kValueTextSize);
+        auto value = display.newText(shown, ctx_.screen.APPFont, kValueTextSize);
         value->setFillColor(kValueTextColor);
         fitBesideLabel(*value, record.text("name"));
-        placeAtRowEnd(app_, *value);
+        placeAtRowEnd(ctx_, *value);
         row->insert(value);
         if (itemType == ABOUT_UNITS) unitsText_ = value;
         if (itemType == ABOUT_DENSITY_LEVELS) densityText_ = value;
@@ -91,8 +98,8 @@ ObjectPtr AboutViewController::buildRow(const Row& record) {
                                      .defaultFile = kUpdateImage,
                                      .overFile = kUpdatePressedImage,
                                      .onRelease = [this](const TouchEvent&) { return onUpdateReleased(); }});
-        updateButton_->x = static_cast<float>(app_._W) - kDarkRowInset - updateButton_->width() / 2;
-        updateButton_->y = darkRowHeight(app_) / 2;
+        updateButton_->x = static_cast<float>(ctx_.screen._W) - kDarkRowInset - updateButton_->width() / 2;
+        updateButton_->y = darkRowHeight(ctx_) / 2;
         row->insert(updateButton_);
     }
     return row;
@@ -102,7 +109,7 @@ bool AboutViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
     const long long itemType = row->data.get("itemType").toInteger();
-    if (itemType == ABOUT_CONTACT) app_.SeceneController->changeScene({"ContactViewController", "Contact"});
+    if (itemType == ABOUT_CONTACT) ctx_.navigation.changeScene({"ContactViewController", "Contact"});
     if (itemType == ABOUT_UNITS) toggleUnits();
     if (itemType == ABOUT_DENSITY_LEVELS) toggleDensityStandard();
     return true;
@@ -110,41 +117,41 @@ bool AboutViewController::onRowReleased(const TouchEvent& event) {
 
 // A tap switches between metric and imperial; the row shows the setting now in force.
 void AboutViewController::toggleUnits() {
-    AppSettings& settings = *app_.settings;
+    AppSettings& settings = ctx_.settings;
     settings.setUnits(settings.units() == Units::Metric ? Units::Imperial : Units::Metric);
     if (auto text = unitsText_.lock()) {
         text->setText(unitsName(settings.units()));
-        placeAtRowEnd(app_, *text);
+        placeAtRowEnd(ctx_, *text);
     }
 }
 
 // A value too long for the room its row's label leaves (the edition's name) takes a smaller type.
 void AboutViewController::fitBesideLabel(Text& value, const std::string& label) {
-    const float labelWidth = app_.display.measureText(label, app_.APPFont, kRowTextSize).width;
-    const float room = static_cast<float>(app_._W) - 2 * kDarkRowInset - labelWidth - kLabelValueGap;
+    const float labelWidth = ctx_.display.measureText(label, ctx_.screen.APPFont, kRowTextSize).width;
+    const float room = static_cast<float>(ctx_.screen._W) - 2 * kDarkRowInset - labelWidth - kLabelValueGap;
     for (float size = kValueTextSize; value.width() > room && size > kSmallestValueSize; --size)
-        value.setFont(app_.APPFont, size - 1);
+        value.setFont(ctx_.screen.APPFont, size - 1);
 }
 
 // A tap switches between the two editions' levels; the row shows the one now in force.
 void AboutViewController::toggleDensityStandard() {
-    AppSettings& settings = *app_.settings;
+    AppSettings& settings = ctx_.settings;
     settings.setDensityStandard(settings.densityStandard() == DensityStandard::Iec62676_2025
                                     ? DensityStandard::Iec62676_2014
                                     : DensityStandard::Iec62676_2025);
     if (auto text = densityText_.lock()) {
         text->setText(std::string(densityStandardChoiceName(settings.densityStandard())));
-        text->setFont(app_.APPFont, kValueTextSize);
+        text->setFont(ctx_.screen.APPFont, kValueTextSize);
         fitBesideLabel(*text, kDensityLevelsLabel);
-        placeAtRowEnd(app_, *text);
+        placeAtRowEnd(ctx_, *text);
     }
 }
 
 // The check shows every outcome. While a check or its question is pending the update service
 // ignores the call, so a second tap starts nothing.
 bool AboutViewController::onUpdateReleased() {
-    app_.console.print("Checking Update");
-    app_.UpdateController->startCheckUpdate(false);
+    ctx_.console.print("Checking Update");
+    update_.startCheckUpdate(false);
     return true;
 }
 

@@ -8,11 +8,14 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+
+class ProductDataController;
+class UpdateDataController;
 class Button;
 class ListView;
 
@@ -26,8 +29,10 @@ public:
     static constexpr const char* kUpdatePressedImage = "image/button/manu_press.png";
 
     // The screen's `new`; it reads no parameters.
-    static std::shared_ptr<AboutViewController> create(App& app, const SceneParams& params);
-    explicit AboutViewController(App& app);
+    static std::shared_ptr<AboutViewController> create(const ScreenContext& ctx, ProductDataController& products,
+                                                       UpdateDataController& update, const SceneParams& params);
+    explicit AboutViewController(const ScreenContext& ctx, ProductDataController& products,
+                                 UpdateDataController& update);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
     Button* updateButton() const { return updateButton_.get(); }
@@ -41,7 +46,9 @@ private:
     void toggleDensityStandard();
     void fitBesideLabel(Text& value, const std::string& label);
 
-    App& app_;
+    ScreenContext ctx_;
+    ProductDataController& products_;
+    UpdateDataController& update_;
     std::shared_ptr<ListView> list_;
     std::shared_ptr<Button> updateButton_;
     std::weak_ptr<Text> unitsText_;

@@ -8,6 +8,8 @@
 #include "records/AppSettings.h"
 #include "shell/SceneNavigation.h"
 #include "app/ScreenTable.h"
+#include "shell/ScreenContext.h"
+#include "export/ExportSources.h"
 #include "shell/SeceneController.h"
 #include "ui/CheckBox.h"
 #include "ui/NormalTableView.h"
@@ -73,9 +75,11 @@ App::App(AppOptions options)
 
     settings = std::make_unique<AppSettings>(files, console);
     checkBox = std::make_unique<quellon::CheckBox>(display);
-    normalTableView = std::make_unique<NormalTableView>(*this, TableVariant::Main);
-    normalTableViewForMenu = std::make_unique<NormalTableView>(*this, TableVariant::Menu);
-    normalTableViewForSelector = std::make_unique<NormalTableView>(*this, TableVariant::Selector);
+    normalTableView = std::make_unique<NormalTableView>(display, *clock_, transition, console, TableVariant::Main);
+    normalTableViewForMenu = std::make_unique<NormalTableView>(display, *clock_, transition, console,
+                                                               TableVariant::Menu);
+    normalTableViewForSelector = std::make_unique<NormalTableView>(display, *clock_, transition, console,
+                                                                   TableVariant::Selector);
     textCommon = std::make_unique<quellon::TextCommon>(display, console);
     Toast = quellon::Toast::create(display, transition, *textCommon);
     DBController = std::make_unique<DataBaseController>(
@@ -88,7 +92,7 @@ App::App(AppOptions options)
         [this](const std::string& name) { return DBController->keepDamagedAside(name); }, options_.busyTimeoutMs);
     ImageController = std::make_unique<quellon::ImageController>(*this);
     UpdateController = std::make_unique<UpdateDataController>(*this);
-    inputScene = std::make_unique<TextFieldViewController>(*this);
+    inputScene = std::make_unique<TextFieldViewController>(display, *Toast, screen);
 }
 
 App::~App() {
@@ -98,11 +102,11 @@ App::~App() {
 void App::start() {
     native.setStatusBarHidden(true);
     testMode = false;
-    _W = 480;
-    _H = 800;
-    navigationBarHeight = 0;
-    APPFont = Fonts::kSystemFont;
-    Device = native.platformName();
+    screen._W = 480;
+    screen._H = 800;
+    screen.navigationBarHeight = 0;
+    screen.APPFont = Fonts::kSystemFont;
+    screen.Device = native.platformName();
     // A backup left by an update that a crash cut off is restored before anything opens the
     // catalogue, so the lists never come from a half-imported one; the start event then finds
     // no backup left.
@@ -116,13 +120,15 @@ void App::start() {
 // menu), the toast, the loading bar, the border blocks.
 void App::buildShell() {
     registerScreens(*this);
-    SeceneController = std::make_unique<quellon::SeceneController>(*this);
+    SeceneController = std::make_unique<quellon::SeceneController>(
+        display, *clock_, transition, console, native, sceneManager, screen, *Toast, *inputScene,
+        *normalTableViewForMenu, *textCommon, [this](int kind) { return calculateForSubmit(kind); });
     setSceneNavigation(SeceneController.get());
     UpdateController->setScenes(SeceneController.get());
 
     Group& root = display.root();
-    background_ = display.newImageRect("image/common/bg.png", BaseDir::Resource, static_cast<float>(_W),
-                                       static_cast<float>(_H));
+    background_ = display.newImageRect("image/common/bg.png", BaseDir::Resource, static_cast<float>(screen._W),
+                                       static_cast<float>(screen._H));
     background_->setReferencePoint(ReferencePoint::TopLeft);
     root.insert(background_);
     root.insert(sceneManager.viewPtr());
@@ -142,7 +148,7 @@ void App::addBorderBlocks() {
         {0.2f, 1.2f, -0.1f, 0.5f},   // left
         {0.2f, 1.2f, 1.1f, 0.5f},    // right
     };
-    const float w = static_cast<float>(_W), h = static_cast<float>(_H);
+    const float w = static_cast<float>(screen._W), h = static_cast<float>(screen._H);
     for (const Block& b : kBlocks) {
         auto block = display.newRect(b.width * w, b.height * h);
         block->x = b.centreX * w;
@@ -153,6 +159,47 @@ void App::addBorderBlocks() {
         display.root().insert(block);
         borderBlocks_.push_back(block);
     }
+}
+
+ScreenContext App::screenContext() {
+    return ScreenContext{.display = display,
+                         .fonts = fonts,
+                         .screen = screen,
+                         .clock = *clock_,
+                         .transition = transition,
+                         .console = console,
+                         .navigation = *SeceneController,
+                         .toast = *Toast,
+                         .native = native,
+                         .files = files,
+                         .settings = *settings,
+                         .normalTableView = *normalTableView,
+                         .normalTableViewForSelector = *normalTableViewForSelector,
+                         .textCommon = *textCommon,
+                         .checkBox = *checkBox};
+}
+
+ExportSources App::exportSources() {
+    return ExportSources{.products = *DataController,
+                         .calculators = *CalculatorDataController,
+                         .db = *DBController,
+                         .projects = *ProjectDataController,
+                         .quotes = *QuoteDataController,
+                         .pictures = *ImageController,
+                         .settings = *settings,
+                         .files = files,
+                         .images = images,
+                         .native = native};
+}
+
+// A calculation over a catalogue read that failed is no result: Submit keeps the calculator on
+// screen with its settings, and the user is told as a busy read is told elsewhere.
+std::optional<std::shared_ptr<const CalculatedResult>> App::calculateForSubmit(int kind) {
+    if (int rc = CalculatorDataController->calculateUserData(kind); rc != Database::kOk) {
+        DBController->tellCatalogueReadProblem(rc);
+        return std::nullopt;
+    }
+    return CalculatorDataController->getCalculatedResult(kind);
 }
 
 void App::releaseShell() {

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,8 @@
 #include "platform/SceneManager.h"
 #include "platform/Sound.h"
 #include "platform/Transition.h"
+#include "records/CalculatorRecords.h"
+#include "ui/ScreenMetrics.h"
 
 namespace quellon {
 
@@ -38,6 +41,8 @@ class NormalTableView;
 class TextFieldViewController;
 class SeceneController;
 class AppSettings;
+struct ScreenContext;
+struct ExportSources;
 
 struct AppOptions {
     Directories dirs = Directories::defaults();
@@ -96,11 +101,8 @@ public:
 
     // --- Globals ----------------------------------------------------------------------------
     bool testMode = false;
-    int _W = 480;
-    int _H = 800;
-    int navigationBarHeight = 0;
-    std::string APPFont;
-    std::string Device;
+    // The content size, the bar's height, the font and the device's name, as screens read them.
+    ScreenMetrics screen;
 
     // --- Modules, in start-up order -----------------------------------------------------------
     // The user's settings (units), read from the documents folder.
@@ -145,6 +147,11 @@ public:
     void setSceneNavigation(SceneNavigation* navigation) { sceneNavigation_ = navigation; }
     bool exited() const { return exited_; }
 
+    // What a screen is handed (the scene controller included, so only once the shell is built).
+    ScreenContext screenContext();
+    // What the export reads (the project screen's Export and `quellon export`).
+    ExportSources exportSources();
+
     // The four black blocks around the content area that swallow every touch.
     const std::vector<std::shared_ptr<Rect>>& borderBlocks() const { return borderBlocks_; }
 
@@ -152,6 +159,7 @@ private:
     void buildShell();
     void addBorderBlocks();
     void releaseShell();
+    std::optional<std::shared_ptr<const CalculatedResult>> calculateForSubmit(int kind);
 
     std::shared_ptr<Image> background_;
     std::vector<std::shared_ptr<Rect>> borderBlocks_;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "db/DataBaseController.h"
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectFile.h"

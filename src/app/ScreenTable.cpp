@@ -20,6 +20,8 @@
 #include "records/AppSettings.h"
 #include "siteplan/SitePlanViewController.h"
 #include "app/App.h"
+#include "export/ExportSources.h"
+#include "shell/ScreenContext.h"
 #include "start/LogoViewController.h"
 #include "quote/PricesViewController.h"
 #include "shell/SeceneController.h"
@@ -39,35 +41,79 @@ std::shared_ptr<Group> pickWheelScreen(App& app, const SceneParams& params) {
     picker.itemType = static_cast<int>(params.get("itemType").toInteger());
     if (const Value* position = params.value("itemPosition"); position && position->isNumber())
         picker.itemPosition = static_cast<int>(position->toInteger());
-    return PickWheelViewController::create(app, *app.SeceneController, std::move(picker));
+    return PickWheelViewController::create(app.display, app.clock(), app.transition, app.sound, app.screen,
+                                           *app.SeceneController, std::move(picker));
 }
 
 }  // namespace
 
 const std::vector<ScreenEntry>& screenTable() {
     static const std::vector<ScreenEntry> kScreens = {
-        {"LogoViewController", [](App& app, const SceneParams& p) { return LogoViewController::create(app, p); }},
+        {"LogoViewController",
+         [](App& app, const SceneParams& p) {
+             return LogoViewController::create(app.screenContext(), *app.DBController, *app.DataController,
+                                               *app.ImageController, *app.UpdateController, app.sceneManager,
+                                               app.whenStarted, p);
+         }},
         {"PickWheelViewController", pickWheelScreen},
-        {"SubmitViewController", [](App& app, const SceneParams& p) { return SubmitViewController::create(app, p); }},
-        {"SelectorViewController", [](App& app, const SceneParams&) { return SelectorViewController::create(app); }},
+        {"SubmitViewController",
+         [](App& app, const SceneParams& p) {
+             return SubmitViewController::create(app.screenContext(), *app.CalculatorDataController, *app.DBController,
+                                                 *app.ProjectDataController, p);
+         }},
+        {"SelectorViewController",
+         [](App& app, const SceneParams&) {
+             return SelectorViewController::create(app.screenContext(), *app.DataController);
+         }},
         {"ProductDetailViewController",
-         [](App& app, const SceneParams& p) { return ProductDetailViewController::create(app, p); }},
+         [](App& app, const SceneParams& p) { return ProductDetailViewController::create(app.screenContext(), p); }},
         {"ProductCompareViewController",
-         [](App& app, const SceneParams& p) { return ProductCompareViewController::create(app, p); }},
-        {"FilterViewController", [](App& app, const SceneParams& p) { return FilterViewController::create(app, p); }},
-        {"BandwidthAndStorageViewController", BandwidthAndStorageViewController::create},
-        {"PowerViewController", PowerViewController::create},
-        {"LensViewController", LensViewController::create},
-        {"SystemSelectorViewController", SystemSelectorViewController::create},
+         [](App& app, const SceneParams& p) { return ProductCompareViewController::create(app.screenContext(), p); }},
+        {"FilterViewController",
+         [](App& app, const SceneParams& p) {
+             return FilterViewController::create(app.screenContext(), *app.DataController, p);
+         }},
+        {"BandwidthAndStorageViewController",
+         [](App& app, const SceneParams& p) {
+             return BandwidthAndStorageViewController::create(app.screenContext(), *app.CalculatorDataController, p);
+         }},
+        {"PowerViewController",
+         [](App& app, const SceneParams& p) {
+             return PowerViewController::create(app.screenContext(), *app.CalculatorDataController, p);
+         }},
+        {"LensViewController",
+         [](App& app, const SceneParams& p) {
+             return LensViewController::create(app.screenContext(), *app.CalculatorDataController, p);
+         }},
+        {"SystemSelectorViewController",
+         [](App& app, const SceneParams& p) {
+             return SystemSelectorViewController::create(app.screenContext(), *app.CalculatorDataController, p);
+         }},
         {"ViewingHistoryViewController",
-         [](App& app, const SceneParams& p) { return ViewingHistoryViewController::create(app, p); }},
-        {"HistoryViewController", [](App& app, const SceneParams& p) { return HistoryViewController::create(app, p); }},
+         [](App& app, const SceneParams& p) { return ViewingHistoryViewController::create(app.screenContext(), p); }},
+        {"HistoryViewController",
+         [](App& app, const SceneParams& p) {
+             return HistoryViewController::create(app.screenContext(), *app.CalculatorDataController,
+                                                  *app.DBController, p);
+         }},
         {"SystemSelectorResultViewController",
-         [](App& app, const SceneParams& p) { return SystemSelectorResultViewController::create(app, p); }},
+         [](App& app, const SceneParams& p) {
+             return SystemSelectorResultViewController::create(app.screenContext(), p);
+         }},
         {"ProjectListViewController",
-         [](App& app, const SceneParams& p) { return ProjectListViewController::create(app, p); }},
-        {"ProjectViewController", [](App& app, const SceneParams& p) { return ProjectViewController::create(app, p); }},
-        {"ProjectGroupViewController", ProjectGroupViewController::create},
+         [](App& app, const SceneParams& p) {
+             return ProjectListViewController::create(app.screenContext(), *app.ProjectDataController, p);
+         }},
+        {"ProjectViewController",
+         [](App& app, const SceneParams& p) {
+             return ProjectViewController::create(app.screenContext(), *app.ProjectDataController,
+                                                  *app.QuoteDataController, app.exportSources(), p);
+         }},
+        {"ProjectGroupViewController",
+         [](App& app, const SceneParams& p) {
+             return ProjectGroupViewController::create(app.screenContext(), *app.ProjectDataController,
+                                                       *app.CalculatorDataController, *app.DataController, p);
+         }},
         {"SitePlanViewController",
          [](App& app, const SceneParams& p) {
              SitePlanServices services{app.display,           app.console,        app.files,
@@ -75,14 +121,24 @@ const std::vector<ScreenEntry>& screenTable() {
                                        *app.ProjectDataController, *app.DBController};
              services.units = app.settings->units();
              services.standard = app.settings->densityStandard();
-             services.width = static_cast<float>(app._W);
-             services.height = static_cast<float>(app._H);
-             services.top = static_cast<float>(app.navigationBarHeight);
+             services.width = static_cast<float>(app.screen._W);
+             services.height = static_cast<float>(app.screen._H);
+             services.top = static_cast<float>(app.screen.navigationBarHeight);
              return SitePlanViewController::create(services, p);
          }},
-        {"PricesViewController", [](App& app, const SceneParams& p) { return PricesViewController::create(app, p); }},
-        {"AboutViewController", [](App& app, const SceneParams& p) { return AboutViewController::create(app, p); }},
-        {"ContactViewController", [](App& app, const SceneParams& p) { return ContactViewController::create(app, p); }},
+        {"PricesViewController",
+         [](App& app, const SceneParams& p) {
+             return PricesViewController::create(app.screenContext(), *app.QuoteDataController,
+                                                 *app.ProjectDataController, p);
+         }},
+        {"AboutViewController",
+         [](App& app, const SceneParams& p) {
+             return AboutViewController::create(app.screenContext(), *app.DataController, *app.UpdateController, p);
+         }},
+        {"ContactViewController",
+         [](App& app, const SceneParams& p) {
+             return ContactViewController::create(app.screenContext(), *app.DataController, app.http, p);
+         }},
     };
     return kScreens;
 }

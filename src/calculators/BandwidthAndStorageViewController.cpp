@@ -36,8 +36,10 @@ const CalculatorScreenDesign& BandwidthAndStorageViewController::design() {
     return kDesign;
 }
 
-std::shared_ptr<Group> BandwidthAndStorageViewController::create(App& app, const SceneParams& params) {
-    return CalculatorViewController::create(app, design(), params);
+std::shared_ptr<Group> BandwidthAndStorageViewController::create(const ScreenContext& ctx,
+                                                                 CalculatorDataController& calculators,
+                                                                 const SceneParams& params) {
+    return CalculatorViewController::create(ctx, calculators, design(), params);
 }
 
 }  // namespace quellon

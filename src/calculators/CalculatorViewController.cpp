@@ -5,7 +5,7 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "calculators/ResultList.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
@@ -72,26 +72,28 @@ std::optional<SettingData> settingDataFromPicker(const Row& picked) {
     return SettingData{static_cast<int>(itemType.toInteger()), picked.text("name"), value};
 }
 
-CalculatorViewController::CalculatorViewController(App& app, CalculatorScreenDesign design)
-    : Group(app.display), app_(app), design_(std::move(design)) {
+CalculatorViewController::CalculatorViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                                   CalculatorScreenDesign design)
+    : Group(ctx.display), ctx_(ctx), calculators_(calculators), design_(std::move(design)) {
     if (!design_.bound) design_.bound = [](CalculatorDataController&, int itemType) { return numberBound(itemType); };
 }
 
-std::shared_ptr<CalculatorViewController> CalculatorViewController::create(App& app, CalculatorScreenDesign design,
-                                                                           const SceneParams& params) {
-    auto screen = std::make_shared<CalculatorViewController>(app, std::move(design));
+std::shared_ptr<CalculatorViewController> CalculatorViewController::create(
+        const ScreenContext& ctx, CalculatorDataController& calculators, CalculatorScreenDesign design,
+        const SceneParams& params) {
+    auto screen = std::make_shared<CalculatorViewController>(ctx, calculators, std::move(design));
     screen->build(params);
     screen->registerUnload();
     return screen;
 }
 
 void CalculatorViewController::build(const SceneParams& params) {
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     const std::optional<double> savedPosition = scenes.getTableViewPosition();
     applyPickerChoice(params);
-    app_.CalculatorDataController->compareCalculatedDataWithCachData(design_.calculator);
+    calculators_.compareCalculatedDataWithCachData(design_.calculator);
 
-    rowHeight_ = app_.display.newImage(kRowImage)->height();  // the list draws the background
+    rowHeight_ = ctx_.display.newImage(kRowImage)->height();  // the list draws the background
     sectionOrder_ = design_.sections;
     ListParams list;
     list.data = shownRows();
@@ -100,12 +102,12 @@ void CalculatorViewController::build(const SceneParams& params) {
     list.categoryBackground = kSectionImage;
     list.cat = "category";
     list.order = &sectionOrder_;
-    list.top = app_.navigationBarHeight;
+    list.top = ctx_.screen.navigationBarHeight;
     list.bottom = 0;
     list.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     list.callback = [this](const Row& record) { return drawRow(record); };
-    auto area = newListArea(app_.display, static_cast<float>(app_.navigationBarHeight));
-    list_ = app_.normalTableView->newList(std::move(list));
+    auto area = newListArea(ctx_.display, static_cast<float>(ctx_.screen.navigationBarHeight));
+    list_ = ctx_.normalTableView.newList(std::move(list));
     area->insert(list_);
     insert(area);
     if (savedPosition) list_->scrollTo(*savedPosition);
@@ -114,16 +116,16 @@ void CalculatorViewController::build(const SceneParams& params) {
 // The picker hands its choice back as `settingData`; without it (back without OK) nothing changes.
 void CalculatorViewController::applyPickerChoice(const SceneParams& params) {
     if (!params.has("settingData")) return;
-    const Row* picked = params.require<Row>(app_.console, design_.scenePath, "settingData", "a setting record");
+    const Row* picked = params.require<Row>(ctx_.console, design_.scenePath, "settingData", "a setting record");
     if (!picked) return;
     if (std::optional<SettingData> setting = settingDataFromPicker(*picked))
-        design_.set(*app_.CalculatorDataController, *setting);
+        design_.set(calculators_, *setting);
     else
-        app_.console.print(std::string(design_.scenePath) + ": the picked value matches no choice; nothing changed");
+        ctx_.console.print(std::string(design_.scenePath) + ": the picked value matches no choice; nothing changed");
 }
 
 Rows CalculatorViewController::shownRows() const {
-    const CalculatorDataController& calculators = *app_.CalculatorDataController;
+    const CalculatorDataController& calculators = calculators_;
     Rows rows;
     for (const SettingsRow& setting : design_.rows) {
         if (setting.shownWhen.itemType != 0) {
@@ -156,20 +158,20 @@ ObjectPtr CalculatorViewController::drawRow(const Row& record) {
     const int itemType = static_cast<int>(record.get("itemType").toInteger());
     const std::string label = record.text("name");
     if (itemType == design_.loggedItem) {
-        std::optional<Choice> current = design_.get(*app_.CalculatorDataController, itemType);
+        std::optional<Choice> current = design_.get(calculators_, itemType);
         if (current) {
-            app_.console.print("itemTable.name: " + current->name);
-            app_.console.print("itemTable.value: " + current->value.text());
+            ctx_.console.print("itemTable.name: " + current->name);
+            ctx_.console.print("itemTable.value: " + current->value.text());
         } else {
-            app_.console.print("itemTable is nil.");
+            ctx_.console.print("itemTable is nil.");
         }
     }
     // An empty choice (no model, no focal length yet) shows as "-", never as a blank.
     const std::string shown = shownValue(Value(record.text("itemName")));
 
-    auto row = app_.display.newGroup();
+    auto row = ctx_.display.newGroup();
     const float height = rowHeight_;
-    auto labelText = app_.display.newText(label, app_.APPFont, kLabelSize);
+    auto labelText = ctx_.display.newText(label, ctx_.screen.APPFont, kLabelSize);
     labelText->setFillColor(kLabelColor);
     placeBlock(*labelText, kMargin, height / 2, false);
     row->insert(labelText);
@@ -181,10 +183,10 @@ ObjectPtr CalculatorViewController::drawRow(const Row& record) {
 
 // An action's label in the middle of its row.
 ObjectPtr CalculatorViewController::drawAction(const std::string& label) {
-    auto row = app_.display.newGroup();
-    auto text = app_.display.newText(label, app_.APPFont, kLabelSize);
+    auto row = ctx_.display.newGroup();
+    auto text = ctx_.display.newText(label, ctx_.screen.APPFont, kLabelSize);
     text->setFillColor(kLabelColor);
-    text->x = app_._W / 2.0f;
+    text->x = ctx_.screen._W / 2.0f;
     text->y = rowHeight_ / 2;
     row->insert(text);
     return row;
@@ -192,14 +194,14 @@ ObjectPtr CalculatorViewController::drawAction(const std::string& label) {
 
 // A figure: its label and its value at the row's end, in the choices' colour.
 ObjectPtr CalculatorViewController::drawFigure(const std::string& label, const std::string& value) {
-    auto row = app_.display.newGroup();
-    auto labelText = app_.display.newText(label, app_.APPFont, kLabelSize);
+    auto row = ctx_.display.newGroup();
+    auto labelText = ctx_.display.newText(label, ctx_.screen.APPFont, kLabelSize);
     labelText->setFillColor(kLabelColor);
     placeBlock(*labelText, kMargin, rowHeight_ / 2, false);
     row->insert(labelText);
-    auto valueText = app_.display.newText(value, app_.APPFont, kValueSize);
+    auto valueText = ctx_.display.newText(value, ctx_.screen.APPFont, kValueSize);
     valueText->setFillColor(kChoiceColor);
-    placeBlock(*valueText, app_._W - kMargin, rowHeight_ / 2, true);
+    placeBlock(*valueText, ctx_.screen._W - kMargin, rowHeight_ / 2, true);
     row->insert(valueText);
     figureValues_.emplace_back(label, valueText);
     return row;
@@ -211,15 +213,15 @@ void CalculatorViewController::refreshFigures() {
         for (const auto& [label, shown] : figureValues_)
             if (auto text = shown.lock(); text && label == figure.label) {
                 text->setText(figure.value);
-                placeBlock(*text, app_._W - kMargin, rowHeight_ / 2, true);
+                placeBlock(*text, ctx_.screen._W - kMargin, rowHeight_ / 2, true);
             }
 }
 
 // The choice's name, right-aligned before the arrow.
 ObjectPtr CalculatorViewController::drawChoice(const std::string& shown) {
-    auto group = app_.display.newGroup();
-    auto arrow = app_.display.newImage(kArrowImage);
-    arrow->x = app_._W - kMargin - arrow->width() / 2;
+    auto group = ctx_.display.newGroup();
+    auto arrow = ctx_.display.newImage(kArrowImage);
+    arrow->x = ctx_.screen._W - kMargin - arrow->width() / 2;
     group->insert(arrow);
     WDividerParams text;
     text.Str = shown;
@@ -229,19 +231,19 @@ ObjectPtr CalculatorViewController::drawChoice(const std::string& shown) {
     text.Color = kChoiceColor;
     text.Align = "right";
     text.EngMode = true;
-    auto block = app_.textCommon->wDivider(text);
-    placeBlock(*block, app_._W - kMargin - arrow->width() - kArrowGap, 0, true);
+    auto block = ctx_.textCommon.wDivider(text);
+    placeBlock(*block, ctx_.screen._W - kMargin - arrow->width() - kArrowGap, 0, true);
     group->insert(block);
     return group;
 }
 
 // The value in its input box; a tap that ends on the box opens the number pop-up.
 ObjectPtr CalculatorViewController::drawNumberBox(int itemType, const std::string& label, const std::string& shown) {
-    auto group = app_.display.newGroup();
-    auto box = app_.display.newImage(kBoxImage);
-    box->x = app_._W - kMargin - box->width() / 2;
+    auto group = ctx_.display.newGroup();
+    auto box = ctx_.display.newImage(kBoxImage);
+    box->x = ctx_.screen._W - kMargin - box->width() / 2;
     group->insert(box);
-    auto boxText = app_.display.newText(shown, Fonts::kSystemFont, kBoxTextSize);
+    auto boxText = ctx_.display.newText(shown, Fonts::kSystemFont, kBoxTextSize);
     boxText->setFillColor(kBoxTextColor);
     boxText->x = box->x;
     boxText->tag = itemType;  // the value handler learns the row's item from the shown text
@@ -265,12 +267,12 @@ bool CalculatorViewController::onRowReleased(const TouchEvent& event) {
     const int itemType = static_cast<int>(row->data.get("itemType").toInteger());
     if (isNumberItem(itemType)) return true;  // only its box reacts
     const std::string label = row->data.text("name");
-    std::optional<Choices> items = design_.available(*app_.CalculatorDataController, itemType);
+    std::optional<Choices> items = design_.available(calculators_, itemType);
     if (!items || items->empty()) {
-        app_.native.showAlert("System", label + " has no more available data.", {"OK"});
+        ctx_.native.showAlert("System", label + " has no more available data.", {"OK"});
         return true;
     }
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     scenes.setTableViewPosition(list_->y);
     const int position = pickerPosition(*items, row->data.text("itemName"));
     SceneParams params{{"itemType", itemType}, {"itemPosition", position}};
@@ -282,7 +284,7 @@ bool CalculatorViewController::onRowReleased(const TouchEvent& event) {
 void CalculatorViewController::openNumberPopUp(const std::shared_ptr<Text>& boxText, const std::string& label) {
     InputRequest request;
     request.displayObject = boxText;
-    request.bound = design_.bound(*app_.CalculatorDataController, boxText->tag);
+    request.bound = design_.bound(calculators_, boxText->tag);
     request.title = label;
     request.inputType = design_.inputType;
     std::weak_ptr<CalculatorViewController> weak =
@@ -290,7 +292,7 @@ void CalculatorViewController::openNumberPopUp(const std::shared_ptr<Text>& boxT
     request.setValueFunction = [weak](DisplayObject* box, std::optional<double> value) {
         if (auto screen = weak.lock()) screen->onNumber(box, value);
     };
-    app_.SeceneController->popInputScene(request);
+    ctx_.navigation.popInputScene(request);
 }
 
 // Stores the accepted number and shows it in its box; the other rows keep what they show.
@@ -300,9 +302,9 @@ void CalculatorViewController::onNumber(DisplayObject* boxText, std::optional<do
     const int itemType = text->tag;
     const double number = isWholeNumberItem(itemType) ? std::floor(*value) : *value;
     const std::string shown = numberText(number);
-    design_.set(*app_.CalculatorDataController, SettingData{itemType, shown, Value(number)});
+    design_.set(calculators_, SettingData{itemType, shown, Value(number)});
     // The box shows what the record now holds (an aim that no tilt reaches leaves it as it was).
-    const std::optional<Choice> stored = design_.get(*app_.CalculatorDataController, itemType);
+    const std::optional<Choice> stored = design_.get(calculators_, itemType);
     text->setText(stored ? shownValue(Value(stored->name)) : shown);
     refreshOtherBoxes(itemType);
     refreshFigures();
@@ -312,7 +314,7 @@ void CalculatorViewController::refreshOtherBoxes(int changedItem) {
     for (const auto& [item, box] : boxes_) {
         auto text = box.lock();
         if (item == changedItem || !text) continue;
-        const std::optional<Choice> current = design_.get(*app_.CalculatorDataController, item);
+        const std::optional<Choice> current = design_.get(calculators_, item);
         const std::string shown = shownValue(Value(current ? current->name : std::string()));
         if (text->text() != shown) text->setText(shown);
     }
@@ -320,7 +322,7 @@ void CalculatorViewController::refreshOtherBoxes(int changedItem) {
 
 void CalculatorViewController::registerUnload() {
     std::weak_ptr<ListView> list = list_;
-    app_.SeceneController->toSetUnloadFunction([list] {
+    ctx_.navigation.toSetUnloadFunction([list] {
         if (auto shown = list.lock()) shown->clearRuntime();
     });
 }

@@ -17,12 +17,13 @@
 
 #include "records/CalculatorRecords.h"
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "ui/TextFieldViewController.h"
 
 namespace quellon {
 
-class App;
+
 class CalculatorDataController;
 class ListView;
 
@@ -103,9 +104,11 @@ public:
 
     // The screen's `new`: applies `settingData` when given, follows the current product, builds
     // the list and scrolls it to the saved position.
-    static std::shared_ptr<CalculatorViewController> create(App& app, CalculatorScreenDesign design,
-                                                            const SceneParams& params);
-    CalculatorViewController(App& app, CalculatorScreenDesign design);
+    static std::shared_ptr<CalculatorViewController> create(const ScreenContext& ctx,
+                                                            CalculatorDataController& calculators,
+                                                            CalculatorScreenDesign design, const SceneParams& params);
+    CalculatorViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
+                             CalculatorScreenDesign design);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
 
@@ -125,7 +128,8 @@ private:
     void onNumber(DisplayObject* boxText, std::optional<double> value);
     void registerUnload();
 
-    App& app_;
+    ScreenContext ctx_;
+    CalculatorDataController& calculators_;
     CalculatorScreenDesign design_;
     std::vector<std::string> sectionOrder_;
     void refreshOtherBoxes(int changedItem);

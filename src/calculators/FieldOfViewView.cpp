@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 
 namespace quellon {
 
@@ -39,17 +39,17 @@ const char* fontOf(bool bold) { return bold ? Fonts::kSystemFontBold : Fonts::kS
 
 }  // namespace
 
-FieldOfViewLayout fieldOfViewScreenLayout(App& app, const FieldOfViewInput& input, Units units) {
-    Display& display = app.display;
-    return layoutFieldOfView(input, units, app._W - 2 * kSideMargin,
+FieldOfViewLayout fieldOfViewScreenLayout(const ScreenContext& ctx, const FieldOfViewInput& input, Units units) {
+    Display& display = ctx.display;
+    return layoutFieldOfView(input, units, ctx.screen._W - 2 * kSideMargin,
                              [&display](const std::string& text, double size, bool bold) {
                                  return display.measureText(text, fontOf(bold), static_cast<float>(size)).width;
                              });
 }
 
-std::shared_ptr<Group> buildFieldOfViewBlock(App& app, const FieldOfViewInput& input, Units units) {
-    Display& display = app.display;
-    const FieldOfViewLayout layout = fieldOfViewScreenLayout(app, input, units);
+std::shared_ptr<Group> buildFieldOfViewBlock(const ScreenContext& ctx, const FieldOfViewInput& input, Units units) {
+    Display& display = ctx.display;
+    const FieldOfViewLayout layout = fieldOfViewScreenLayout(ctx, input, units);
     auto block = display.newGroup();
     block->name = "fieldOfView";
 
@@ -61,7 +61,7 @@ std::shared_ptr<Group> buildFieldOfViewBlock(App& app, const FieldOfViewInput& i
     const float pictureTop = kTopPadding + heading->height() + kHeadingGap;
     const float height = pictureTop + static_cast<float>(layout.height) + kBottomPadding;
 
-    auto background = display.newRect(static_cast<float>(app._W), height);
+    auto background = display.newRect(static_cast<float>(ctx.screen._W), height);
     background->setReferencePoint(ReferencePoint::TopLeft);
     block->insert(background);
     block->insert(heading);

@@ -4,8 +4,8 @@
 // row. The result screen places it under a lens result's rows, the history under each saved
 // lens record.
 //
-//     if (auto input = fieldOfViewOfResult(*app.DBController, result))
-//         list.insert(buildFieldOfViewBlock(app, *input, app.settings->units()));
+//     if (auto input = fieldOfViewOfResult(db, result))
+//         list.insert(buildFieldOfViewBlock(ctx, *input, ctx.settings.units()));
 
 #include <memory>
 
@@ -14,12 +14,12 @@
 
 namespace quellon {
 
-class App;
+struct ScreenContext;
 
 // The block, its top-left corner at 0, 0. Its name is "fieldOfView" (for tests and dumps).
-std::shared_ptr<Group> buildFieldOfViewBlock(App& app, const FieldOfViewInput& input, Units units);
+std::shared_ptr<Group> buildFieldOfViewBlock(const ScreenContext& ctx, const FieldOfViewInput& input, Units units);
 
 // The picture's layout as the block draws it: in screen points, measured in the app's font.
-FieldOfViewLayout fieldOfViewScreenLayout(App& app, const FieldOfViewInput& input, Units units);
+FieldOfViewLayout fieldOfViewScreenLayout(const ScreenContext& ctx, const FieldOfViewInput& input, Units units);
 
 }  // namespace quellon

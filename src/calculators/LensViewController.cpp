@@ -6,7 +6,7 @@
 #include "calculators/CalculatorDataController.h"
 #include "calculators/GroundFootprint.h"
 #include "platform/Value.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 
@@ -119,9 +119,11 @@ const CalculatorScreenDesign& LensViewController::design() {
     return kDesign;
 }
 
-std::shared_ptr<Group> LensViewController::create(App& app, const SceneParams& params) {
-    if (app.settings->units() == Units::Imperial) return CalculatorViewController::create(app, imperialDesign(design()), params);
-    return CalculatorViewController::create(app, design(), params);
+std::shared_ptr<Group> LensViewController::create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                                  const SceneParams& params) {
+    if (ctx.settings.units() == Units::Imperial)
+        return CalculatorViewController::create(ctx, calculators, imperialDesign(design()), params);
+    return CalculatorViewController::create(ctx, calculators, design(), params);
 }
 
 }  // namespace quellon

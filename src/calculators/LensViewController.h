@@ -13,7 +13,8 @@ class LensViewController {
 public:
     static constexpr const char* kScenePath = "LensViewController";
     static const CalculatorScreenDesign& design();
-    static std::shared_ptr<Group> create(App& app, const SceneParams& params);
+    static std::shared_ptr<Group> create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                         const SceneParams& params);
 };
 
 }  // namespace quellon

@@ -26,8 +26,9 @@ const CalculatorScreenDesign& PowerViewController::design() {
     return kDesign;
 }
 
-std::shared_ptr<Group> PowerViewController::create(App& app, const SceneParams& params) {
-    return CalculatorViewController::create(app, design(), params);
+std::shared_ptr<Group> PowerViewController::create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                                   const SceneParams& params) {
+    return CalculatorViewController::create(ctx, calculators, design(), params);
 }
 
 }  // namespace quellon

@@ -11,7 +11,8 @@ class PowerViewController {
 public:
     static constexpr const char* kScenePath = "PowerViewController";
     static const CalculatorScreenDesign& design();
-    static std::shared_ptr<Group> create(App& app, const SceneParams& params);
+    static std::shared_ptr<Group> create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                         const SceneParams& params);
 };
 
 }  // namespace quellon

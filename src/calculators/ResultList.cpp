@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "ui/TextCommon.h"
 
 namespace quellon {
@@ -11,8 +11,8 @@ namespace {
 constexpr Color kLabelColor{30, 49, 75, 255};
 constexpr Color kValueColor{70, 70, 70, 255};
 
-std::shared_ptr<Group> textBlock(App& app, const std::string& text, float width, float size, Color color,
-                                 const std::string& font) {
+std::shared_ptr<Group> textBlock(const ScreenContext& ctx, const std::string& text, float width, float size,
+                                 Color color, const std::string& font) {
     WDividerParams params;
     params.Str = text;
     params.Width = width;
@@ -20,7 +20,7 @@ std::shared_ptr<Group> textBlock(App& app, const std::string& text, float width,
     params.Color = color;
     params.Font = font;
     params.EngMode = true;  // break between words: processor and storage texts stay readable
-    return app.textCommon->wDivider(params);
+    return ctx.textCommon.wDivider(params);
 }
 
 // Puts a block's top-left corner at x, y.
@@ -41,20 +41,21 @@ float resultValueX(float rowWidth, const ResultRowStyle& style) {
     return rowWidth - kResultValueRightMargin - style.valueWidth;
 }
 
-ObjectPtr buildResultRow(App& app, const std::string& label, const std::string& value, const ResultRowStyle& style) {
-    const float rowWidth = static_cast<float>(app._W);
+ObjectPtr buildResultRow(const ScreenContext& ctx, const std::string& label, const std::string& value,
+                         const ResultRowStyle& style) {
+    const float rowWidth = static_cast<float>(ctx.screen._W);
     const float valueX = resultValueX(rowWidth, style);
-    auto row = app.display.newGroup();
-    auto labelBlock = textBlock(app, label, valueX - kResultColumnGap - kResultLabelLeft, style.labelSize, kLabelColor,
-                                app.APPFont);
-    auto valueBlock = textBlock(app, value, style.valueWidth, style.valueSize, kValueColor, Fonts::kSystemFont);
+    auto row = ctx.display.newGroup();
+    auto labelBlock = textBlock(ctx, label, valueX - kResultColumnGap - kResultLabelLeft, style.labelSize, kLabelColor,
+                                ctx.screen.APPFont);
+    auto valueBlock = textBlock(ctx, value, style.valueWidth, style.valueSize, kValueColor, Fonts::kSystemFont);
     const float height = std::max({kResultRowMinHeight, labelBlock->height() + 2 * kResultRowPadding,
                                    valueBlock->height() + 2 * kResultRowPadding});
 
-    auto band = app.display.newImageRect(kResultRowImage, BaseDir::Resource, rowWidth, height);
+    auto band = ctx.display.newImageRect(kResultRowImage, BaseDir::Resource, rowWidth, height);
     band->setReferencePoint(ReferencePoint::TopLeft);
     row->insert(band);
-    auto separator = app.display.newImage(kResultSeparatorImage);
+    auto separator = ctx.display.newImage(kResultSeparatorImage);
     separator->setReferencePoint(ReferencePoint::TopLeft);
     separator->y = height;
     row->insert(separator);

@@ -5,7 +5,7 @@
 // minimum, the label and the value, with a separator under it.
 //
 //     const ResultRowStyle style = kPlainResultRowStyle;
-//     params.callback = [&](const Row& r) { return buildResultRow(app, r.text("name"), r.text("value"), style); };
+//     params.callback = [&](const Row& r) { return buildResultRow(ctx, r.text("name"), r.text("value"), style); };
 
 #include <memory>
 #include <string>
@@ -15,7 +15,7 @@
 
 namespace quellon {
 
-class App;
+struct ScreenContext;
 
 // The text a result value shows: numbers in their number text, texts as they are, and "-" for
 // a value the calculation left absent (nothing, or an empty text).
@@ -49,6 +49,7 @@ inline constexpr const char* kResultSectionImage = "image/common/bluehead2.png";
 float resultValueX(float rowWidth, const ResultRowStyle& style);
 
 // One row of a result list, for a list's row builder: its top at 0, as wide as the screen.
-ObjectPtr buildResultRow(App& app, const std::string& label, const std::string& value, const ResultRowStyle& style);
+ObjectPtr buildResultRow(const ScreenContext& ctx, const std::string& label, const std::string& value,
+                         const ResultRowStyle& style);
 
 }  // namespace quellon

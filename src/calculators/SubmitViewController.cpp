@@ -7,7 +7,8 @@
 #include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
 #include "projects/AddToProject.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
+#include "projects/ProjectDataController.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 #include "shell/SeceneController.h"
@@ -47,18 +48,28 @@ Row listRow(const ResultRow& row) { return Row{{"name", row.name}, {"value", sho
 
 }  // namespace
 
-SubmitViewController::SubmitViewController(App& app) : Group(app.display), app_(app) {}
+SubmitViewController::SubmitViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                           DataBaseController& db, ProjectDataController& projects)
+    : Group(ctx.display),
+      ctx_(ctx),
+      calculators_(calculators),
+      db_(db),
+      projects_(projects) {}
 SubmitViewController::~SubmitViewController() = default;
 
-std::shared_ptr<SubmitViewController> SubmitViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<SubmitViewController>(app);
+std::shared_ptr<SubmitViewController> SubmitViewController::create(const ScreenContext& ctx,
+                                                                   CalculatorDataController& calculators,
+                                                                   DataBaseController& db,
+                                                                   ProjectDataController& projects,
+                                                                   const SceneParams& params) {
+    auto screen = std::make_shared<SubmitViewController>(ctx, calculators, db, projects);
     screen->build(params);
     screen->registerHandlers();
     return screen;
 }
 
 void SubmitViewController::build(const SceneParams& params) {
-    Console& console = app_.console;
+    Console& console = ctx_.console;
     const Value* type = params.requireValue(console, kScenePath, "submitType");
     const auto* data = params.require<std::shared_ptr<const CalculatedResult>>(console, kScenePath, "submitData",
                                                                                "a calculated result");
@@ -73,7 +84,8 @@ void SubmitViewController::build(const SceneParams& params) {
     params_ = SceneParams{{"submitType", submitType_}};
     params_.set("submitData", *data);
     params_.set("showing", showing_);
-    if (AddToProject::offeredFor(submitType_)) addToProject_ = std::make_unique<AddToProject>(app_, submitType_, *data);
+    if (AddToProject::offeredFor(submitType_))
+        addToProject_ = std::make_unique<AddToProject>(ctx_, projects_, submitType_, *data);
     if (const auto* selector = std::get_if<SystemSelectorResult>(data->get())) buildSystemSelectorResult(*selector);
     else buildPlainResult(std::get<ResultRecord>(**data));
     // Back from the project picker with a choice.
@@ -81,41 +93,41 @@ void SubmitViewController::build(const SceneParams& params) {
 }
 
 void SubmitViewController::buildBackground(bool withHeader) {
-    auto background = app_.display.newImageRect(kResultBackgroundImage, BaseDir::Resource, static_cast<float>(app_._W),
-                                                static_cast<float>(app_._H));
+    auto background = ctx_.display.newImageRect(kResultBackgroundImage, BaseDir::Resource,
+                                                static_cast<float>(ctx_.screen._W), static_cast<float>(ctx_.screen._H));
     background->setReferencePoint(ReferencePoint::TopLeft);
     insert(background);
     if (!withHeader) return;
-    auto header = app_.display.newImage(kResultHeaderImage);
+    auto header = ctx_.display.newImage(kResultHeaderImage);
     header->setReferencePoint(ReferencePoint::TopLeft);
-    header->y = static_cast<float>(app_.navigationBarHeight);
+    header->y = static_cast<float>(ctx_.screen.navigationBarHeight);
     insert(header);
 }
 
 void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     buildBackground(true);
     ListParams params;
-    const Units units = app_.settings->units();
+    const Units units = ctx_.settings.units();
     for (const ResultRow& row : result.listed()) params.data.push_back(listRow(shownInUnits(row, units)));
     // A lens result is followed by the picture of its field of view, as one more row.
     std::optional<FieldOfViewInput> fieldOfView;
     int catalogueRc = 0;
-    if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(*app_.DBController, result, &catalogueRc);
-    if (fieldOfView) fieldOfView->standard = app_.settings->densityStandard();
+    if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(db_, result, &catalogueRc);
+    if (fieldOfView) fieldOfView->standard = ctx_.settings.densityStandard();
     if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
     if (addToProject_) params.data.push_back(AddToProject::listRecord());
-    params.top = app_.navigationBarHeight + app_.display.newImage(kResultHeaderImage)->height();
+    params.top = ctx_.screen.navigationBarHeight + ctx_.display.newImage(kResultHeaderImage)->height();
     params.callback = [this, fieldOfView](const Row& record) -> ObjectPtr {
         if (!record.get("fieldOfView").isNull())
-            return buildFieldOfViewBlock(app_, *fieldOfView, app_.settings->units());
+            return buildFieldOfViewBlock(ctx_, *fieldOfView, ctx_.settings.units());
         if (addToProject_ && AddToProject::isRecord(record)) return addToProject_->draw();
         const std::string label = record.text("name");
-        return buildResultRow(app_, label, record.text("value"), plainStyleFor(label));
+        return buildResultRow(ctx_, label, record.text("value"), plainStyleFor(label));
     };
     showList(std::move(params));
     // A picture left out because another program holds the catalogue is said, as the history
     // screens say a busy read, so its absence is not taken for a result without one.
-    if (catalogueRc != 0) app_.DBController->tellCatalogueReadProblem(catalogueRc);
+    if (catalogueRc != 0) db_.tellCatalogueReadProblem(catalogueRc);
 }
 
 void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult& result) {
@@ -129,12 +141,12 @@ void SubmitViewController::buildSystemSelectorResult(const SystemSelectorResult&
             params.data.push_back(std::move(record));
         }
     }
-    params.top = app_.navigationBarHeight;
+    params.top = ctx_.screen.navigationBarHeight;
     params.cat = "category";
     params.order = &sectionOrder_;
     params.categoryBackground = kResultSectionImage;
     params.callback = [this](const Row& record) {
-        return buildResultRow(app_, record.text("name"), record.text("value"), kSystemSelectorResultRowStyle);
+        return buildResultRow(ctx_, record.text("name"), record.text("value"), kSystemSelectorResultRowStyle);
     };
     showList(std::move(params));
 }
@@ -147,14 +159,14 @@ void SubmitViewController::showList(ListParams params) {
         if (row && addToProject_ && AddToProject::isRecord(row->data)) addToProject_->open(params_);
         return true;
     };
-    area_ = newListArea(app_.display, static_cast<float>(params.top));
-    list_ = app_.normalTableView->newList(std::move(params));
+    area_ = newListArea(ctx_.display, static_cast<float>(params.top));
+    list_ = ctx_.normalTableView.newList(std::move(params));
     area_->insert(list_);
     insert(area_);
 }
 
 void SubmitViewController::registerHandlers() {
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     std::weak_ptr<SubmitViewController> weak = std::static_pointer_cast<SubmitViewController>(shared_from_this());
     scenes.setSaveFunction([weak] {
         if (auto screen = weak.lock()) screen->onSave();
@@ -166,14 +178,14 @@ void SubmitViewController::registerHandlers() {
 }
 
 void SubmitViewController::onSave() {
-    Toast& toast = *app_.Toast;
+    Toast& toast = ctx_.toast;
     if (showing_->saved) {
         toast.makeToast(Value(kAlreadySavedMessage), "mid");
         return;
     }
     // Without a result on screen there is nothing of this showing to store.
     const std::optional<int> code =
-        hasResult_ ? app_.CalculatorDataController->saveCurrentRecord(submitType_) : std::nullopt;
+        hasResult_ ? calculators_.saveCurrentRecord(submitType_) : std::nullopt;
     showing_->saved = code == 0;
     toast.makeToast(Value(showing_->saved ? kSavedMessage : kSaveFailedMessage), "mid");
 }

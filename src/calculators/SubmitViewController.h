@@ -10,11 +10,15 @@
 
 #include "records/CalculatorRecords.h"
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+
+class CalculatorDataController;
+class DataBaseController;
+class ProjectDataController;
 class AddToProject;
 class ListView;
 struct ListParams;
@@ -35,8 +39,11 @@ public:
     // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty. Optional
     // `showing` (std::shared_ptr<ResultShowing>): the showing the screen continues; without it
     // the screen begins a new one.
-    static std::shared_ptr<SubmitViewController> create(App& app, const SceneParams& params);
-    explicit SubmitViewController(App& app);
+    static std::shared_ptr<SubmitViewController> create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                                        DataBaseController& db, ProjectDataController& projects,
+                                                        const SceneParams& params);
+    explicit SubmitViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                  DataBaseController& db, ProjectDataController& projects);
     ~SubmitViewController() override;
 
 private:
@@ -48,7 +55,10 @@ private:
     void registerHandlers();
     void onSave();
 
-    App& app_;
+    ScreenContext ctx_;
+    CalculatorDataController& calculators_;
+    DataBaseController& db_;
+    ProjectDataController& projects_;
     int submitType_ = 0;
     bool hasResult_ = false;  // both parameters came: there is a result to save
     std::shared_ptr<ResultShowing> showing_;

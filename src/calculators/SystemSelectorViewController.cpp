@@ -33,8 +33,10 @@ const CalculatorScreenDesign& SystemSelectorViewController::design() {
     return kDesign;
 }
 
-std::shared_ptr<Group> SystemSelectorViewController::create(App& app, const SceneParams& params) {
-    return CalculatorViewController::create(app, design(), params);
+std::shared_ptr<Group> SystemSelectorViewController::create(const ScreenContext& ctx,
+                                                            CalculatorDataController& calculators,
+                                                            const SceneParams& params) {
+    return CalculatorViewController::create(ctx, calculators, design(), params);
 }
 
 }  // namespace quellon

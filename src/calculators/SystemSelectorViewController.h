@@ -12,7 +12,8 @@ class SystemSelectorViewController {
 public:
     static constexpr const char* kScenePath = "SystemSelectorViewController";
     static const CalculatorScreenDesign& design();
-    static std::shared_ptr<Group> create(App& app, const SceneParams& params);
+    static std::shared_ptr<Group> create(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                         const SceneParams& params);
 };
 
 }  // namespace quellon

@@ -5,7 +5,7 @@
 #include "catalogue/ProductDataController.h"
 #include "records/ProductFilter.h"
 #include "platform/Transition.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/CheckBox.h"
@@ -38,40 +38,45 @@ bool listedFor(const FilterItemInfo& item, long long type) {
 }
 }  // namespace
 
-FilterViewController::FilterViewController(App& app) : Group(app.display), app_(app) {}
+FilterViewController::FilterViewController(const ScreenContext& ctx, ProductDataController& products)
+    : Group(ctx.display),
+      ctx_(ctx),
+      products_(products) {}
 
 FilterViewController::~FilterViewController() {
-    if (clearTween_) app_.transition.cancel(clearTween_);
+    if (clearTween_) ctx_.transition.cancel(clearTween_);
 }
 
-std::shared_ptr<FilterViewController> FilterViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<FilterViewController>(app);
+std::shared_ptr<FilterViewController> FilterViewController::create(const ScreenContext& ctx,
+                                                                   ProductDataController& products,
+                                                                   const SceneParams& params) {
+    auto screen = std::make_shared<FilterViewController>(ctx, products);
     screen->name = kName;
     if (const Row* setting = params.find<Row>("settingData")) {
         // A picker result without a value names no choice of the item: nothing to apply.
         if (const Value* value = setting->find("value"))
-            app.DataController->setFilterWhenPickOver(static_cast<int>(setting->get("itemType").toInteger()),
-                                                      setting->text("name"), *value);
+            products.setFilterWhenPickOver(static_cast<int>(setting->get("itemType").toInteger()),
+                                           setting->text("name"), *value);
     }
-    screen->area_ = app.display.newGroup();
-    const float top = static_cast<float>(app.navigationBarHeight);
-    screen->area_->setMaskBox({0, top, static_cast<float>(app._W), static_cast<float>(app._H)});
+    screen->area_ = ctx.display.newGroup();
+    const float top = static_cast<float>(ctx.screen.navigationBarHeight);
+    screen->area_->setMaskBox({0, top, static_cast<float>(ctx.screen._W), static_cast<float>(ctx.screen._H)});
     screen->insert(screen->area_);
     screen->buildList();
     screen->scrollToRememberedPosition();
 
     std::weak_ptr<FilterViewController> weak = screen;
-    app.SeceneController->toSetUnloadFunction([weak] {
+    ctx.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->unload();
     });
-    app.SeceneController->setFilterClearSettingFunction([weak] {
+    ctx.navigation.setFilterClearSettingFunction([weak] {
         if (auto alive = weak.lock()) alive->clearSetting();
     });
     return screen;
 }
 
 void FilterViewController::buildList() {
-    const FilterRecord& filter = app_.DataController->filter();
+    const FilterRecord& filter = products_.filter();
     const long long type = filter.Type.value.toInteger();
     Rows rows;
     for (const FilterItemInfo& item : filterItems())
@@ -83,21 +88,21 @@ void FilterViewController::buildList() {
     params.data = std::move(rows);
     params.defaultImage = kRowImage;
     params.overImage = kPressedRowImage;
-    params.top = app_.navigationBarHeight;
+    params.top = ctx_.screen.navigationBarHeight;
     params.cat = "category";
     params.order = &sections_;
     params.categoryBackground = kHeaderImage;
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     params.callback = [this](const Row& record) { return buildRow(record); };
-    list_ = app_.normalTableView->newList(std::move(params));
+    list_ = ctx_.normalTableView.newList(std::move(params));
     area_->insert(list_);
 }
 
 // The position held for the return from the picker, else the screen's own, else the top; kept
 // within the list's ends (the rows may have changed since).
 void FilterViewController::scrollToRememberedPosition() {
-    std::optional<double> position = app_.SeceneController->getTableViewPosition();
-    if (!position) position = app_.SeceneController->getTableViewPositionOfFilter();
+    std::optional<double> position = ctx_.navigation.getTableViewPosition();
+    if (!position) position = ctx_.navigation.getTableViewPositionOfFilter();
     if (!position) return;
     const double lower = listmotion::lowerLimit(Display::kContentHeight, list_->viewPortHeight, list_->bottom);
     const double y = std::min(list_->top, std::max(*position, std::min(lower, list_->top)));
@@ -105,9 +110,9 @@ void FilterViewController::scrollToRememberedPosition() {
 }
 
 ObjectPtr FilterViewController::buildRow(const Row& record) {
-    auto content = app_.display.newGroup();
+    auto content = ctx_.display.newGroup();
     const float middle = kRowHeight / 2;
-    auto label = app_.display.newText(record.text("name"), app_.APPFont, kLabelSize);
+    auto label = ctx_.display.newText(record.text("name"), ctx_.screen.APPFont, kLabelSize);
     label->setReferencePoint(ReferencePoint::CenterLeft);
     label->x = kLabelLeft;
     label->y = middle;
@@ -121,13 +126,13 @@ ObjectPtr FilterViewController::buildRow(const Row& record) {
 }
 
 ObjectPtr FilterViewController::pickerCell(int itemType, float middle) {
-    auto cell = app_.display.newGroup();
-    auto arrow = app_.display.newImage(kArrowImage);
-    arrow->x = app_._W - kRightInset - arrow->width() / 2;
+    auto cell = ctx_.display.newGroup();
+    auto arrow = ctx_.display.newImage(kArrowImage);
+    arrow->x = ctx_.screen._W - kRightInset - arrow->width() / 2;
     arrow->y = middle;
     cell->insert(arrow);
-    const Choice* choice = app_.DataController->getFilterDataAtItem(itemType);
-    auto name = app_.display.newText(choice ? choice->name : "", app_.APPFont, kChoiceSize);
+    const Choice* choice = products_.getFilterDataAtItem(itemType);
+    auto name = ctx_.display.newText(choice ? choice->name : "", ctx_.screen.APPFont, kChoiceSize);
     name->setReferencePoint(ReferencePoint::CenterRight);
     name->x = arrow->x - arrow->width() / 2 - kChoiceGap;
     name->y = middle;
@@ -137,18 +142,18 @@ ObjectPtr FilterViewController::pickerCell(int itemType, float middle) {
 }
 
 ObjectPtr FilterViewController::checkCell(int itemType, float middle) {
-    auto box = app_.checkBox->newBiButton({.image1 = kUncheckedImage,
-                                           .image2 = kCheckedImage,
-                                           .id1 = 0,
-                                           .id2 = 1,
-                                           .onTouchEvent = [this, itemType](BiButton& button) {
-                                               app_.DataController->setFilterItemByCheck(itemType, button.targetId());
+    auto box = ctx_.checkBox.newBiButton({.image1 = kUncheckedImage,
+                                          .image2 = kCheckedImage,
+                                          .id1 = 0,
+                                          .id2 = 1,
+                                          .onTouchEvent = [this, itemType](BiButton& button) {
+                                               products_.setFilterItemByCheck(itemType, button.targetId());
                                                return true;
                                            }});
     box->fields.set("itemType", itemType);
-    const Choice* choice = app_.DataController->getFilterDataAtItem(itemType);
+    const Choice* choice = products_.getFilterDataAtItem(itemType);
     if (choice && choice->value.toInteger() == 1) box->setBtn(1);
-    box->x = app_._W - kRightInset - box->width() / 2;
+    box->x = ctx_.screen._W - kRightInset - box->width() / 2;
     box->y = middle;
     return box;
 }
@@ -166,14 +171,14 @@ void FilterViewController::openPicker(int itemType) {
     const FilterItemInfo* item = findFilterItem(itemType);
     if (!item || item->kind != FilterKind::Picker) return;
     const std::string label = item->label;
-    std::optional<Choices> choices = app_.DataController->getAvailableItemsOfFilter(itemType);
+    std::optional<Choices> choices = products_.getAvailableItemsOfFilter(itemType);
     if (!choices || choices->empty()) {
-        app_.native.showAlert("System", label + kNoChoices, {"OK"});
+        ctx_.native.showAlert("System", label + kNoChoices, {"OK"});
         return;
     }
     // A change already under way would ignore this one: the screen is not leaving then.
-    if (app_.SeceneController->changeLocked()) return;
-    const Choice* current = app_.DataController->getFilterDataAtItem(itemType);
+    if (ctx_.navigation.changeLocked()) return;
+    const Choice* current = products_.getFilterDataAtItem(itemType);
     int position = 1;
     for (size_t i = 0; current && i < choices->size(); ++i) {
         if ((*choices)[i].name == current->name) {
@@ -181,24 +186,24 @@ void FilterViewController::openPicker(int itemType) {
             break;
         }
     }
-    app_.SeceneController->setTableViewPosition(list_->y);
+    ctx_.navigation.setTableViewPosition(list_->y);
     leavingForPicker_ = true;
     SceneParams params{{"items", *choices}, {"itemType", itemType}, {"itemPosition", position}};
-    app_.SeceneController->changeScene({"PickWheelViewController", label}, params);
+    ctx_.navigation.changeScene({"PickWheelViewController", label}, params);
 }
 
 void FilterViewController::clearSetting() {
     if (!list_) return;
     list_->clearRuntime();
-    if (clearTween_) app_.transition.cancel(clearTween_);
+    if (clearTween_) ctx_.transition.cancel(clearTween_);
     std::weak_ptr<FilterViewController> weak = std::static_pointer_cast<FilterViewController>(shared_from_this());
-    clearTween_ = app_.transition.to(list_, {.time = kClearScrollMs,
+    clearTween_ = ctx_.transition.to(list_, {.time = kClearScrollMs,
                                              .y = static_cast<float>(list_->top),
                                              .onComplete = [weak] {
                                                  auto alive = weak.lock();
                                                  if (!alive) return;
                                                  alive->clearTween_ = 0;
-                                                 alive->app_.DataController->resetFilter();
+                                                 alive->products_.resetFilter();
                                                  alive->list_->cleanUp();
                                                  alive->list_->removeSelf();
                                                  alive->buildList();
@@ -206,12 +211,12 @@ void FilterViewController::clearSetting() {
 }
 
 void FilterViewController::unload() {
-    if (clearTween_) app_.transition.cancel(clearTween_);
+    if (clearTween_) ctx_.transition.cancel(clearTween_);
     clearTween_ = 0;
     if (!list_) return;
     list_->clearRuntime();
-    app_.SeceneController->setTableViewPositionOfFilter(list_->y);
-    if (!leavingForPicker_) app_.DataController->filteSelector();
+    ctx_.navigation.setTableViewPositionOfFilter(list_->y);
+    if (!leavingForPicker_) products_.filteSelector();
 }
 
 }  // namespace quellon

@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {
 
-class App;
+
+class ProductDataController;
 
 class FilterViewController : public Group {
 public:
@@ -25,8 +27,9 @@ public:
     static constexpr float kChoiceGap = 10;  // between the choice's name and the arrow
 
     // `settingData` (optional): the picker's result to apply before the rows are built.
-    static std::shared_ptr<FilterViewController> create(App& app, const SceneParams& params);
-    explicit FilterViewController(App& app);
+    static std::shared_ptr<FilterViewController> create(const ScreenContext& ctx, ProductDataController& products,
+                                                        const SceneParams& params);
+    explicit FilterViewController(const ScreenContext& ctx, ProductDataController& products);
     ~FilterViewController() override;
 
     // Opens the picker wheel for a picker item at its current choice, or shows the alert when
@@ -47,7 +50,8 @@ private:
     void scrollToRememberedPosition();
     void unload();
 
-    App& app_;
+    ScreenContext ctx_;
+    ProductDataController& products_;
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
     std::vector<std::string> sections_;

@@ -5,7 +5,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "shell/SeceneController.h"
 #include "update/ImageController.h"
 
@@ -22,13 +22,14 @@ constexpr float kModelGap = 2;       // between name and model number
 constexpr float kHeaderPadding = 8;  // below the model number, to the header's lower edge
 }  // namespace
 
-ProductCompareViewController::ProductCompareViewController(App& app) : Group(app.display), app_(app) {}
+ProductCompareViewController::ProductCompareViewController(const ScreenContext& ctx) : Group(ctx.display), ctx_(ctx) {}
 
-std::shared_ptr<ProductCompareViewController> ProductCompareViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<ProductCompareViewController>(app);
+std::shared_ptr<ProductCompareViewController> ProductCompareViewController::create(
+        const ScreenContext& ctx, const SceneParams& params) {
+    auto screen = std::make_shared<ProductCompareViewController>(ctx);
     screen->name = kName;
-    const auto* data = params.require<ProductCompareData>(app.console, kName, "productData", "compare data");
-    const auto* names = params.require<ProductCompareNames>(app.console, kName, "productName", "two product names");
+    const auto* data = params.require<ProductCompareData>(ctx.console, kName, "productData", "compare data");
+    const auto* names = params.require<ProductCompareNames>(ctx.console, kName, "productName", "two product names");
     Rows rows;
     if (data) {
         // Rows pair up by position; the label and section are the first product's.
@@ -44,22 +45,22 @@ std::shared_ptr<ProductCompareViewController> ProductCompareViewController::crea
     if (names) screen->names_ = *names;
     screen->build(std::move(rows));
     std::weak_ptr<ProductCompareViewController> weak = screen;
-    app.SeceneController->toSetUnloadFunction([weak] {
+    ctx.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock(); alive && alive->list_) alive->list_->clearRuntime();
     });
     return screen;
 }
 
 void ProductCompareViewController::build(Rows rows) {
-    specrow::addBackground(app_, *this);
-    const float stripTop = buildHeader(static_cast<float>(app_.navigationBarHeight));
-    list_ = specrow::addSheetList(app_, *this, stripTop, std::move(rows),
+    specrow::addBackground(ctx_, *this);
+    const float stripTop = buildHeader(static_cast<float>(ctx_.screen.navigationBarHeight));
+    list_ = specrow::addSheetList(ctx_, *this, stripTop, std::move(rows),
                                   [this](const Row& record) { return buildRow(record); });
 }
 
 // The decoration with both products on it; returns the header's bottom.
 float ProductCompareViewController::buildHeader(float top) {
-    auto decoration = app_.display.newImage(kDecoration);
+    auto decoration = ctx_.display.newImage(kDecoration);
     decoration->setReferencePoint(ReferencePoint::TopLeft);
     decoration->y = top;
     insert(decoration);
@@ -77,15 +78,15 @@ float ProductCompareViewController::addProduct(const std::string& name, const st
     const float pictureTop = top + kPictureTop;
     const std::string file = ImageController::cachedName(modelNO);
     // A product without a cached picture keeps its place empty, without a console line.
-    if (!modelNO.empty() && app_.files.isReadable(file, BaseDir::Documents)) {
-        auto picture = app_.display.newImageRect(file, BaseDir::Documents, kPictureSize, kPictureSize);
+    if (!modelNO.empty() && ctx_.files.isReadable(file, BaseDir::Documents)) {
+        auto picture = ctx_.display.newImageRect(file, BaseDir::Documents, kPictureSize, kPictureSize);
         picture->x = centreX;
         picture->y = pictureTop + kPictureSize / 2;
         insert(picture);
     }
     // At most two lines: a longer name ends in "...".
-    const float lineHeight = app_.display.measureText(" ", app_.APPFont, kNameSize).height;
-    ObjectPtr label = specrow::wrappedText(app_, name, kNameWidth, kNameSize, specrow::kValueColor, "center",
+    const float lineHeight = ctx_.display.measureText(" ", ctx_.screen.APPFont, kNameSize).height;
+    ObjectPtr label = specrow::wrappedText(ctx_, name, kNameWidth, kNameSize, specrow::kValueColor, "center",
                                            lineHeight * kNameLines);
     specrow::centreAt(*label, centreX, 0);
     label->y = pictureTop + kPictureSize + kNameGap - label->localBounds().yMin;
@@ -94,7 +95,8 @@ float ProductCompareViewController::addProduct(const std::string& name, const st
     auto bottomOf = [](const DisplayObject& o) { return o.localTransform().apply(o.localBounds()).yMax; };
     const float nameBottom = bottomOf(*label);
     if (modelNO.empty()) return nameBottom;
-    auto model = app_.display.newText(modelNO, app_.APPFont.empty() ? Fonts::kSystemFont : app_.APPFont, kModelSize);
+    auto model = ctx_.display.newText(modelNO, ctx_.screen.APPFont.empty() ? Fonts::kSystemFont : ctx_.screen.APPFont,
+                                      kModelSize);
     model->setFillColor(specrow::kLabelColor);
     model->setReferencePoint(ReferencePoint::TopCenter);
     model->x = centreX;
@@ -104,12 +106,13 @@ float ProductCompareViewController::addProduct(const std::string& name, const st
 }
 
 ObjectPtr ProductCompareViewController::buildRow(const Row& record) {
-    ObjectPtr label = specrow::wrappedText(app_, record.text("name"), kLabelWidth, kLabelSize, specrow::kLabelColor, "left");
-    ObjectPtr first = specrow::valueCell(app_, specrow::optionalText(record.get("data1")), kValueWidth, kValueSize);
-    ObjectPtr second = specrow::valueCell(app_, specrow::optionalText(record.get("data2")), kValueWidth, kValueSize);
+    ObjectPtr label = specrow::wrappedText(ctx_, record.text("name"), kLabelWidth, kLabelSize, specrow::kLabelColor,
+                                           "left");
+    ObjectPtr first = specrow::valueCell(ctx_, specrow::optionalText(record.get("data1")), kValueWidth, kValueSize);
+    ObjectPtr second = specrow::valueCell(ctx_, specrow::optionalText(record.get("data2")), kValueWidth, kValueSize);
     const float height = std::max({specrow::kMinRowHeight, label->contentHeight(), first->contentHeight(),
                                    second->contentHeight()});
-    auto row = specrow::rowGroup(app_, height);
+    auto row = specrow::rowGroup(ctx_, height);
     specrow::leftAt(*label, kLabelLeft, height / 2);
     specrow::centreAt(*first, kFirstValueCentre, height / 2);
     specrow::centreAt(*second, kSecondValueCentre, height / 2);

@@ -7,12 +7,13 @@
 
 #include "catalogue/ProductDataController.h"
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {
 
-class App;
+
 
 class ProductCompareViewController : public Group {
 public:
@@ -25,8 +26,8 @@ public:
 
     // `productData`: the ProductCompareData; `productName`: the ProductCompareNames. Without
     // them the screen shows an empty list.
-    static std::shared_ptr<ProductCompareViewController> create(App& app, const SceneParams& params);
-    explicit ProductCompareViewController(App& app);
+    static std::shared_ptr<ProductCompareViewController> create(const ScreenContext& ctx, const SceneParams& params);
+    explicit ProductCompareViewController(const ScreenContext& ctx);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
     const ProductCompareNames& names() const { return names_; }
@@ -38,7 +39,7 @@ private:
     float addProduct(const std::string& name, const std::string& modelNO, float centreX, float top);
     ObjectPtr buildRow(const Row& record);
 
-    App& app_;
+    ScreenContext ctx_;
     ProductCompareNames names_;
     std::shared_ptr<ListView> list_;
 };

@@ -4,7 +4,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {
@@ -13,13 +13,15 @@ namespace {
 constexpr const char* kName = "ProductDetailViewController";
 }
 
-ProductDetailViewController::ProductDetailViewController(App& app) : Group(app.display), app_(app) {}
+ProductDetailViewController::ProductDetailViewController(const ScreenContext& ctx) : Group(ctx.display), ctx_(ctx) {}
 
-std::shared_ptr<ProductDetailViewController> ProductDetailViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<ProductDetailViewController>(app);
+std::shared_ptr<ProductDetailViewController> ProductDetailViewController::create(
+        const ScreenContext& ctx, const SceneParams& params) {
+    auto screen = std::make_shared<ProductDetailViewController>(ctx);
     screen->name = kName;
     Rows rows;
-    if (const SpecSheet* sheet = params.require<SpecSheet>(app.console, kName, "productData", "a specification sheet")) {
+    if (const SpecSheet* sheet = params.require<SpecSheet>(ctx.console, kName, "productData",
+                                                           "a specification sheet")) {
         for (const SpecRow& row : sortedSpecRows(*sheet)) {
             rows.push_back(Row{{"name", row.name},
                                {"value", row.value ? Value(*row.value) : Value()},
@@ -29,23 +31,24 @@ std::shared_ptr<ProductDetailViewController> ProductDetailViewController::create
     }
     screen->build(std::move(rows));
     std::weak_ptr<ProductDetailViewController> weak = screen;
-    app.SeceneController->toSetUnloadFunction([weak] {
+    ctx.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock(); alive && alive->list_) alive->list_->clearRuntime();
     });
     return screen;
 }
 
 void ProductDetailViewController::build(Rows rows) {
-    specrow::addBackground(app_, *this);
-    list_ = specrow::addSheetList(app_, *this, static_cast<float>(app_.navigationBarHeight), std::move(rows),
+    specrow::addBackground(ctx_, *this);
+    list_ = specrow::addSheetList(ctx_, *this, static_cast<float>(ctx_.screen.navigationBarHeight), std::move(rows),
                                   [this](const Row& record) { return buildRow(record); });
 }
 
 ObjectPtr ProductDetailViewController::buildRow(const Row& record) {
-    ObjectPtr label = specrow::wrappedText(app_, record.text("name"), kLabelWidth, kLabelSize, specrow::kLabelColor, "left");
-    ObjectPtr value = specrow::valueCell(app_, specrow::optionalText(record.get("value")), kValueWidth, kValueSize);
+    ObjectPtr label = specrow::wrappedText(ctx_, record.text("name"), kLabelWidth, kLabelSize, specrow::kLabelColor,
+                                           "left");
+    ObjectPtr value = specrow::valueCell(ctx_, specrow::optionalText(record.get("value")), kValueWidth, kValueSize);
     const float height = std::max({specrow::kMinRowHeight, label->contentHeight(), value->contentHeight()});
-    auto row = specrow::rowGroup(app_, height);
+    auto row = specrow::rowGroup(ctx_, height);
     specrow::leftAt(*label, kLabelLeft, height / 2);
     specrow::centreAt(*value, kValueCentre, height / 2);
     row->insert(label);

@@ -5,12 +5,13 @@
 #include <memory>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {
 
-class App;
+
 
 class ProductDetailViewController : public Group {
 public:
@@ -20,8 +21,8 @@ public:
     static constexpr float kValueCentre = 362;
 
     // `productData`: the SpecSheet. Without one the screen shows an empty list.
-    static std::shared_ptr<ProductDetailViewController> create(App& app, const SceneParams& params);
-    explicit ProductDetailViewController(App& app);
+    static std::shared_ptr<ProductDetailViewController> create(const ScreenContext& ctx, const SceneParams& params);
+    explicit ProductDetailViewController(const ScreenContext& ctx);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
 
@@ -29,7 +30,7 @@ private:
     void build(Rows rows);
     ObjectPtr buildRow(const Row& record);
 
-    App& app_;
+    ScreenContext ctx_;
     std::shared_ptr<ListView> list_;
 };
 

@@ -2,7 +2,7 @@
 
 #include "catalogue/ProductDataController.h"
 #include "platform/Button.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "ui/TextCommon.h"
 #include "update/ImageController.h"
 
@@ -18,16 +18,20 @@ constexpr float kEmptyTextSize = 26;
 constexpr float kRowHeight = 88;  // the row image's height
 }  // namespace
 
-SelectorViewController::SelectorViewController(App& app) : Group(app.display), app_(app) {}
+SelectorViewController::SelectorViewController(const ScreenContext& ctx, ProductDataController& products)
+    : Group(ctx.display),
+      ctx_(ctx),
+      catalogue_(products) {}
 
 SelectorViewController::~SelectorViewController() { stopPictureLoading(); }
 
-std::shared_ptr<SelectorViewController> SelectorViewController::create(App& app) {
-    auto screen = std::make_shared<SelectorViewController>(app);
+std::shared_ptr<SelectorViewController> SelectorViewController::create(
+        const ScreenContext& ctx, ProductDataController& products) {
+    auto screen = std::make_shared<SelectorViewController>(ctx, products);
     screen->name = "SelectorViewController";
     screen->build();
     std::weak_ptr<SelectorViewController> weak = screen;
-    SeceneController& scenes = *app.SeceneController;
+    SeceneController& scenes = ctx.navigation;
     scenes.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->unload();
     });
@@ -39,8 +43,8 @@ std::shared_ptr<SelectorViewController> SelectorViewController::create(App& app)
 }
 
 void SelectorViewController::build() {
-    products_ = app_.DataController->getProductListData();
-    const std::optional<double> position = app_.SeceneController->getTableViewPosition();
+    products_ = catalogue_.getProductListData();
+    const std::optional<double> position = ctx_.navigation.getTableViewPosition();
 
     Rows rows;
     rows.reserve(products_.size());
@@ -51,14 +55,14 @@ void SelectorViewController::build() {
                            {"category", product.get("Category")}});
     }
 
-    auto area = app_.display.newGroup();
-    const float top = static_cast<float>(app_.navigationBarHeight);
-    area->setMaskBox({0, top, static_cast<float>(app_._W), static_cast<float>(app_._H)});
+    auto area = ctx_.display.newGroup();
+    const float top = static_cast<float>(ctx_.screen.navigationBarHeight);
+    area->setMaskBox({0, top, static_cast<float>(ctx_.screen._W), static_cast<float>(ctx_.screen._H)});
     insert(area);
     if (rows.empty()) {
-        auto empty = app_.display.newText(kEmptyText, app_.APPFont, kEmptyTextSize);
-        empty->x = app_._W / 2.0f;
-        empty->y = app_._H / 2.0f;
+        auto empty = ctx_.display.newText(kEmptyText, ctx_.screen.APPFont, kEmptyTextSize);
+        empty->x = ctx_.screen._W / 2.0f;
+        empty->y = ctx_.screen._H / 2.0f;
         insert(empty);
     }
 
@@ -79,7 +83,7 @@ void SelectorViewController::build() {
         auto alive = weak.lock();
         return alive ? alive->buildRow(record) : nullptr;
     };
-    list_ = app_.normalTableViewForSelector->newList(std::move(params));
+    list_ = ctx_.normalTableViewForSelector.newList(std::move(params));
     area->insert(list_);
     if (position) list_->scrollTo(*position);
 
@@ -89,7 +93,7 @@ void SelectorViewController::build() {
 void SelectorViewController::startPictureLoading() {
     if (pictureListener_) return;
     std::weak_ptr<SelectorViewController> weak = std::static_pointer_cast<SelectorViewController>(shared_from_this());
-    pictureListener_ = app_.clock().addFrameListener(
+    pictureListener_ = ctx_.clock.addFrameListener(
         [weak](int64_t) {
             if (auto alive = weak.lock()) alive->loadShownPictures();
         },
@@ -105,8 +109,8 @@ void SelectorViewController::loadShownPictures() {
             continue;
         }
         // A product without a cached picture shows none, and no console line is printed.
-        if (app_.files.exists(pending.file, BaseDir::Documents)) {
-            auto picture = app_.display.newImageRect(pending.file, BaseDir::Documents, kPictureSize, kPictureSize);
+        if (ctx_.files.exists(pending.file, BaseDir::Documents)) {
+            auto picture = ctx_.display.newImageRect(pending.file, BaseDir::Documents, kPictureSize, kPictureSize);
             if (picture->loaded()) {
                 picture->x = kPictureLeft + kPictureSize / 2;
                 picture->y = kRowHeight / 2;
@@ -120,12 +124,12 @@ void SelectorViewController::loadShownPictures() {
 }
 
 void SelectorViewController::stopPictureLoading() {
-    if (pictureListener_) app_.clock().removeFrameListener(pictureListener_);
+    if (pictureListener_) ctx_.clock.removeFrameListener(pictureListener_);
     pictureListener_ = 0;
 }
 
 ObjectPtr SelectorViewController::buildRow(const Row& record) {
-    auto content = app_.display.newGroup();
+    auto content = ctx_.display.newGroup();
     const float middle = kRowHeight / 2;
     const int productIndex = static_cast<int>(record.get("productIndex").toInteger());
 
@@ -140,24 +144,24 @@ ObjectPtr SelectorViewController::buildRow(const Row& record) {
     text.Height = kRowHeight;
     text.Size = kNameSize;
     text.Align = "center";
-    text.Font = app_.APPFont;
+    text.Font = ctx_.screen.APPFont;
     text.EngMode = true;
-    auto name = app_.textCommon->wDivider(text);
+    auto name = ctx_.textCommon.wDivider(text);
     const Bounds box = name->localBounds();
-    name->x = app_._W / 2.0f - (box.xMin + box.xMax) / 2;
+    name->x = ctx_.screen._W / 2.0f - (box.xMin + box.xMax) / 2;
     name->y = middle - (box.yMin + box.yMax) / 2;
     content->insert(name);
 
     std::weak_ptr<SelectorViewController> weak =
         std::static_pointer_cast<SelectorViewController>(shared_from_this());
-    auto detail = Button::create(app_.display, {.id = std::to_string(productIndex),
+    auto detail = Button::create(ctx_.display, {.id = std::to_string(productIndex),
                                                 .defaultFile = kDetailImage,
                                                 .overFile = kDetailPressedImage,
                                                 .onRelease = [weak, productIndex](const TouchEvent&) {
                                                     if (auto alive = weak.lock()) alive->openDetail(productIndex);
                                                     return true;
                                                 }});
-    detail->x = app_._W - kButtonRight - detail->width() / 2;
+    detail->x = ctx_.screen._W - kButtonRight - detail->width() / 2;
     detail->y = middle;
     content->insert(detail);
     return content;
@@ -171,12 +175,12 @@ const Row* SelectorViewController::product(int productIndex) const {
 void SelectorViewController::openDetail(int productIndex) {
     const Row* row = product(productIndex);
     if (!row || !list_) return;
-    app_.SeceneController->setTableViewPosition(list_->y);
+    ctx_.navigation.setTableViewPosition(list_->y);
     const std::string modelNO = row->text("ModelNO");
     const bool isVideoServer = row->text("Category") == kVideoServer;
     SceneParams params;
-    params.set("productData", app_.DataController->getProductDetailDataAtProduct(modelNO, isVideoServer));
-    app_.SeceneController->changeScene({"ProductDetailViewController", row->text("ProductName")}, params);
+    params.set("productData", catalogue_.getProductDetailDataAtProduct(modelNO, isVideoServer));
+    ctx_.navigation.changeScene({"ProductDetailViewController", row->text("ProductName")}, params);
 }
 
 CompareOutcome SelectorViewController::getCompareData() {
@@ -192,16 +196,16 @@ CompareOutcome SelectorViewController::getCompareData() {
     ProductCompareNames names{first->text("ProductName"), second->text("ProductName"), first->text("ModelNO"),
                               second->text("ModelNO")};
     SceneParams record;
-    record.set("productData", app_.DataController->getProductCompareData(names.value1, names.value2, server1, server2));
+    record.set("productData", catalogue_.getProductCompareData(names.value1, names.value2, server1, server2));
     record.set("productName", names);
     // Coming back from the comparison shows the list where it was.
-    app_.SeceneController->setTableViewPosition(list_->y);
+    ctx_.navigation.setTableViewPosition(list_->y);
     return {record, 0};
 }
 
 void SelectorViewController::unload() {
     stopPictureLoading();
-    app_.SeceneController->setCompareFunction(nullptr);
+    ctx_.navigation.setCompareFunction(nullptr);
     if (!list_) return;
     list_->clearRuntime();
     list_->clearSelectedObject();

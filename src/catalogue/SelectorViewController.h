@@ -9,12 +9,14 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 
 namespace quellon {
 
-class App;
+
+class ProductDataController;
 
 class SelectorViewController : public Group {
 public:
@@ -24,8 +26,8 @@ public:
     static constexpr float kNameSize = 22, kNameWidth = 320;
     static constexpr float kButtonRight = 12;  // between the detail button and the row's end
 
-    static std::shared_ptr<SelectorViewController> create(App& app);
-    explicit SelectorViewController(App& app);
+    static std::shared_ptr<SelectorViewController> create(const ScreenContext& ctx, ProductDataController& products);
+    explicit SelectorViewController(const ScreenContext& ctx, ProductDataController& products);
     ~SelectorViewController() override;
 
     // The compare function: the record and code 0 for two selected products of one kind, code
@@ -53,7 +55,8 @@ private:
         std::string file;
     };
 
-    App& app_;
+    ScreenContext ctx_;
+    ProductDataController& catalogue_;
     Rows products_;  // the product list as the screen was built from it
     std::vector<std::string> categoryOrder_;
     std::shared_ptr<ListView> list_;

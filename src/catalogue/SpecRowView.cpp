@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "ui/TextCommon.h"
 
 namespace quellon::specrow {
@@ -23,7 +23,7 @@ std::optional<std::string> optionalText(const Value& value) {
     return value.text();
 }
 
-ObjectPtr wrappedText(App& app, const std::string& text, float width, float size, Color color,
+ObjectPtr wrappedText(const ScreenContext& ctx, const std::string& text, float width, float size, Color color,
                       const std::string& align, std::optional<float> maxHeight) {
     WDividerParams params;
     params.Height = maxHeight;
@@ -32,19 +32,19 @@ ObjectPtr wrappedText(App& app, const std::string& text, float width, float size
     params.Size = size;
     params.Color = color;
     params.Align = align;
-    params.Font = app.APPFont.empty() ? std::string(Fonts::kSystemFont) : app.APPFont;
+    params.Font = ctx.screen.APPFont.empty() ? std::string(Fonts::kSystemFont) : ctx.screen.APPFont;
     params.EngMode = true;
-    return app.textCommon->wDivider(params);
+    return ctx.textCommon.wDivider(params);
 }
 
-ObjectPtr valueCell(App& app, const std::optional<std::string>& value, float width, float size) {
+ObjectPtr valueCell(const ScreenContext& ctx, const std::optional<std::string>& value, float width, float size) {
     switch (valueKind(value)) {
-        case ValueKind::Yes: return app.display.newImage(kTrueImage);
-        case ValueKind::No: return app.display.newImage(kFalseImage);
-        case ValueKind::Absent: return wrappedText(app, kAbsentText, width, size, kValueColor);
+        case ValueKind::Yes: return ctx.display.newImage(kTrueImage);
+        case ValueKind::No: return ctx.display.newImage(kFalseImage);
+        case ValueKind::Absent: return wrappedText(ctx, kAbsentText, width, size, kValueColor);
         case ValueKind::Text: break;
     }
-    return wrappedText(app, *value, width, size, kValueColor);
+    return wrappedText(ctx, *value, width, size, kValueColor);
 }
 
 void centreAt(DisplayObject& object, float cx, float cy) {
@@ -59,35 +59,35 @@ void leftAt(DisplayObject& object, float x, float cy) {
     object.y = cy - (box.yMin + box.yMax) / 2 * object.yScale;
 }
 
-std::shared_ptr<Group> rowGroup(App& app, float height) {
-    auto row = app.display.newGroup();
-    auto background = app.display.newImage(kRowBackground);
+std::shared_ptr<Group> rowGroup(const ScreenContext& ctx, float height) {
+    auto row = ctx.display.newGroup();
+    auto background = ctx.display.newImage(kRowBackground);
     background->setReferencePoint(ReferencePoint::TopLeft);
     background->setSize(background->width(), height);
     row->insert(background);
-    auto separator = app.display.newImage(kRowSeparator);
+    auto separator = ctx.display.newImage(kRowSeparator);
     separator->setReferencePoint(ReferencePoint::TopLeft);
     separator->y = height - separator->height();
     row->insert(separator);
     return row;
 }
 
-void addBackground(App& app, Group& screen) {
-    auto background = app.display.newImage(kScreenBackground);
+void addBackground(const ScreenContext& ctx, Group& screen) {
+    auto background = ctx.display.newImage(kScreenBackground);
     background->setReferencePoint(ReferencePoint::TopLeft);
     screen.insert(0, background);
 }
 
-std::shared_ptr<ListView> addSheetList(App& app, Group& screen, float stripTop, Rows rows,
+std::shared_ptr<ListView> addSheetList(const ScreenContext& ctx, Group& screen, float stripTop, Rows rows,
                                        std::function<ObjectPtr(const Row&)> builder) {
-    auto area = app.display.newGroup();
+    auto area = ctx.display.newGroup();
     screen.insert(area);
-    auto strip = app.display.newImage(kHeadingStrip);
+    auto strip = ctx.display.newImage(kHeadingStrip);
     strip->setReferencePoint(ReferencePoint::TopLeft);
     strip->y = stripTop;
     screen.insert(strip);
     const float top = stripTop + strip->height();
-    area->setMaskBox({0, top, static_cast<float>(app._W), static_cast<float>(app._H)});
+    area->setMaskBox({0, top, static_cast<float>(ctx.screen._W), static_cast<float>(ctx.screen._H)});
 
     std::vector<std::string> order;  // filled by the list in the order the rows bring them up
     ListParams params;
@@ -100,7 +100,7 @@ std::shared_ptr<ListView> addSheetList(App& app, Group& screen, float stripTop, 
     params.order = &order;
     params.categoryBackground = kSectionImage;
     params.callback = std::move(builder);
-    auto list = app.normalTableView->newList(std::move(params));
+    auto list = ctx.normalTableView.newList(std::move(params));
     area->insert(list);
     return list;
 }

@@ -12,7 +12,7 @@
 
 namespace quellon {
 
-class App;
+struct ScreenContext;
 
 namespace specrow {
 
@@ -36,10 +36,10 @@ std::optional<std::string> optionalText(const Value& value);
 
 // Text broken between words to `width`, centred about x = 0 (or left-aligned from it); the
 // block's top is at y = 0. With `maxHeight` the lines stop there, the last ending in "...".
-ObjectPtr wrappedText(App& app, const std::string& text, float width, float size, Color color,
+ObjectPtr wrappedText(const ScreenContext& ctx, const std::string& text, float width, float size, Color color,
                       const std::string& align = "center", std::optional<float> maxHeight = std::nullopt);
 // The value's cell: the image for yes and no, else the text (or "-") wrapped to `width`.
-ObjectPtr valueCell(App& app, const std::optional<std::string>& value, float width, float size);
+ObjectPtr valueCell(const ScreenContext& ctx, const std::optional<std::string>& value, float width, float size);
 
 // Moves `object` so that the middle of its box lies at cx, cy of its parent.
 void centreAt(DisplayObject& object, float cx, float cy);
@@ -48,13 +48,13 @@ void leftAt(DisplayObject& object, float x, float cy);
 
 // A row's content: the background stretched to `height` with the separator under it. The
 // cells go on top.
-std::shared_ptr<Group> rowGroup(App& app, float height);
+std::shared_ptr<Group> rowGroup(const ScreenContext& ctx, float height);
 
 // The screen's white background, at the back of `screen`.
-void addBackground(App& app, Group& screen);
+void addBackground(const ScreenContext& ctx, Group& screen);
 // The sheet under the heading strip at `stripTop`: sections by `category` in the order the
 // rows bring them up, rows that show no press, clipped to the area below the strip.
-std::shared_ptr<ListView> addSheetList(App& app, Group& screen, float stripTop, Rows rows,
+std::shared_ptr<ListView> addSheetList(const ScreenContext& ctx, Group& screen, float stripTop, Rows rows,
                                        std::function<ObjectPtr(const Row&)> builder);
 
 }  // namespace specrow

@@ -10,7 +10,7 @@
 #include "catalogue/ProductDataController.h"
 #include "catalogue/SpecRowView.h"
 #include "history/HistoryViewController.h"
-#include "app/App.h"
+#include "export/ExportSources.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 
@@ -169,19 +169,19 @@ struct Product {
 };
 
 // The visible product with that model number, as the selector lists it.
-std::optional<Product> findProduct(App& app, const std::string& modelNo) {
-    for (const Row& row : app.DataController->getProductListData())
+std::optional<Product> findProduct(const ExportSources& from, const std::string& modelNo) {
+    for (const Row& row : from.products.getProductListData())
         if (row.text("ModelNO") == modelNo)
             return Product{modelNo, row.text("ProductName"), row.text("Category") == "Video Server"};
     return std::nullopt;
 }
 
 // The products of the model numbers, or the message naming the first unknown one.
-std::optional<std::string> findProducts(App& app, const std::vector<std::string>& modelNos,
+std::optional<std::string> findProducts(const ExportSources& from, const std::vector<std::string>& modelNos,
                                         std::vector<Product>& products) {
-    app.DataController->initSelectorData();
+    from.products.initSelectorData();
     for (const std::string& modelNo : modelNos) {
-        auto product = findProduct(app, modelNo);
+        auto product = findProduct(from, modelNo);
         if (!product) return "no product in the catalogue has the model number \"" + modelNo + "\"";
         products.push_back(*product);
     }
@@ -198,12 +198,12 @@ ExportGroup identityGroup(const std::vector<Product>& products) {
 }
 
 // A section of one or more products' sheets side by side.
-ExportSection sheetSection(App& app, std::string heading, const std::vector<Product>& products) {
+ExportSection sheetSection(const ExportSources& from, std::string heading, const std::vector<Product>& products) {
     ExportSection section{std::move(heading), {}, {identityGroup(products)}, std::nullopt};
     std::vector<std::vector<SpecRow>> sheets;
     for (const Product& product : products) {
         section.products.push_back(ExportProduct{product.modelNo, product.name});
-        sheets.push_back(sortedSpecRows(app.DataController->buildSpecSheet(product.modelNo, product.isVideoServer)));
+        sheets.push_back(sortedSpecRows(from.products.buildSpecSheet(product.modelNo, product.isVideoServer)));
     }
     for (ExportGroup& group : sheetGroups(sheets)) section.groups.push_back(std::move(group));
     return section;
@@ -216,8 +216,8 @@ std::vector<ExportLine> stampLines(const ExportStamp& stamp) {
             textLine("Database Release Date", {stamp.releaseDate}), textLine("Exported", {stamp.exportedAt})};
 }
 
-ExportStamp exportStamp(App& app, const std::string& exportedAt) {
-    ProductDataController& data = *app.DataController;
+ExportStamp exportStamp(const ExportSources& from, const std::string& exportedAt) {
+    ProductDataController& data = from.products;
     return ExportStamp{data.getAppInformation(APP_VERSION)->name, data.getAppInformation(APP_DATABASE_VERSION)->name,
                        data.getAppInformation(APP_RELEASE_DATE)->name, exportedAt};
 }
@@ -262,15 +262,15 @@ std::string historyLabelWithUnit(const std::string& label) {
     return label;
 }
 
-ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const ExportStamp& stamp) {
-    ExportDocument document{"Saved results", stamp, {"Item", "Value"}, {}, false, app.settings->units()};
-    CalculatorDataController& store = *app.CalculatorDataController;
+ExportBuild historyDocument(const ExportSources& from, const std::vector<int>& calculators, const ExportStamp& stamp) {
+    ExportDocument document{"Saved results", stamp, {"Item", "Value"}, {}, false, from.settings.units()};
+    CalculatorDataController& store = from.calculators;
     for (const HistoryKind& calculator : kHistoryKinds) {
         if (std::find(calculators.begin(), calculators.end(), calculator.kind) == calculators.end()) continue;
         auto data = store.getHistoryData(calculator.kind);
         if (!data) continue;
         if (calculator.kind == HISTORY_SYSTEM_SELECTOR) addSystemSelectorSections(store, *data, document.sections);
-        else addRecordSections(calculator, *data, document.units, app.settings->densityStandard(), document.sections);
+        else addRecordSections(calculator, *data, document.units, from.settings.densityStandard(), document.sections);
     }
     if (document.sections.empty()) {
         std::string error = "nothing saved yet";
@@ -282,19 +282,20 @@ ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const
     return ExportBuild{std::move(document), ""};
 }
 
-ExportBuild sheetDocument(App& app, const std::vector<std::string>& modelNos, const ExportStamp& stamp) {
+ExportBuild sheetDocument(const ExportSources& from, const std::vector<std::string>& modelNos,
+                          const ExportStamp& stamp) {
     std::vector<Product> products;
-    if (auto error = findProducts(app, modelNos, products)) return ExportBuild{std::nullopt, *error};
+    if (auto error = findProducts(from, modelNos, products)) return ExportBuild{std::nullopt, *error};
     ExportDocument document{"Specification sheet", stamp, {"Item", "Value"}, {}, true, Units::Metric};
     for (const Product& product : products)
-        document.sections.push_back(sheetSection(app, product.name + " (" + product.modelNo + ")", {product}));
+        document.sections.push_back(sheetSection(from, product.name + " (" + product.modelNo + ")", {product}));
     return ExportBuild{std::move(document), ""};
 }
 
-ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::string& modelNo2,
+ExportBuild compareDocument(const ExportSources& from, const std::string& modelNo1, const std::string& modelNo2,
                             const ExportStamp& stamp) {
     std::vector<Product> products;
-    if (auto error = findProducts(app, {modelNo1, modelNo2}, products)) return ExportBuild{std::nullopt, *error};
+    if (auto error = findProducts(from, {modelNo1, modelNo2}, products)) return ExportBuild{std::nullopt, *error};
     // The sheets pair up row by row, which only holds for two products of one kind.
     if (products[0].isVideoServer != products[1].isVideoServer) {
         const Product& server = products[0].isVideoServer ? products[0] : products[1];
@@ -303,7 +304,7 @@ ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::st
                                              "\" a network camera: compare two products of the same kind"};
     }
     ExportDocument document{"Comparison", stamp, {"Item", products[0].name, products[1].name}, {}, false, Units::Metric};
-    document.sections.push_back(sheetSection(app, "Compare", products));
+    document.sections.push_back(sheetSection(from, "Compare", products));
     return ExportBuild{std::move(document), ""};
 }
 

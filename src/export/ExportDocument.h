@@ -13,7 +13,7 @@
 
 namespace quellon {
 
-class App;
+struct ExportSources;
 
 // Which app and which catalogue the figures came from, and when they were exported.
 struct ExportStamp {
@@ -85,17 +85,18 @@ inline constexpr const char* kModelNumberLabel = "Model number";
 std::vector<ExportLine> stampLines(const ExportStamp& stamp);
 
 // The versions from the App, and the export time given.
-ExportStamp exportStamp(App& app, const std::string& exportedAt);
+ExportStamp exportStamp(const ExportSources& from, const std::string& exportedAt);
 // The current local time as the stamp shows it.
 std::string exportTimeNow();
 
 // The saved results of the HISTORY_* calculators given (in the history menu's order), newest
 // first, one section per record; lens records also get pixels per metre and their level.
-ExportBuild historyDocument(App& app, const std::vector<int>& calculators, const ExportStamp& stamp);
+ExportBuild historyDocument(const ExportSources& from, const std::vector<int>& calculators, const ExportStamp& stamp);
 // The specification sheets of the visible products with these model numbers, in that order.
-ExportBuild sheetDocument(App& app, const std::vector<std::string>& modelNos, const ExportStamp& stamp);
+ExportBuild sheetDocument(const ExportSources& from, const std::vector<std::string>& modelNos,
+                          const ExportStamp& stamp);
 // Two sheets side by side; both products must be of one kind (cameras, or video servers).
-ExportBuild compareDocument(App& app, const std::string& modelNo1, const std::string& modelNo2,
+ExportBuild compareDocument(const ExportSources& from, const std::string& modelNo1, const std::string& modelNo2,
                             const ExportStamp& stamp);
 
 }  // namespace quellon

@@ -15,7 +15,8 @@
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
 #include "platform/Value.h"
-#include "app/App.h"
+#include "export/ExportSources.h"
+#include "platform/Files.h"
 #include "ui/TextCommon.h"
 #include "update/ImageController.h"
 
@@ -70,13 +71,13 @@ struct TableRow {
 
 class Layout {
 public:
-    Layout(App& app, PdfCanvas& canvas, const ExportDocument& document)
-        : app_(app), canvas_(canvas), document_(document) {
+    Layout(const ExportSources& from, PdfCanvas& canvas, const ExportDocument& document)
+        : from_(from), canvas_(canvas), document_(document) {
         useColumns(document.columns);
         stampLines_ = wrap(stampText(), kBodyWidth, kStampSize, false);
         bodyTop_ = kTitleBaseline + 14 + kStampPitch * static_cast<double>(stampLines_.size());
-        checkMark_ = app.images.load(specrow::kTrueImage, BaseDir::Resource);
-        cross_ = app.images.load(specrow::kFalseImage, BaseDir::Resource);
+        checkMark_ = from.images.load(specrow::kTrueImage, BaseDir::Resource);
+        cross_ = from.images.load(specrow::kFalseImage, BaseDir::Resource);
     }
 
     void layOut() {
@@ -310,11 +311,11 @@ private:
     }
     std::shared_ptr<ImageData> productPicture(const std::string& modelNo) {
         const std::string cached = ImageController::cachedName(modelNo);
-        if (app_.ImageController->fileIsUsable(cached, BaseDir::Documents))
-            if (auto picture = app_.images.load(cached, BaseDir::Documents)) return picture;
+        if (from_.pictures.fileIsUsable(cached, BaseDir::Documents))
+            if (auto picture = from_.images.load(cached, BaseDir::Documents)) return picture;
         const std::string shipped = ImageController::shippedName(modelNo);
-        if (app_.ImageController->fileIsUsable(shipped, BaseDir::Resource))
-            return app_.images.load(shipped, BaseDir::Resource);
+        if (from_.pictures.fileIsUsable(shipped, BaseDir::Resource))
+            return from_.images.load(shipped, BaseDir::Resource);
         return nullptr;
     }
     void placeProducts(const ExportSection& section) {
@@ -498,7 +499,7 @@ private:
         const double top = y_ + kFieldOfViewGap;
         const Units units = document_.units;
         std::shared_ptr<ImageData> picture;
-        if (!drawing->picture.empty()) picture = app_.images.load(drawing->picture, BaseDir::Documents);
+        if (!drawing->picture.empty()) picture = from_.images.load(drawing->picture, BaseDir::Documents);
         add([this, drawing, picture, units, top] {
             drawSitePlanPdf(canvas_, picture.get(), *drawing, units, kMarginX, top, kBodyWidth);
         });
@@ -521,7 +522,7 @@ private:
         y_ += fieldOfViewHeight();
     }
 
-    App& app_;
+    const ExportSources& from_;
     PdfCanvas& canvas_;
     const ExportDocument& document_;
     std::vector<std::string> heads_;
@@ -536,13 +537,13 @@ private:
 
 }  // namespace
 
-std::optional<PdfFile> documentPdf(App& app, const ExportDocument& document, std::string* problem) {
-    auto regular = app.files.resolve("fonts/DejaVuSans.ttf", BaseDir::Resource);
-    auto bold = app.files.resolve("fonts/DejaVuSans-Bold.ttf", BaseDir::Resource);
+std::optional<PdfFile> documentPdf(const ExportSources& from, const ExportDocument& document, std::string* problem) {
+    auto regular = from.files.resolve("fonts/DejaVuSans.ttf", BaseDir::Resource);
+    auto bold = from.files.resolve("fonts/DejaVuSans-Bold.ttf", BaseDir::Resource);
     PdfCanvas canvas(regular.value_or(""), bold.value_or(""));
     if (canvas.problem().empty()) {
         canvas.setMetadata("Quellon \u00B7 " + document.title, "Quellon " + document.stamp.appVersion);
-        Layout layout(app, canvas, document);
+        Layout layout(from, canvas, document);
         layout.layOut();
         layout.draw();
         if (auto bytes = canvas.finish()) return PdfFile{std::move(*bytes), layout.pageCount()};

@@ -10,7 +10,7 @@
 
 namespace quellon {
 
-class App;
+struct ExportSources;
 struct ExportDocument;
 
 struct PdfFile {
@@ -20,6 +20,6 @@ struct PdfFile {
 
 // The PDF, or nothing with the reason in `problem`. Pictures come from the App's picture cache
 // (the shipped picture when the cache has none); the font from its resource folder.
-std::optional<PdfFile> documentPdf(App& app, const ExportDocument& document, std::string* problem);
+std::optional<PdfFile> documentPdf(const ExportSources& from, const ExportDocument& document, std::string* problem);
 
 }  // namespace quellon

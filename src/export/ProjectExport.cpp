@@ -16,7 +16,11 @@
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectFile.h"
 #include "projects/ProjectTables.h"
-#include "app/App.h"
+#include "export/ExportSources.h"
+#include "platform/Files.h"
+#include "platform/NativeServices.h"
+#include "db/DataBaseController.h"
+#include "projects/ProjectDataController.h"
 #include "records/AppSettings.h"
 #include "siteplan/PlanLens.h"
 #include "siteplan/PlanPictures.h"
@@ -107,16 +111,16 @@ std::vector<ExportSection> bomSections(const ProjectView& view) {
 }
 
 // A group with lens settings: the lens result's rows and the picture of its field of view.
-std::optional<ExportSection> lensSection(App& app, const ProjectGroup& group) {
+std::optional<ExportSection> lensSection(const ExportSources& from, const ProjectGroup& group) {
     if (!group.settings.lens || !group.inCatalogue) return std::nullopt;
-    DataBaseController& db = *app.DBController;
-    const DensityStandard standard = app.settings->densityStandard();
+    DataBaseController& db = from.db;
+    const DensityStandard standard = from.settings.densityStandard();
     std::optional<ResultRecord> result = lensResultOf(db, group, standard);
     if (!result) return std::nullopt;
     ExportSection section;
     section.heading = "Lens: " + group.productName + " (" + group.modelNo + ")";
     ExportGroup rows;
-    const Units units = app.settings->units();
+    const Units units = from.settings.units();
     for (const ResultRow& stored : result->listed()) {
         const ResultRow row = shownInUnits(stored, units);
         if (row.name != "Device") rows.lines.push_back(line(row.name, row.value.text().empty() ? "-" : row.value.text()));
@@ -141,12 +145,12 @@ std::string numberText1(double value) {
 
 // Each site plan of the project: its page (the drawing under the table), the cameras' places,
 // headings, heights and tilts, and the share of each area to cover at each level.
-std::vector<ExportSection> sitePlanSections(App& app, const ProjectView& view, Units units) {
+std::vector<ExportSection> sitePlanSections(const ExportSources& from, const ProjectView& view, Units units) {
     std::vector<ExportSection> sections;
-    PlanStore store(app.ProjectDataController->database());
+    PlanStore store(from.projects.database());
     std::map<long long, std::optional<PlanLens>> lenses;
-    for (const ProjectGroup& group : view.groups) lenses[group.id] = lensOfGroup(*app.DBController, group);
-    const DensityStandard standard = app.settings->densityStandard();
+    for (const ProjectGroup& group : view.groups) lenses[group.id] = lensOfGroup(from.db, group);
+    const DensityStandard standard = from.settings.densityStandard();
     const std::span<const DensityLevel> levels = densityLevels(standard);
     const char* unit = units == Units::Imperial ? " ft" : " m";
     for (const PlanRecord& plan : store.plans(view.project.id)) {
@@ -155,7 +159,7 @@ std::vector<ExportSection> sitePlanSections(App& app, const ProjectView& view, U
         auto drawing = std::make_shared<PlanDrawing>(planDrawing(*content, view.groups, lenses, standard));
         // A picture that is not there any more leaves the plan on its grid.
         std::error_code missing;
-        const std::optional<std::filesystem::path> path = PlanPictures(app.files).pathOf(plan.picture);
+        const std::optional<std::filesystem::path> path = PlanPictures(from.files).pathOf(plan.picture);
         drawing->picture = path && std::filesystem::is_regular_file(*path, missing) ? PlanPictures::documentsName(plan.picture) : "";
         ExportSection section;
         section.heading = "Site plan: " + plan.name;
@@ -197,20 +201,20 @@ std::string fileNameOf(const std::string& name) {
 
 }  // namespace
 
-ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp& stamp) {
-    ProjectDataController& projects = *app.ProjectDataController;
+ExportBuild projectDocument(const ExportSources& from, const std::string& name, const ExportStamp& stamp) {
+    ProjectDataController& projects = from.projects;
     std::optional<Project> project = projects.projectNamed(name);
     if (!project) return ExportBuild{std::nullopt, "there is no project named \"" + trimmedName(name) + "\""};
     std::optional<ProjectView> view = projects.view(project->id);
     if (!view) return ExportBuild{std::nullopt, "the project \"" + project->name + "\" could not be read"};
-    ExportDocument document{"Project report", stamp, {"Item", "Value"}, {}, false, app.settings->units()};
+    ExportDocument document{"Project report", stamp, {"Item", "Value"}, {}, false, from.settings.units()};
     document.sections.push_back(coverSection(*view, stamp));
     document.sections.push_back(totalsSection(*view));
     document.sections.push_back(groupsSection(*view, document.units));
     for (ExportSection& section : bomSections(*view)) document.sections.push_back(std::move(section));
     for (const ProjectGroup& group : view->groups)
-        if (std::optional<ExportSection> lens = lensSection(app, group)) document.sections.push_back(std::move(*lens));
-    for (ExportSection& plan : sitePlanSections(app, *view, document.units)) document.sections.push_back(std::move(plan));
+        if (std::optional<ExportSection> lens = lensSection(from, group)) document.sections.push_back(std::move(*lens));
+    for (ExportSection& plan : sitePlanSections(from, *view, document.units)) document.sections.push_back(std::move(plan));
     return ExportBuild{std::move(document), ""};
 }
 
@@ -271,14 +275,14 @@ std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& proj
     return path;
 }
 
-std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
+std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,
                                                          std::string* problem) {
-    std::optional<Project> project = app.ProjectDataController->project(projectId);
+    std::optional<Project> project = from.projects.project(projectId);
     if (!project) {
         *problem = "The project no longer exists";
         return std::nullopt;
     }
-    ExportBuild build = projectDocument(app, project->name, exportStamp(app, exportTimeNow()));
+    ExportBuild build = projectDocument(from, project->name, exportStamp(from, exportTimeNow()));
     if (!build.document) {
         *problem = build.error;
         return std::nullopt;
@@ -287,32 +291,32 @@ std::optional<std::filesystem::path> exportProjectReport(App& app, long long pro
     if (format == ReportFormat::Csv) {
         bytes = documentCsv(*build.document);
     } else {
-        std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
+        std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
         if (!pdf) return std::nullopt;
         bytes = std::move(pdf->bytes);
     }
     const std::filesystem::path folder = reportFolder();
     const std::filesystem::path path = reportPath(folder, project->name, format);
     if (!writeOwnFile(folder, path, bytes, problem)) return std::nullopt;
-    if (format == ReportFormat::Pdf) app.native.openDocument(path.string());
+    if (format == ReportFormat::Pdf) from.native.openDocument(path.string());
     return path;
 }
 
-std::optional<std::filesystem::path> exportProjectQuote(App& app, long long projectId, QuoteAudience audience,
+std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& from, long long projectId, QuoteAudience audience,
                                                         std::string* problem) {
-    std::optional<Project> project = app.ProjectDataController->project(projectId);
+    std::optional<Project> project = from.projects.project(projectId);
     if (!project) {
         *problem = "The project no longer exists";
         return std::nullopt;
     }
-    app.QuoteDataController->ensureOpen();
-    ExportBuild build = quoteDocument(*app.ProjectDataController, *app.QuoteDataController, project->name, audience,
-                                      exportStamp(app, exportTimeNow()));
+    from.quotes.ensureOpen();
+    ExportBuild build = quoteDocument(from.projects, from.quotes, project->name, audience,
+                                      exportStamp(from, exportTimeNow()));
     if (!build.document) {
         *problem = build.error;
         return std::nullopt;
     }
-    std::optional<PdfFile> pdf = documentPdf(app, *build.document, problem);
+    std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
     if (!pdf) return std::nullopt;
     const std::filesystem::path folder = reportFolder();
     std::error_code error;
@@ -333,7 +337,7 @@ std::optional<std::filesystem::path> exportProjectQuote(App& app, long long proj
         *problem = "cannot write " + path.string() + ": " + written.reason;
         return std::nullopt;
     }
-    app.native.openDocument(path.string());
+    from.native.openDocument(path.string());
     return path;
 }
 

@@ -13,12 +13,12 @@
 
 namespace quellon {
 
-class App;
+struct ExportSources;
 class ProjectDataController;
 
 // The project of that name (blanks around it and ASCII case aside); the error names it when
 // there is none. Reads projects.db and the catalogue through the App's modules, both open.
-ExportBuild projectDocument(App& app, const std::string& name, const ExportStamp& stamp);
+ExportBuild projectDocument(const ExportSources& from, const std::string& name, const ExportStamp& stamp);
 
 enum class ReportFormat { Pdf, Csv };
 
@@ -39,7 +39,7 @@ std::filesystem::path reportFolder();
 // Writes the project's report into the reports folder (creating it), replacing the one an
 // earlier export wrote, and hands a PDF to the system's viewer; the file written, or nothing
 // with the reason.
-std::optional<std::filesystem::path> exportProjectReport(App& app, long long projectId, ReportFormat format,
+std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,
                                                          std::string* problem);
 
 // Writes the project's project file (.quellon) into `folder` (creating it), replacing the one an
@@ -50,7 +50,7 @@ std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& proj
 // Writes the quote's PDF into the reports folder (NAME quote.pdf, or NAME internal sheet.pdf,
 // numbered as the report is when taken) and hands it to the system's viewer; the file, or
 // nothing with the reason.
-std::optional<std::filesystem::path> exportProjectQuote(App& app, long long projectId, QuoteAudience audience,
+std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& from, long long projectId, QuoteAudience audience,
                                                         std::string* problem);
 
 }  // namespace quellon

@@ -7,7 +7,7 @@
 #include "db/DataBaseController.h"
 #include "history/HistoryStore.h"
 #include "history/SystemSelectorResultViewController.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 #include "shell/ScreenList.h"
@@ -57,39 +57,43 @@ std::string historyHeading(const std::string& name, const std::vector<std::strin
     return numbered(n);
 }
 
-HistoryViewController::HistoryViewController(App& app, int historyType)
-    : Group(app.display), app_(app), historyType_(historyType) {}
+HistoryViewController::HistoryViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
+                                             DataBaseController& db, int historyType)
+    : Group(ctx.display), ctx_(ctx), calculators_(calculators), db_(db), historyType_(historyType) {}
 
-std::shared_ptr<HistoryViewController> HistoryViewController::create(App& app, const SceneParams& params) {
+std::shared_ptr<HistoryViewController> HistoryViewController::create(const ScreenContext& ctx,
+                                                                     CalculatorDataController& calculators,
+                                                                     DataBaseController& db,
+                                                                     const SceneParams& params) {
     int kind = 0;
-    if (const Value* type = params.require<Value>(app.console, kScreen, "historyType", "a history kind")) {
+    if (const Value* type = params.require<Value>(ctx.console, kScreen, "historyType", "a history kind")) {
         kind = static_cast<int>(type->toInteger());
         if (!isCalculatorKind(kind))
-            app.console.print(std::string(kScreen) + ": parameter historyType is not a history kind");
+            ctx.console.print(std::string(kScreen) + ": parameter historyType is not a history kind");
     }
-    auto screen = std::make_shared<HistoryViewController>(app, kind);
+    auto screen = std::make_shared<HistoryViewController>(ctx, calculators, db, kind);
     screen->name = kScreen;
     screen->build();
     return screen;
 }
 
 void HistoryViewController::build() {
-    Display& display = app_.display;
+    Display& display = ctx_.display;
     if (historyType_ != HISTORY_SYSTEM_SELECTOR) {  // the values lie on white, the parts on the app's background
-        auto background = display.newImageRect(kResultBackgroundImage, BaseDir::Resource, static_cast<float>(app_._W),
-                                               static_cast<float>(app_._H));
+        auto background = display.newImageRect(kResultBackgroundImage, BaseDir::Resource,
+                                               static_cast<float>(ctx_.screen._W), static_cast<float>(ctx_.screen._H));
         background->setReferencePoint(ReferencePoint::TopLeft);
         insert(background);
     }
 
-    const float top = static_cast<float>(app_.navigationBarHeight);
+    const float top = static_cast<float>(ctx_.screen.navigationBarHeight);
     ListParams params;
     if (historyType_ == HISTORY_SYSTEM_SELECTOR) {
         params = darkRowList(systemSelectorRows(), top);
         params.categoryBackground = kSelectorHeadingImage;
         params.onRelease = [this](const TouchEvent& event) { return onSystemSelectorRow(event); };
         params.callback = [this](const Row& record) {
-            return forwardRow(app_, record.text("name"), kSelectorRowTextSize);
+            return forwardRow(ctx_, record.text("name"), kSelectorRowTextSize);
         };
     } else {
         params.data = plainRows();
@@ -99,34 +103,34 @@ void HistoryViewController::build() {
         params.onRelease = [](const TouchEvent&) { return true; };  // the values do not react
         params.callback = [this](const Row& record) -> ObjectPtr {
             if (const Value& index = record.get("fieldOfView"); !index.isNull())
-                return buildFieldOfViewBlock(app_, fieldsOfView_.at(static_cast<size_t>(index.toInteger())),
-                                             app_.settings->units());
+                return buildFieldOfViewBlock(ctx_, fieldsOfView_.at(static_cast<size_t>(index.toInteger())),
+                                             ctx_.settings.units());
             const std::string label = record.text("name");
             ResultRowStyle style{isLongLabel(label) ? kLongResultLabelSize : kLabelSize, kValueSize, kValueWidth};
-            return buildResultRow(app_, label, shownValue(record.get("value")), style);
+            return buildResultRow(ctx_, label, shownValue(record.get("value")), style);
         };
     }
     params.cat = "category";
     params.order = &headings_;
-    list_ = showScreenList(app_, *this, std::move(params));
-    if (const std::optional<double> position = app_.SeceneController->getTableViewPosition())
+    list_ = showScreenList(ctx_, *this, std::move(params));
+    if (const std::optional<double> position = ctx_.navigation.getTableViewPosition())
         list_->scrollTo(*position);
     // A read that failed (another program holds history.db past the wait) is said on screen, so
     // an empty list is never taken for saved results that are gone; so is a catalogue the lens
     // records' pictures could not be drawn from.
-    if (!readProblem_.empty()) app_.DBController->tellReadProblem(readProblem_);
+    if (!readProblem_.empty()) db_.tellReadProblem(readProblem_);
 }
 
 // Every record opens a section at its "Model" row; its other rows are listed under it.
 Rows HistoryViewController::plainRows() {
     Rows rows;
     if (historyType_ == HISTORY_SYSTEM_SELECTOR || !isCalculatorKind(historyType_)) return rows;
-    const std::optional<HistoryData> data = app_.CalculatorDataController->getHistoryData(historyType_);
+    const std::optional<HistoryData> data = calculators_.getHistoryData(historyType_);
     if (!data) return rows;
     readProblem_ = data->problem.empty() ? data->picturesProblem : data->problem;
     std::vector<std::string> made;
     std::string heading;
-    const Units units = app_.settings->units();
+    const Units units = ctx_.settings.units();
     for (size_t i = 0; i < data->records.size(); ++i) {
         for (const Choice& stored : data->records[i]) {
             const Choice row = shownInUnits(stored, units);
@@ -149,7 +153,7 @@ Rows HistoryViewController::plainRows() {
 
 Rows HistoryViewController::systemSelectorRows() {
     Rows rows;
-    const std::optional<HistoryData> data = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
+    const std::optional<HistoryData> data = calculators_.getHistoryData(HISTORY_SYSTEM_SELECTOR);
     if (!data) return rows;
     readProblem_ = data->problem;
     std::vector<std::string> made;
@@ -170,9 +174,9 @@ Rows HistoryViewController::systemSelectorRows() {
 bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
-    const std::optional<HistoryData> records = app_.CalculatorDataController->getHistoryData(HISTORY_SYSTEM_SELECTOR);
+    const std::optional<HistoryData> records = calculators_.getHistoryData(HISTORY_SYSTEM_SELECTOR);
     if (records && !records->problem.empty()) {  // the list stays as it is
-        app_.DBController->tellReadProblem(records->problem);
+        db_.tellReadProblem(records->problem);
         return true;
     }
     const long long index = row->data.get("itemIndex").toInteger();
@@ -180,18 +184,18 @@ bool HistoryViewController::onSystemSelectorRow(const TouchEvent& event) {
     const size_t at = static_cast<size_t>(index - 1);
     const int itemType = static_cast<int>(row->data.get("itemType").toInteger());
     const std::optional<HistoryData> part =
-        app_.CalculatorDataController->getHistoryData(itemType, records->resultIds[at]);
+        calculators_.getHistoryData(itemType, records->resultIds[at]);
     if (part && !part->problem.empty()) {
-        app_.DBController->tellReadProblem(part->problem);
+        db_.tellReadProblem(part->problem);
         return true;
     }
     SelectedHistoryData selected;
     selected.historyData = part ? part->rows : Choices{};
     selected.model = shownValue(records->rows[at].value);
-    app_.SeceneController->setTableViewPosition(list_ ? std::optional<double>(list_->y) : std::nullopt);
+    ctx_.navigation.setTableViewPosition(list_ ? std::optional<double>(list_->y) : std::nullopt);
     SceneParams params;
     params.set("selectedData", std::move(selected));
-    app_.SeceneController->changeScene({"SystemSelectorResultViewController", row->data.text("name")}, params);
+    ctx_.navigation.changeScene({"SystemSelectorResultViewController", row->data.text("name")}, params);
     return true;
 }
 

@@ -11,11 +11,14 @@
 
 #include "calculators/FieldOfView.h"
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+
+class CalculatorDataController;
+class DataBaseController;
 class ListView;
 
 // The heading of a record of product `name`, given the headings made so far on the screen: the
@@ -34,8 +37,11 @@ public:
 
     // The screen's `new`: `historyType`, one of the four HISTORY_* calculator kinds. Without a
     // kind it shows an empty list.
-    static std::shared_ptr<HistoryViewController> create(App& app, const SceneParams& params);
-    HistoryViewController(App& app, int historyType);
+    static std::shared_ptr<HistoryViewController> create(const ScreenContext& ctx,
+                                                         CalculatorDataController& calculators, DataBaseController& db,
+                                                         const SceneParams& params);
+    HistoryViewController(const ScreenContext& ctx, CalculatorDataController& calculators, DataBaseController& db,
+                          int historyType);
 
     int historyType() const { return historyType_; }
     const std::vector<std::string>& headings() const { return headings_; }
@@ -47,7 +53,9 @@ private:
     Rows systemSelectorRows();
     bool onSystemSelectorRow(const TouchEvent& event);
 
-    App& app_;
+    ScreenContext ctx_;
+    CalculatorDataController& calculators_;
+    DataBaseController& db_;
     int historyType_ = 0;
     std::vector<std::string> headings_;
     std::vector<FieldOfViewInput> fieldsOfView_;  // the pictures of the lens records listed

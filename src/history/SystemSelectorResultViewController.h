@@ -7,12 +7,13 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "platform/Value.h"
 
 namespace quellon {
 
-class App;
+
 class ListView;
 
 // The `selectedData` parameter: the rows of the part and the record's product name.
@@ -28,15 +29,16 @@ public:
     static constexpr float kValueWidthShare = 0.4f;  // of the screen width
 
     // The screen's `new`: `selectedData`. Without it the screen shows an empty list.
-    static std::shared_ptr<SystemSelectorResultViewController> create(App& app, const SceneParams& params);
-    explicit SystemSelectorResultViewController(App& app);
+    static std::shared_ptr<SystemSelectorResultViewController> create(const ScreenContext& ctx,
+                                                                      const SceneParams& params);
+    explicit SystemSelectorResultViewController(const ScreenContext& ctx);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
 
 private:
     void build(const SelectedHistoryData& selected);
 
-    App& app_;
+    ScreenContext ctx_;
     std::vector<std::string> sections_;
     std::shared_ptr<ListView> list_;
 };

@@ -1,6 +1,6 @@
 #include "history/ViewingHistoryViewController.h"
 
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
@@ -22,10 +22,11 @@ constexpr MenuRow kRows[] = {
 
 }  // namespace
 
-ViewingHistoryViewController::ViewingHistoryViewController(App& app) : Group(app.display), app_(app) {}
+ViewingHistoryViewController::ViewingHistoryViewController(const ScreenContext& ctx) : Group(ctx.display), ctx_(ctx) {}
 
-std::shared_ptr<ViewingHistoryViewController> ViewingHistoryViewController::create(App& app, const SceneParams&) {
-    auto screen = std::make_shared<ViewingHistoryViewController>(app);
+std::shared_ptr<ViewingHistoryViewController> ViewingHistoryViewController::create(
+        const ScreenContext& ctx, const SceneParams&) {
+    auto screen = std::make_shared<ViewingHistoryViewController>(ctx);
     screen->name = "ViewingHistoryViewController";
     screen->build();
     return screen;
@@ -34,19 +35,19 @@ std::shared_ptr<ViewingHistoryViewController> ViewingHistoryViewController::crea
 void ViewingHistoryViewController::build() {
     Rows data;
     for (const MenuRow& row : kRows) data.push_back(Row{{"name", row.name}, {"historyType", row.historyType}});
-    ListParams params = darkRowList(std::move(data), app_.navigationBarHeight + kListGap);
+    ListParams params = darkRowList(std::move(data), ctx_.screen.navigationBarHeight + kListGap);
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
-    params.callback = [this](const Row& record) { return forwardRow(app_, record.text("name"), kRowTextSize); };
-    list_ = showScreenList(app_, *this, std::move(params));
+    params.callback = [this](const Row& record) { return forwardRow(ctx_, record.text("name"), kRowTextSize); };
+    list_ = showScreenList(ctx_, *this, std::move(params));
 }
 
 bool ViewingHistoryViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
     // A list opened from here starts at its top, not where another history list was left.
-    app_.SeceneController->setTableViewPosition(std::nullopt);
-    app_.SeceneController->changeScene({"HistoryViewController", row->data.text("name")},
-                                       {{"historyType", row->data.get("historyType")}});
+    ctx_.navigation.setTableViewPosition(std::nullopt);
+    ctx_.navigation.changeScene({"HistoryViewController", row->data.text("name")},
+                                {{"historyType", row->data.get("historyType")}});
     return true;
 }
 

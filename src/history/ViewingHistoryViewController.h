@@ -5,11 +5,12 @@
 #include <memory>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+
 class ListView;
 
 class ViewingHistoryViewController : public Group {
@@ -18,14 +19,14 @@ public:
     static constexpr float kRowTextSize = 30;
 
     // The screen's `new`; it reads no parameters.
-    static std::shared_ptr<ViewingHistoryViewController> create(App& app, const SceneParams& params);
-    explicit ViewingHistoryViewController(App& app);
+    static std::shared_ptr<ViewingHistoryViewController> create(const ScreenContext& ctx, const SceneParams& params);
+    explicit ViewingHistoryViewController(const ScreenContext& ctx);
 
 private:
     void build();
     bool onRowReleased(const TouchEvent& event);
 
-    App& app_;
+    ScreenContext ctx_;
     std::shared_ptr<ListView> list_;
 };
 

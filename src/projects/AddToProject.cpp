@@ -2,7 +2,7 @@
 
 #include "calculators/ResultList.h"
 #include "projects/ProjectDataController.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/Toast.h"
@@ -19,29 +19,30 @@ bool AddToProject::offeredFor(int submitType) {
     return submitType == HISTORY_BANDWIDTH_AND_STORAGE || submitType == HISTORY_POWER || submitType == HISTORY_LENS;
 }
 
-AddToProject::AddToProject(App& app, int submitType, std::shared_ptr<const CalculatedResult> result)
-    : app_(app), submitType_(submitType), result_(std::move(result)) {}
+AddToProject::AddToProject(const ScreenContext& ctx, ProjectDataController& projects, int submitType,
+                           std::shared_ptr<const CalculatedResult> result)
+    : ctx_(ctx), projects_(projects), submitType_(submitType), result_(std::move(result)) {}
 
 Row AddToProject::listRecord() { return Row{{"name", kLabel}, {kActionField, kAction}}; }
 
 bool AddToProject::isRecord(const Row& record) { return record.text(kActionField) == kAction; }
 
 ObjectPtr AddToProject::draw() const {
-    auto row = std::dynamic_pointer_cast<Group>(buildResultRow(app_, kLabel, "", kPlainResultRowStyle));
-    if (!row) return buildResultRow(app_, kLabel, "", kPlainResultRowStyle);
-    auto arrow = app_.display.newImage(kArrowImage);
-    arrow->x = app_._W - kResultValueRightMargin - arrow->width() / 2;
+    auto row = std::dynamic_pointer_cast<Group>(buildResultRow(ctx_, kLabel, "", kPlainResultRowStyle));
+    if (!row) return buildResultRow(ctx_, kLabel, "", kPlainResultRowStyle);
+    auto arrow = ctx_.display.newImage(kArrowImage);
+    arrow->x = ctx_.screen._W - kResultValueRightMargin - arrow->width() / 2;
     arrow->y = kResultRowMinHeight / 2;
     row->insert(arrow);
     return row;
 }
 
 void AddToProject::open(const SceneParams& screenParams) {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     projects.ensureOpen();
     Choices items{{kNewProject, 0}};
     for (const Project& project : projects.projects()) items.push_back(Choice{project.name, project.id});
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     // The picker's OK and back both bring the result screen back with its own parameters.
     scenes.setBackParamsFunction([screenParams] { return screenParams; });
     SceneParams picker{{"itemType", kPickItem}, {"itemPosition", 1}};
@@ -62,26 +63,26 @@ void AddToProject::applyPick(const SceneParams& params) {
 
 // A power or lens result on a model the project already has: the same cameras, or more?
 void AddToProject::offerOrAdd(long long projectId) {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     const ResultRecord* record = result_ ? std::get_if<ResultRecord>(result_.get()) : nullptr;
     std::optional<ProjectGroup> group = record ? projects.groupFromResult(submitType_, *record) : std::nullopt;
     std::optional<ProjectGroup> existing =
         group && submitType_ != HISTORY_BANDWIDTH_AND_STORAGE ? projects.groupOfModel(projectId, group->modelNo)
                                                                : std::nullopt;
     if (!existing) {
-        app_.Toast->makeToast(Value(addTo(projectId)), "mid");
+        ctx_.toast.makeToast(Value(addTo(projectId)), "mid");
         return;
     }
     const std::vector<std::string> buttons = choiceLabels(existing->quantity, group->quantity);
     auto self = std::make_shared<AddToProject>(*this);
     const long long groupId = existing->id;
     const ProjectGroup fromResult = *group;
-    app_.native.showAlert("System",
+    ctx_.native.showAlert("System",
                           "The project has " + std::to_string(existing->quantity) + " × " + existing->productName +
                               " already.",
                           buttons, [self, projectId, groupId, fromResult](int button) {
-                              if (button == 1) self->app_.Toast->makeToast(Value(self->attach(groupId, fromResult)), "mid");
-                              else if (button == 2) self->app_.Toast->makeToast(Value(self->addTo(projectId)), "mid");
+                              if (button == 1) self->ctx_.toast.makeToast(Value(self->attach(groupId, fromResult)), "mid");
+                              else if (button == 2) self->ctx_.toast.makeToast(Value(self->addTo(projectId)), "mid");
                           });
 }
 
@@ -91,7 +92,7 @@ std::vector<std::string> AddToProject::choiceLabels(long long inGroup, long long
 }
 
 std::string AddToProject::attach(long long groupId, const ProjectGroup& fromResult) {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     StoreOutcome outcome = projects.attachToGroup(groupId, submitType_, fromResult);
     if (!outcome.ok()) return outcome.problem;
     std::optional<ProjectGroup> group = projects.group(groupId);
@@ -102,20 +103,20 @@ std::string AddToProject::attach(long long groupId, const ProjectGroup& fromResu
 }
 
 void AddToProject::askForName() {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     TextInputRequest request;
     request.title = "New project";
     request.check = [&projects](const std::string& name) { return projects.newNameProblem(name); };
     // The pop-up outlives no screen: a result screen left meanwhile takes it away.
     auto self = std::make_shared<AddToProject>(*this);
     request.onText = [self](std::optional<std::string> name) {
-        if (name) self->app_.Toast->makeToast(Value(self->addToNew(*name)), "mid");
+        if (name) self->ctx_.toast.makeToast(Value(self->addToNew(*name)), "mid");
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 std::string AddToProject::addTo(long long projectId) {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     const ResultRecord* record = result_ ? std::get_if<ResultRecord>(result_.get()) : nullptr;
     std::optional<ProjectGroup> group = record ? projects.groupFromResult(submitType_, *record) : std::nullopt;
     if (!group) return "This result cannot be added to a project";
@@ -129,7 +130,7 @@ std::string AddToProject::addTo(long long projectId) {
 }
 
 std::string AddToProject::addToNew(const std::string& name) {
-    StoreOutcome created = app_.ProjectDataController->createProject(name);
+    StoreOutcome created = projects_.createProject(name);
     if (!created.ok()) return created.problem;
     return addTo(created.id);
 }

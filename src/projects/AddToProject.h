@@ -13,11 +13,13 @@
 #include "records/CalculatorRecords.h"
 #include "projects/ProjectRecords.h"
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+class ProjectDataController;
+
 
 class AddToProject {
 public:
@@ -29,7 +31,8 @@ public:
     // Offered on the bandwidth-and-storage, power and lens results.
     static bool offeredFor(int submitType);
 
-    AddToProject(App& app, int submitType, std::shared_ptr<const CalculatedResult> result);
+    AddToProject(const ScreenContext& ctx, ProjectDataController& projects, int submitType,
+                 std::shared_ptr<const CalculatedResult> result);
 
     // The list record of the row, and whether a record is it.
     static Row listRecord();
@@ -57,7 +60,8 @@ private:
     void askForName();
     void offerOrAdd(long long projectId);
 
-    App& app_;
+    ScreenContext ctx_;
+    ProjectDataController& projects_;
     int submitType_;
     std::shared_ptr<const CalculatedResult> result_;
 };

@@ -9,7 +9,7 @@
 #include "catalogue/ProductDataController.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectTables.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
 #include "ui/Toast.h"
@@ -17,6 +17,14 @@
 namespace quellon {
 
 namespace {
+
+// What the group screen's rows work with: the screen's context and the three data controllers.
+struct Editing {
+    ScreenContext ctx;
+    ProjectDataController& projects;
+    CalculatorDataController& calculators;
+    ProductDataController& products;
+};
 
 bool isLensItem(int item) {
     return (item >= LENS_AVAILABLE_LENS && item <= LENS_FOCAL_LENGTH) ||
@@ -26,9 +34,10 @@ bool isLensItem(int item) {
 // Runs `work` on the calculator with the group's settings in its records, so that its own lists
 // and rules apply to them; the group keeps what `work` left, and the calculator's records and
 // the current product are put back.
-void onCalculator(App& app, ProjectGroup& group, const std::function<void(CalculatorDataController&)>& work) {
-    CalculatorDataController& c = *app.CalculatorDataController;
-    CurrentProduct& current = app.DataController->getCachData();
+void onCalculator(const Editing& editing, ProjectGroup& group,
+                  const std::function<void(CalculatorDataController&)>& work) {
+    CalculatorDataController& c = editing.calculators;
+    CurrentProduct& current = editing.products.getCachData();
     const CurrentProduct savedCurrent = current;
     const BandwidthAndStorageData savedBandwidth = c.BandwidthAndStorageData;
     const ScheduleMode savedSchedule = c.ScheduleMode;
@@ -57,78 +66,81 @@ void onCalculator(App& app, ProjectGroup& group, const std::function<void(Calcul
     current = savedCurrent;
 }
 
-ProjectGroup* edited(App& app) { return app.ProjectDataController->editedGroup(); }
+ProjectGroup* edited(const Editing& editing) { return editing.projects.editedGroup(); }
 
-std::optional<Choice> getItem(App& app, int item) {
-    ProjectGroup* group = edited(app);
+std::optional<Choice> getItem(const Editing& editing, int item) {
+    ProjectGroup* group = edited(editing);
     if (!group) return std::nullopt;
     if (item == BANDWIDTH_QUANTITY) return Choice{std::to_string(group->quantity), group->quantity};
     std::optional<Choice> choice;
-    onCalculator(app, *group, [&](CalculatorDataController& c) {
+    onCalculator(editing, *group, [&](CalculatorDataController& c) {
         choice = isLensItem(item) ? c.getLensDataAtItem(item) : c.getBASDataAtItem(item);
     });
     return choice;
 }
 
-std::optional<Choices> availableItems(App& app, int item) {
-    ProjectGroup* group = edited(app);
+std::optional<Choices> availableItems(const Editing& editing, int item) {
+    ProjectGroup* group = edited(editing);
     if (!group || !group->inCatalogue) return std::nullopt;
     std::optional<Choices> items;
-    onCalculator(app, *group, [&](CalculatorDataController& c) {
+    onCalculator(editing, *group, [&](CalculatorDataController& c) {
         items = isLensItem(item) ? c.getLensAvailableItems(item) : c.getBASAvailableItems(item);
     });
     return items;
 }
 
-void setItem(App& app, const SettingData& setting) {
-    ProjectGroup* group = edited(app);
+void setItem(const Editing& editing, const SettingData& setting) {
+    ProjectGroup* group = edited(editing);
     if (!group) return;
     if (setting.itemType == BANDWIDTH_QUANTITY) {
         group->quantity = setting.value.toInteger();
     } else if (!group->inCatalogue) {
         // Without the model the catalogue cannot check a setting: only the quantity changes.
-        app.Toast->makeToast(Value(std::string("This model is ") + ProjectDataController::kRemovedModelMark), "mid");
+        editing.ctx.toast.makeToast(Value(std::string("This model is ") + ProjectDataController::kRemovedModelMark),
+                                    "mid");
         return;
     } else {
-        onCalculator(app, *group, [&](CalculatorDataController& c) {
+        onCalculator(editing, *group, [&](CalculatorDataController& c) {
             if (isLensItem(setting.itemType)) c.setLensDataWhenEditOver(setting);
             else c.setBASDataWhenEdit(setting);
         });
         if (!isLensItem(setting.itemType)) group->recordingSet = true;  // chosen here, no longer the defaults
     }
-    StoreOutcome outcome = app.ProjectDataController->saveEditedGroup();
-    if (!outcome.ok()) app.Toast->makeToast(Value(outcome.problem), "mid");
+    StoreOutcome outcome = editing.projects.saveEditedGroup();
+    if (!outcome.ok()) editing.ctx.toast.makeToast(Value(outcome.problem), "mid");
 }
 
 // The lens rows whose bounds follow the group's lens and mounting take the lens calculator's.
-NumberBound boundOf(App& app, int item) {
+NumberBound boundOf(const Editing& editing, int item) {
     if (item != LENS_FOCAL_LENGTH && !(item >= LENS_MOUNTING_HEIGHT && item <= LENS_AIM_DISTANCE))
         return numberBound(item);
     NumberBound bound;
-    if (ProjectGroup* group = edited(app))
-        onCalculator(app, *group, [&](CalculatorDataController& c) { bound = LensViewController::design().bound(c, item); });
+    if (ProjectGroup* group = edited(editing))
+        onCalculator(editing, *group,
+                     [&](CalculatorDataController& c) { bound = LensViewController::design().bound(c, item); });
     return bound;
 }
 
-void confirmRemoval(App& app) {
-    ProjectGroup* group = edited(app);
+void confirmRemoval(const Editing& editing) {
+    ProjectGroup* group = edited(editing);
     if (!group) return;
     const long long groupId = group->id;
-    app.native.showAlert("System", "Remove " + group->productName + " from the project?", {"NO", "YES"},
-                         [&app, groupId](int button) {
+    editing.ctx.native.showAlert("System", "Remove " + group->productName + " from the project?", {"NO", "YES"},
+                                 [editing, groupId](int button) {
                              if (button != 2) return;
-                             StoreOutcome outcome = app.ProjectDataController->removeGroup(groupId);
-                             SeceneController& scenes = *app.SeceneController;
+                             StoreOutcome outcome = editing.projects.removeGroup(groupId);
+                             SeceneController& scenes = editing.ctx.navigation;
                              scenes.toUpperScene(scenes.takeBackParams().value_or(SceneParams{}));
-                             app.Toast->makeToast(Value(outcome.ok() ? "Group removed" : outcome.problem), "mid");
+                             editing.ctx.toast.makeToast(Value(outcome.ok() ? "Group removed" : outcome.problem),
+                                                         "mid");
                          });
 }
 
 constexpr const char* kFiguresSection = "Figures";
 
 // What the group's settings give, for its quantity: as the project screen's group row counts it.
-std::vector<FigureRow> groupFigureRows(App& app) {
-    ProjectGroup* group = edited(app);
+std::vector<FigureRow> groupFigureRows(const Editing& editing) {
+    ProjectGroup* group = edited(editing);
     if (!group) return {};
     auto text = [](std::optional<double> value, const char* unit) {
         return value ? groupedFigure(*value) + " " + unit : std::string("-");
@@ -146,7 +158,7 @@ std::vector<FigureRow> groupFigureRows(App& app) {
     return rows;
 }
 
-CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
+CalculatorScreenDesign designFor(const Editing& editing, const ProjectGroup& group) {
     CalculatorScreenDesign d;
     d.scenePath = ProjectGroupViewController::kScenePath;
     d.calculator = 0;  // the group's model is its own: it does not follow the current product
@@ -178,25 +190,28 @@ CalculatorScreenDesign designFor(App& app, const ProjectGroup& group) {
         d.inputType = "decimal";
     }
     d.sections.push_back(kFiguresSection);
-    d.figures = [&app] { return groupFigureRows(app); };
+    d.figures = [editing] { return groupFigureRows(editing); };
     d.sections.push_back(" ");
-    d.get = [&app](const CalculatorDataController&, int item) { return getItem(app, item); };
-    d.available = [&app](CalculatorDataController&, int item) { return availableItems(app, item); };
-    d.set = [&app](CalculatorDataController&, const SettingData& s) { setItem(app, s); };
-    d.bound = [&app](CalculatorDataController&, int item) { return boundOf(app, item); };
-    d.actions = {{ProjectGroupViewController::kRemoveLabel, " ", [&app] { confirmRemoval(app); }}};
+    d.get = [editing](const CalculatorDataController&, int item) { return getItem(editing, item); };
+    d.available = [editing](CalculatorDataController&, int item) { return availableItems(editing, item); };
+    d.set = [editing](CalculatorDataController&, const SettingData& s) { setItem(editing, s); };
+    d.bound = [editing](CalculatorDataController&, int item) { return boundOf(editing, item); };
+    d.actions = {{ProjectGroupViewController::kRemoveLabel, " ", [editing] { confirmRemoval(editing); }}};
     return d;
 }
 
 }  // namespace
 
-std::shared_ptr<Group> ProjectGroupViewController::create(App& app, const SceneParams& params) {
-    ProjectGroup* group = edited(app);
+std::shared_ptr<Group> ProjectGroupViewController::create(const ScreenContext& ctx, ProjectDataController& projects,
+                                                          CalculatorDataController& calculators,
+                                                          ProductDataController& products, const SceneParams& params) {
+    const Editing editing{ctx, projects, calculators, products};
+    ProjectGroup* group = edited(editing);
     if (!group) {
-        app.console.print(std::string(kScenePath) + ": no group to edit");
-        return app.display.newGroup();
+        ctx.console.print(std::string(kScenePath) + ": no group to edit");
+        return ctx.display.newGroup();
     }
-    return CalculatorViewController::create(app, designFor(app, *group), params);
+    return CalculatorViewController::create(ctx, calculators, designFor(editing, *group), params);
 }
 
 }  // namespace quellon

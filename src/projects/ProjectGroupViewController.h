@@ -11,7 +11,10 @@
 
 namespace quellon {
 
-class App;
+class CalculatorDataController;
+class ProductDataController;
+class ProjectDataController;
+struct ScreenContext;
 
 class ProjectGroupViewController {
 public:
@@ -19,7 +22,9 @@ public:
     static constexpr const char* kRemoveLabel = "Remove group";
 
     // Shows the group ProjectDataController edits (editGroup); without one, an empty screen.
-    static std::shared_ptr<Group> create(App& app, const SceneParams& params);
+    static std::shared_ptr<Group> create(const ScreenContext& ctx, ProjectDataController& projects,
+                                         CalculatorDataController& calculators, ProductDataController& products,
+                                         const SceneParams& params);
 };
 
 }  // namespace quellon

@@ -8,11 +8,13 @@
 #include <memory>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+
+class ProjectDataController;
 class ListView;
 
 class ProjectListViewController : public Group {
@@ -21,8 +23,9 @@ public:
     static constexpr float kRowTextSize = 26;
     static constexpr const char* kOpenFileLabel = "Open project file…";
 
-    static std::shared_ptr<ProjectListViewController> create(App& app, const SceneParams& params);
-    explicit ProjectListViewController(App& app);
+    static std::shared_ptr<ProjectListViewController> create(const ScreenContext& ctx, ProjectDataController& projects,
+                                                             const SceneParams& params);
+    explicit ProjectListViewController(const ScreenContext& ctx, ProjectDataController& projects);
 
 private:
     void build();
@@ -30,11 +33,13 @@ private:
     void askForName();
     void askForFile();
 
-    App& app_;
+    ScreenContext ctx_;
+    ProjectDataController& projects_;
     std::shared_ptr<ListView> list_;
 };
 
 // Opens the project screen of a project (the project list and a new project use it).
-void openProjectScreen(App& app, long long projectId, const std::string& name);
+void openProjectScreen(const ScreenContext& ctx, ProjectDataController& projects, long long projectId,
+                       const std::string& name);
 
 }  // namespace quellon

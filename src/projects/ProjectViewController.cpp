@@ -13,7 +13,8 @@
 #include "quote/QuoteDataController.h"
 #include "quote/QuoteSection.h"
 #include "projects/ProjectTables.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
+#include "projects/ProjectDataController.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
@@ -91,27 +92,33 @@ std::string shortened(const std::string& text, size_t characters) {
 
 }  // namespace
 
-ProjectViewController::ProjectViewController(App& app) : Group(app.display), app_(app) {}
+ProjectViewController::ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects,
+                                             QuoteDataController& quotes, const ExportSources& exports)
+    : Group(ctx.display), ctx_(ctx), projects_(projects), quotes_(quotes), exports_(exports) {}
 ProjectViewController::~ProjectViewController() = default;
 
-std::shared_ptr<ProjectViewController> ProjectViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<ProjectViewController>(app);
+std::shared_ptr<ProjectViewController> ProjectViewController::create(const ScreenContext& ctx,
+                                                                     ProjectDataController& projects,
+                                                                     QuoteDataController& quotes,
+                                                                     const ExportSources& exports,
+                                                                     const SceneParams& params) {
+    auto screen = std::make_shared<ProjectViewController>(ctx, projects, quotes, exports);
     screen->name = kScenePath;
     screen->build(params);
     return screen;
 }
 
 void ProjectViewController::build(const SceneParams& params) {
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     projects.ensureOpen();
-    app_.QuoteDataController->openIfPresent();
+    quotes_.openIfPresent();
     std::weak_ptr<ProjectViewController> weak = std::static_pointer_cast<ProjectViewController>(shared_from_this());
-    quote_ = std::make_unique<QuoteSection>(*app_.QuoteDataController, *app_.SeceneController, *app_.Toast, [weak] {
+    quote_ = std::make_unique<QuoteSection>(quotes_, ctx_.navigation, ctx_.toast, [weak] {
         if (auto screen = weak.lock()) screen->rebuild();
     });
     view_ = projects.view(projects.shownProject());
     if (!view_) {
-        app_.console.print(std::string(kScenePath) + ": no project to show");
+        ctx_.console.print(std::string(kScenePath) + ": no project to show");
         return;
     }
     // Back from the picker of storage layouts or PoE standards.
@@ -123,7 +130,7 @@ void ProjectViewController::build(const SceneParams& params) {
         if (pickedItem == kRaidItem) project.raid = raidLevelOf(value).value_or(project.raid);
         else project.switchStandard = poeStandardOf(value).value_or(project.switchStandard);
         if (StoreOutcome outcome = projects.updateProject(project); !outcome.ok())
-            app_.Toast->makeToast(Value(outcome.problem), "mid");
+            ctx_.toast.makeToast(Value(outcome.problem), "mid");
         view_ = projects.view(projects.shownProject());
     }
     buildList(projects.projectListPosition);
@@ -191,19 +198,19 @@ void ProjectViewController::buildList(std::optional<double> position) {
         sectionOrder_.push_back(section.heading);
     sectionOrder_.insert(sectionOrder_.end(),
                          {kClassTotalsHeading, kPlansSection, QuoteSection::kSection, kReportSection, kManageSection});
-    ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
+    ListParams params = darkRowList(listRows(), ctx_.screen.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;
     params.categoryBackground = "image/common/blue.png";
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     params.callback = [this](const Row& record) { return drawRow(record); };
     const float top = static_cast<float>(params.top);
-    list_ = app_.normalTableView->newList(std::move(params));
-    area_ = newListArea(app_.display, top);
+    list_ = ctx_.normalTableView.newList(std::move(params));
+    area_ = newListArea(ctx_.display, top);
     area_->insert(list_);
     insert(area_);
     std::weak_ptr<ListView> weak = list_;
-    app_.SeceneController->toSetUnloadFunction([weak] {
+    ctx_.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->clearRuntime();
     });
     if (position) list_->scrollTo(*position);
@@ -214,44 +221,44 @@ void ProjectViewController::rebuild() {
     const double position = list_ ? list_->y : 0;
     if (list_) list_->clearRuntime();
     if (area_) area_->removeSelf();
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     view_ = projects.view(projects.shownProject());
     if (view_) buildList(position);
 }
 
 ObjectPtr ProjectViewController::drawRow(const Row& record) {
-    const float height = darkRowHeight(app_);
+    const float height = darkRowHeight(ctx_);
     if (record.has("action")) {
-        auto row = forwardRow(app_, record.text("name"), kLabelSize);
+        auto row = forwardRow(ctx_, record.text("name"), kLabelSize);
         return row;
     }
     if (record.has("note")) return noteRow(record.text("note"));
     if (record.has("detail")) {
-        auto row = app_.display.newGroup();
+        auto row = ctx_.display.newGroup();
         const bool marked = record.get("recordingNotSet").toInteger() != 0;
         // A shared name keeps the model number beside it, the name shortened to leave it room.
         const std::string model = record.text("model");
         const size_t room = (marked ? 17 : 34) - std::min<size_t>(model.empty() ? 0 : model.size() + 3, 14);
         std::string shownName = shortened(record.text("name"), room);
         if (!model.empty()) shownName += " (" + model + ")";
-        auto name = app_.display.newText(shownName, app_.APPFont, kLabelSize);
+        auto name = ctx_.display.newText(shownName, ctx_.screen.APPFont, kLabelSize);
         name->setReferencePoint(ReferencePoint::CenterLeft);
         name->setFillColor(record.get("removed").toInteger() ? kRemovedColor : Color{255, 255, 255, 255});
         name->x = kDarkRowInset;
         name->y = height * 0.33f;
         row->insert(name);
-        auto detail = app_.display.newText(record.text("detail"), app_.APPFont, kDetailSize);
+        auto detail = ctx_.display.newText(record.text("detail"), ctx_.screen.APPFont, kDetailSize);
         detail->setReferencePoint(ReferencePoint::CenterLeft);
         detail->setFillColor(kValueColor);
         detail->x = kDarkRowInset;
         detail->y = height * 0.7f;
         row->insert(detail);
         if (record.has("groupId")) {
-            auto arrow = app_.display.newImage(kForwardArrowImage);
-            placeAtRowEnd(app_, *arrow);
+            auto arrow = ctx_.display.newImage(kForwardArrowImage);
+            placeAtRowEnd(ctx_, *arrow);
             row->insert(arrow);
             if (marked) {
-                auto mark = app_.display.newText(kRecordingNotSet, app_.APPFont, kDetailSize);
+                auto mark = ctx_.display.newText(kRecordingNotSet, ctx_.screen.APPFont, kDetailSize);
                 mark->setReferencePoint(ReferencePoint::CenterRight);
                 mark->setFillColor(kRemovedColor);
                 mark->x = arrow->x - arrow->width() - 6;  // clear of the arrow, whichever its anchor
@@ -261,29 +268,31 @@ ObjectPtr ProjectViewController::drawRow(const Row& record) {
         }
         return row;
     }
-    auto row = darkRowWithText(app_, record.text("name"), kLabelSize);
-    auto value = app_.display.newText(shortened(record.text("value"), kShownCharacters), app_.APPFont, kValueSize);
+    auto row = darkRowWithText(ctx_, record.text("name"), kLabelSize);
+    auto value = ctx_.display.newText(shortened(record.text("value"), kShownCharacters), ctx_.screen.APPFont,
+                                      kValueSize);
     value->setFillColor(kValueColor);
-    placeAtRowEnd(app_, *value);
+    placeAtRowEnd(ctx_, *value);
     row->insert(value);
     return row;
 }
 
 // A sentence of the totals: up to three lines in the row, the last shortened when it needs more.
 ObjectPtr ProjectViewController::noteRow(const std::string& text) {
-    const float height = darkRowHeight(app_);
+    const float height = darkRowHeight(ctx_);
     constexpr size_t kLines = 3;
     std::vector<std::string> lines =
-        wrapText(app_.fonts, text, app_.APPFont, kDetailSize, static_cast<float>(app_._W) - 2 * kDarkRowInset);
+        wrapText(ctx_.fonts, text, ctx_.screen.APPFont, kDetailSize,
+                 static_cast<float>(ctx_.screen._W) - 2 * kDarkRowInset);
     if (lines.size() > kLines) {
         lines.resize(kLines);
         lines.back() += " …";
     }
-    auto row = app_.display.newGroup();
+    auto row = ctx_.display.newGroup();
     const float lineHeight = kDetailSize * 1.25f;
     const float firstY = height / 2 - lineHeight * static_cast<float>(lines.size() - 1) / 2;
     for (size_t i = 0; i < lines.size(); ++i) {
-        auto line = app_.display.newText(lines[i], app_.APPFont, kDetailSize);
+        auto line = ctx_.display.newText(lines[i], ctx_.screen.APPFont, kDetailSize);
         line->setReferencePoint(ReferencePoint::CenterLeft);
         line->setFillColor(kValueColor);
         line->x = kDarkRowInset;
@@ -296,18 +305,18 @@ ObjectPtr ProjectViewController::noteRow(const std::string& text) {
 bool ProjectViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row || !view_) return true;
-    app_.ProjectDataController->projectListPosition = list_->y;  // for the Prices screen and the pop-ups
+    projects_.projectListPosition = list_->y;  // for the Prices screen and the pop-ups
     if (quote_->onTap(view_->project.id, row->data)) return true;
     if (row->data.has("field")) {
         editField(row->data);
     } else if (row->data.has("groupId")) {
-        if (!app_.ProjectDataController->editGroup(row->data.get("groupId").toInteger())) return true;
-        app_.ProjectDataController->projectListPosition = list_->y;
-        app_.SeceneController->setTableViewPosition(std::nullopt);
-        app_.SeceneController->changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
+        if (!projects_.editGroup(row->data.get("groupId").toInteger())) return true;
+        projects_.projectListPosition = list_->y;
+        ctx_.navigation.setTableViewPosition(std::nullopt);
+        ctx_.navigation.changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
     } else if (const std::string action = row->data.text("action"); action == "plans") {
-        app_.ProjectDataController->projectListPosition = list_->y;
-        app_.SeceneController->changeScene({kSitePlanScene, kSitePlansLabel}, {});
+        projects_.projectListPosition = list_->y;
+        ctx_.navigation.changeScene({kSitePlanScene, kSitePlansLabel}, {});
     } else if (action == "export") {
         exportReport(false);
     } else if (action == "export-csv") {
@@ -329,45 +338,45 @@ bool ProjectViewController::onRowReleased(const TouchEvent& event) {
 }
 
 void ProjectViewController::askDuplicateName() {
-    App& app = app_;
-    ProjectDataController& projects = *app.ProjectDataController;
+    const ScreenContext& ctx = ctx_;
+    ProjectDataController& projects = projects_;
     const long long sourceId = view_->project.id;
     TextInputRequest request;
     request.title = "Name of the copy";
     request.text = projects.copyName(view_->project.name);
     request.check = [&projects](const std::string& name) { return projects.newNameProblem(name); };
-    request.onText = [&app, sourceId](std::optional<std::string> name) {
+    request.onText = [ctx = ctx_, &projects, sourceId](std::optional<std::string> name) {
         if (!name) return;
-        StoreOutcome copied = app.ProjectDataController->duplicateProject(sourceId, *name);
+        StoreOutcome copied = projects.duplicateProject(sourceId, *name);
         if (!copied.ok()) {
-            app.Toast->makeToast(Value(copied.problem), "mid");
+            ctx.toast.makeToast(Value(copied.problem), "mid");
             return;
         }
         // The copy is listed on the project list; this screen stays on the original.
-        app.Toast->makeToast(Value("Copied to " + trimmedName(*name)), "mid");
+        ctx.toast.makeToast(Value("Copied to " + trimmedName(*name)), "mid");
     };
-    app.SeceneController->popTextInput(std::move(request));
+    ctx.navigation.popTextInput(std::move(request));
 }
 
 // Deleting loses the project's groups: it asks first, and the project list comes back after.
 void ProjectViewController::confirmDelete() {
-    App& app = app_;
+    const ScreenContext& ctx = ctx_;
     const Project& project = view_->project;
     const long long projectId = project.id;
     const size_t groups = view_->groups.size();
     const std::string message = "Delete " + project.name + (groups == 0 ? std::string() :
                                 " and its " + std::to_string(groups) + (groups == 1 ? " group" : " groups")) +
                                 "? This cannot be undone.";
-    app.native.showAlert("System", message, {"NO", "YES"}, [&app, projectId](int button) {
+    ctx.native.showAlert("System", message, {"NO", "YES"}, [ctx = ctx_, &projects = projects_, projectId](int button) {
         if (button != 2) return;
-        StoreOutcome outcome = app.ProjectDataController->deleteProject(projectId);
+        StoreOutcome outcome = projects.deleteProject(projectId);
         if (!outcome.ok()) {
-            app.Toast->makeToast(Value(outcome.problem), "mid");
+            ctx.toast.makeToast(Value(outcome.problem), "mid");
             return;
         }
-        SeceneController& scenes = *app.SeceneController;
+        SeceneController& scenes = ctx.navigation;
         scenes.toUpperScene(scenes.takeBackParams().value_or(SceneParams{}));
-        app.Toast->makeToast(Value("Project deleted"), "mid");
+        ctx.toast.makeToast(Value("Project deleted"), "mid");
     });
 }
 
@@ -394,17 +403,17 @@ void ProjectViewController::pick(const std::string& label, int itemType, Choices
     int position = 1;
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].value.toInteger() == current) position = static_cast<int>(i) + 1;
-    app_.ProjectDataController->projectListPosition = list_->y;
+    projects_.projectListPosition = list_->y;
     SceneParams params{{"itemType", itemType}, {"itemPosition", position}};
     params.set("items", std::move(items));
-    app_.SeceneController->changeScene({"PickWheelViewController", label}, params);
+    ctx_.navigation.changeScene({"PickWheelViewController", label}, params);
 }
 
 void ProjectViewController::editText(const std::string& field, const std::string& label, const std::string& text) {
     TextInputRequest request;
     request.title = label;
     request.text = text;
-    ProjectDataController& projects = *app_.ProjectDataController;
+    ProjectDataController& projects = projects_;
     const long long projectId = view_->project.id;
     if (field == "name")
         request.check = [&projects, projectId](const std::string& name) { return projects.newNameProblem(name, projectId); };
@@ -416,12 +425,12 @@ void ProjectViewController::editText(const std::string& field, const std::string
         *textField(project, field) = *typed;
         screen->store(project);
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 void ProjectViewController::editNumber(const std::string& field, const std::string& label) {
     InputRequest request;
-    request.displayObject = app_.display.newGroup();  // the list is built again with the value
+    request.displayObject = ctx_.display.newGroup();  // the list is built again with the value
     request.bound = fieldEdit(field)->bound;
     request.title = label;
     request.inputType = fieldEdit(field)->kind == FieldKind::Whole ? "number" : "decimal";
@@ -429,7 +438,7 @@ void ProjectViewController::editNumber(const std::string& field, const std::stri
     request.setValueFunction = [weak, field](DisplayObject*, std::optional<double> value) {
         if (auto screen = weak.lock(); screen && value) screen->applyNumber(field, *value);
     };
-    app_.SeceneController->popInputScene(request);
+    ctx_.navigation.popInputScene(request);
 }
 
 void ProjectViewController::applyNumber(const std::string& field, double value) {
@@ -447,13 +456,13 @@ void ProjectViewController::applyNumber(const std::string& field, double value) 
 }
 
 void ProjectViewController::store(const Project& project) {
-    StoreOutcome outcome = app_.ProjectDataController->updateProject(project);
+    StoreOutcome outcome = projects_.updateProject(project);
     if (!outcome.ok()) {
-        app_.Toast->makeToast(Value(outcome.problem), "mid");
+        ctx_.toast.makeToast(Value(outcome.problem), "mid");
         return;
     }
     // A new name is the screen's title too.
-    if (project.name != view_->project.name) app_.SeceneController->retitleScene(trimmedName(project.name));
+    if (project.name != view_->project.name) ctx_.navigation.retitleScene(trimmedName(project.name));
     rebuild();
 }
 
@@ -473,22 +482,22 @@ std::string shownFolder(const std::filesystem::path& folder) {
 void ProjectViewController::exportReport([[maybe_unused]] bool asCsv) {
     if (!view_) return;
 #ifdef __EMSCRIPTEN__
-    app_.Toast->makeToast(Value("The report is written by the desktop app"), "mid");
+    ctx_.toast.makeToast(Value("The report is written by the desktop app"), "mid");
 #else
     std::string problem;
     const ReportFormat format = asCsv ? ReportFormat::Csv : ReportFormat::Pdf;
-    tellWritten("report", exportProjectReport(app_, view_->project.id, format, &problem), problem);
+    tellWritten("report", exportProjectReport(exports_, view_->project.id, format, &problem), problem);
 #endif
 }
 
 void ProjectViewController::exportQuote([[maybe_unused]] bool internal) {
     if (!view_) return;
 #ifdef __EMSCRIPTEN__
-    app_.Toast->makeToast(Value("The quote is written by the desktop app"), "mid");
+    ctx_.toast.makeToast(Value("The quote is written by the desktop app"), "mid");
 #else
     std::string problem;
     const QuoteAudience audience = internal ? QuoteAudience::Internal : QuoteAudience::Customer;
-    tellWritten(internal ? "internal sheet" : "quote", exportProjectQuote(app_, view_->project.id, audience, &problem),
+    tellWritten(internal ? "internal sheet" : "quote", exportProjectQuote(exports_, view_->project.id, audience, &problem),
                 problem);
 #endif
 }
@@ -498,16 +507,16 @@ void ProjectViewController::tellWritten([[maybe_unused]] const std::string& what
                                         [[maybe_unused]] const std::string& problem) {
 #ifndef __EMSCRIPTEN__
     if (!written) {
-        app_.console.print("the " + what + " could not be written: " + problem);
-        app_.native.showAlert("System", "The " + what + " could not be written: " + problem, {"OK"});
+        ctx_.console.print("the " + what + " could not be written: " + problem);
+        ctx_.native.showAlert("System", "The " + what + " could not be written: " + problem, {"OK"});
         return;
     }
-    app_.console.print("the " + what + " was written to " + written->string());
+    ctx_.console.print("the " + what + " was written to " + written->string());
     const std::filesystem::path folder = written->parent_path();
     // The toast may outlast this screen: its action holds only the App's services.
-    NativeServices& native = app_.native;
-    app_.Toast->makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
-                          ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
+    NativeServices& native = ctx_.native;
+    ctx_.toast.makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
+                         ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
 #endif
 }
 
@@ -516,17 +525,17 @@ void ProjectViewController::saveFile() {
 #ifndef __EMSCRIPTEN__
     std::string problem;
     std::optional<std::filesystem::path> written =
-        saveProjectFile(*app_.ProjectDataController, view_->project.id, reportFolder(), &problem);
+        saveProjectFile(projects_, view_->project.id, reportFolder(), &problem);
     if (!written) {
-        app_.console.print("the project file could not be written: " + problem);
-        app_.native.showAlert("System", "The project file could not be written: " + problem, {"OK"});
+        ctx_.console.print("the project file could not be written: " + problem);
+        ctx_.native.showAlert("System", "The project file could not be written: " + problem, {"OK"});
         return;
     }
-    app_.console.print("the project file was written to " + written->string());
+    ctx_.console.print("the project file was written to " + written->string());
     const std::filesystem::path folder = written->parent_path();
-    NativeServices& native = app_.native;
-    app_.Toast->makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
-                          ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
+    NativeServices& native = ctx_.native;
+    ctx_.toast.makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
+                         ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
 #endif
 }
 

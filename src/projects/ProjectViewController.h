@@ -15,13 +15,17 @@
 #include <vector>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
+#include "export/ExportSources.h"
 #include "projects/ProjectDataController.h"
 
 namespace quellon {
 
-class App;
+
+class ProjectDataController;
 class ListView;
+class QuoteDataController;
 class QuoteSection;
 
 class ProjectViewController : public Group {
@@ -37,8 +41,11 @@ public:
     static constexpr int kRaidItem = 901;
     static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
 
-    static std::shared_ptr<ProjectViewController> create(App& app, const SceneParams& params);
-    explicit ProjectViewController(App& app);
+    static std::shared_ptr<ProjectViewController> create(const ScreenContext& ctx, ProjectDataController& projects,
+                                                         QuoteDataController& quotes, const ExportSources& exports,
+                                                         const SceneParams& params);
+    ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects, QuoteDataController& quotes,
+                          const ExportSources& exports);
     ~ProjectViewController() override;
 
     const std::shared_ptr<ListView>& list() const { return list_; }
@@ -66,7 +73,10 @@ private:
     void tellWritten(const std::string& what, const std::optional<std::filesystem::path>& written,
                      const std::string& problem);
 
-    App& app_;
+    ScreenContext ctx_;
+    ProjectDataController& projects_;
+    QuoteDataController& quotes_;
+    ExportSources exports_;  // the report's Export
     std::optional<ProjectView> view_;
     std::vector<std::string> sectionOrder_;
     std::shared_ptr<Group> area_;

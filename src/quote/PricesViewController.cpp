@@ -5,7 +5,7 @@
 #ifndef __EMSCRIPTEN__
 #include "export/ProjectExport.h"  // the reports folder is the desktop's
 #endif
-#include "app/App.h"
+#include "shell/ScreenContext.h"
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
@@ -27,17 +27,17 @@ std::string priceText(const PriceItem& item) { return amountText(item.unitPrice,
 
 }  // namespace
 
-PricesViewController::PricesViewController(App& app) : Group(app.display), app_(app) {}
+PricesViewController::PricesViewController(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects) : Group(ctx.display), ctx_(ctx), quotes_(quotes), projects_(projects) {}
 
-std::shared_ptr<PricesViewController> PricesViewController::create(App& app, const SceneParams&) {
-    auto screen = std::make_shared<PricesViewController>(app);
+std::shared_ptr<PricesViewController> PricesViewController::create(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects, const SceneParams&) {
+    auto screen = std::make_shared<PricesViewController>(ctx, quotes, projects);
     screen->name = kScenePath;
     screen->build();
     return screen;
 }
 
 Rows PricesViewController::listRows() {
-    QuoteDataController& quotes = *app_.QuoteDataController;
+    QuoteDataController& quotes = quotes_;
     PriceStore& prices = quotes.prices();
     Rows rows;
     const size_t count = prices.isOpen() ? prices.itemCount() : 0;
@@ -50,7 +50,7 @@ Rows PricesViewController::listRows() {
 
     // The shown project's derived and free lines, then the free lines it has none of yet.
     std::vector<std::string> roles;
-    if (std::optional<Quote> quote = quotes.quoteOf(app_.ProjectDataController->shownProject()))
+    if (std::optional<Quote> quote = quotes.quoteOf(projects_.shownProject()))
         for (const QuoteLine& line : quote->lines)
             if (line.kind == QuoteLineKind::Derived || line.kind == QuoteLineKind::Free) roles.push_back(line.key);
     for (const char* role : kFixedRoles)
@@ -80,22 +80,22 @@ Rows PricesViewController::listRows() {
 }
 
 void PricesViewController::build() {
-    app_.QuoteDataController->ensureOpen();
-    app_.ProjectDataController->ensureOpen();
+    quotes_.ensureOpen();
+    projects_.ensureOpen();
     sectionOrder_ = {kListSection, kRolesSection, kItemsSection};
-    ListParams params = darkRowList(listRows(), app_.navigationBarHeight);
+    ListParams params = darkRowList(listRows(), ctx_.screen.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;
     params.categoryBackground = "image/common/blue.png";
     params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
     params.callback = [this](const Row& record) { return drawRow(record); };
     const float top = static_cast<float>(params.top);
-    list_ = app_.normalTableView->newList(std::move(params));
-    area_ = newListArea(app_.display, top);
+    list_ = ctx_.normalTableView.newList(std::move(params));
+    area_ = newListArea(ctx_.display, top);
     area_->insert(list_);
     insert(area_);
     std::weak_ptr<ListView> weak = list_;
-    app_.SeceneController->toSetUnloadFunction([weak] {
+    ctx_.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->clearRuntime();
     });
 }
@@ -109,12 +109,12 @@ void PricesViewController::rebuild() {
 }
 
 ObjectPtr PricesViewController::drawRow(const Row& record) {
-    if (record.has("action")) return forwardRow(app_, record.text("name"), kLabelSize);
-    if (record.has("detail")) return darkRowWithDetail(app_, record.text("name"), record.text("detail"));
-    auto row = darkRowWithText(app_, record.text("name"), kLabelSize);
-    auto value = app_.display.newText(record.text("value"), app_.APPFont, kValueSize);
+    if (record.has("action")) return forwardRow(ctx_, record.text("name"), kLabelSize);
+    if (record.has("detail")) return darkRowWithDetail(ctx_, record.text("name"), record.text("detail"));
+    auto row = darkRowWithText(ctx_, record.text("name"), kLabelSize);
+    auto value = ctx_.display.newText(record.text("value"), ctx_.screen.APPFont, kValueSize);
     value->setFillColor(kDarkRowValueColor);
-    placeAtRowEnd(app_, *value);
+    placeAtRowEnd(ctx_, *value);
     row->insert(value);
     return row;
 }
@@ -131,7 +131,7 @@ bool PricesViewController::onRowReleased(const TouchEvent& event) {
     return true;
 }
 
-void PricesViewController::tell(const std::string& message) { app_.Toast->makeToast(Value(message), "mid"); }
+void PricesViewController::tell(const std::string& message) { ctx_.toast.makeToast(Value(message), "mid"); }
 
 void PricesViewController::askImport() {
     TextInputRequest request;
@@ -140,21 +140,21 @@ void PricesViewController::askImport() {
     std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
     request.onText = [this, weak](std::optional<std::string> path) {
         if (!path || !weak.lock()) return;
-        app_.native.showAlert("Import prices",
+        ctx_.native.showAlert("Import prices",
                               "Replace the list with " + *path + ", or merge it into the list?",
                               {"Replace", "Merge", "Cancel"}, [this, weak, file = *path](int button) {
                                   if (button <= 2 && weak.lock()) importFrom(file, button == 2);
                               });
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 void PricesViewController::importFrom(const std::string& path, bool merge) {
     PriceOutcome outcome =
-        app_.QuoteDataController->importFile(path, merge ? PriceImportMode::Merge : PriceImportMode::Replace);
+        quotes_.importFile(path, merge ? PriceImportMode::Merge : PriceImportMode::Replace);
     if (!outcome.ok()) {
-        app_.console.print("the price list was not imported: " + outcome.problem);
-        app_.native.showAlert("Import prices", "Nothing was imported: " + outcome.problem, {"OK"});
+        ctx_.console.print("the price list was not imported: " + outcome.problem);
+        ctx_.native.showAlert("Import prices", "Nothing was imported: " + outcome.problem, {"OK"});
         return;
     }
     tell(merge ? "Merged: " + std::to_string(outcome.added) + " new, " + std::to_string(outcome.updated) + " updated"
@@ -168,12 +168,12 @@ void PricesViewController::exportList() {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::filesystem::path path = reportPath(folder, "prices", ReportFormat::Csv);
-    ReplaceOutcome written = replaceFile(path.string(), app_.QuoteDataController->exportCsv(), true);
+    ReplaceOutcome written = replaceFile(path.string(), quotes_.exportCsv(), true);
     if (!written.ok) {
-        app_.native.showAlert("Export prices", "The list could not be written: " + written.reason, {"OK"});
+        ctx_.native.showAlert("Export prices", "The list could not be written: " + written.reason, {"OK"});
         return;
     }
-    app_.console.print("the price list was written to " + path.string());
+    ctx_.console.print("the price list was written to " + path.string());
     tell("Saved as " + path.filename().string());
 #endif
 }
@@ -181,7 +181,7 @@ void PricesViewController::exportList() {
 void PricesViewController::addItem() {
     TextInputRequest request;
     request.title = "Code of the new item";
-    PriceStore& prices = app_.QuoteDataController->prices();
+    PriceStore& prices = quotes_.prices();
     request.check = [&prices](const std::string& code) -> std::string {
         if (code.empty()) return "An item needs a code";
         if (prices.item(code)) return "The list has an item \"" + code + "\"";
@@ -192,19 +192,19 @@ void PricesViewController::addItem() {
         auto screen = weak.lock();
         if (!code || !screen) return;
         // A new item takes the list's currency; its price is typed next.
-        std::vector<PriceItem> items = screen->app_.QuoteDataController->prices().items();
+        std::vector<PriceItem> items = screen->quotes_.prices().items();
         const std::string currency = items.empty() ? "EUR" : items.front().currency;
         screen->storeItem(PriceItem{*code, "", 0, currency});
         screen->editItemField(*code, "price");
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 void PricesViewController::chooseRoleItem(const std::string& role, const std::string& code) {
     TextInputRequest request;
     request.title = "Item for " + role;
     request.text = code == "none" ? "" : code;
-    PriceStore& prices = app_.QuoteDataController->prices();
+    PriceStore& prices = quotes_.prices();
     request.check = [&prices](const std::string& typed) -> std::string {
         if (typed.empty() || prices.item(typed)) return "";
         return "The list has no item \"" + typed + "\"";
@@ -213,18 +213,18 @@ void PricesViewController::chooseRoleItem(const std::string& role, const std::st
     request.onText = [weak, role](std::optional<std::string> typed) {
         auto screen = weak.lock();
         if (!typed || !screen) return;
-        PriceStore& store = screen->app_.QuoteDataController->prices();
+        PriceStore& store = screen->quotes_.prices();
         // The item's own spelling of its code.
         const std::string stored = typed->empty() ? "" : store.item(*typed)->code;
         if (PriceOutcome outcome = store.setRole(role, stored); !outcome.ok()) return screen->tell(outcome.problem);
         screen->rebuild();
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 void PricesViewController::editItem(const std::string& code) {
     std::weak_ptr<PricesViewController> weak = std::static_pointer_cast<PricesViewController>(shared_from_this());
-    app_.native.showAlert(code, "Change the item", {"Price", "Description", "Currency", "Remove", "Cancel"},
+    ctx_.native.showAlert(code, "Change the item", {"Price", "Description", "Currency", "Remove", "Cancel"},
                           [weak, code](int button) {
                               auto screen = weak.lock();
                               if (!screen) return;
@@ -232,7 +232,7 @@ void PricesViewController::editItem(const std::string& code) {
                               else if (button == 2) screen->editItemField(code, "description");
                               else if (button == 3) screen->editItemField(code, "currency");
                               else if (button == 4) {
-                                  PriceOutcome outcome = screen->app_.QuoteDataController->prices().removeItem(code);
+                                  PriceOutcome outcome = screen->quotes_.prices().removeItem(code);
                                   if (!outcome.ok()) return screen->tell(outcome.problem);
                                   screen->rebuild();
                               }
@@ -240,7 +240,7 @@ void PricesViewController::editItem(const std::string& code) {
 }
 
 void PricesViewController::editItemField(const std::string& code, const std::string& field) {
-    std::optional<PriceItem> item = app_.QuoteDataController->prices().item(code);
+    std::optional<PriceItem> item = quotes_.prices().item(code);
     if (!item) return;
     TextInputRequest request;
     request.title = code + (field == "price" ? ": unit price" : field == "currency" ? ": currency" : ": description");
@@ -263,11 +263,11 @@ void PricesViewController::editItemField(const std::string& code, const std::str
         else item.description = *typed;
         screen->storeItem(item);
     };
-    app_.SeceneController->popTextInput(std::move(request));
+    ctx_.navigation.popTextInput(std::move(request));
 }
 
 void PricesViewController::storeItem(const PriceItem& item) {
-    if (PriceOutcome outcome = app_.QuoteDataController->prices().setItem(item); !outcome.ok()) return tell(outcome.problem);
+    if (PriceOutcome outcome = quotes_.prices().setItem(item); !outcome.ok()) return tell(outcome.problem);
     rebuild();
 }
 

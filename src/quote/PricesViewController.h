@@ -8,11 +8,15 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
 
-class App;
+class ProjectDataController;
+class QuoteDataController;
+
+
 class ListView;
 struct PriceItem;
 
@@ -23,8 +27,8 @@ public:
     // The most items the list shows; the exported file holds every one.
     static constexpr size_t kShownItems = 500;
 
-    static std::shared_ptr<PricesViewController> create(App& app, const SceneParams& params);
-    explicit PricesViewController(App& app);
+    static std::shared_ptr<PricesViewController> create(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects, const SceneParams& params);
+    explicit PricesViewController(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects);
 
     const std::shared_ptr<ListView>& list() const { return list_; }
 
@@ -44,7 +48,9 @@ private:
     void storeItem(const PriceItem& item);
     void tell(const std::string& message);
 
-    App& app_;
+    ScreenContext ctx_;
+    QuoteDataController& quotes_;
+    ProjectDataController& projects_;
     std::vector<std::string> sectionOrder_;
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;

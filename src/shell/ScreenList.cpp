@@ -1,6 +1,7 @@
 #include "shell/ScreenList.h"
 
-#include "app/App.h"
+#include "shell/ScreenContext.h"
+#include "ui/ScreenMetrics.h"
 #include "shell/SeceneController.h"
 
 namespace quellon {
@@ -9,14 +10,14 @@ namespace {
 constexpr Color kDarkRowTextColor{255, 255, 255, 255};
 }  // namespace
 
-std::shared_ptr<ListView> showScreenList(App& app, Group& screen, ListParams params) {
+std::shared_ptr<ListView> showScreenList(const ScreenContext& ctx, Group& screen, ListParams params) {
     const float top = static_cast<float>(params.top);
-    auto list = app.normalTableView->newList(std::move(params));
-    auto area = newListArea(app.display, top);
+    auto list = ctx.normalTableView.newList(std::move(params));
+    auto area = newListArea(ctx.display, top);
     area->insert(list);
     screen.insert(area);
     std::weak_ptr<ListView> weak = list;
-    app.SeceneController->toSetUnloadFunction([weak] {
+    ctx.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->clearRuntime();
     });
     return list;
@@ -32,45 +33,45 @@ ListParams darkRowList(Rows data, double top) {
     return params;
 }
 
-float darkRowHeight(App& app) { return app.display.newImage(kDarkRowImage)->height(); }
+float darkRowHeight(const ScreenContext& ctx) { return ctx.display.newImage(kDarkRowImage)->height(); }
 
-std::shared_ptr<Group> darkRowWithText(App& app, const std::string& text, float size) {
-    auto row = app.display.newGroup();
-    auto label = app.display.newText(text, app.APPFont, size);
+std::shared_ptr<Group> darkRowWithText(const ScreenContext& ctx, const std::string& text, float size) {
+    auto row = ctx.display.newGroup();
+    auto label = ctx.display.newText(text, ctx.screen.APPFont, size);
     label->setReferencePoint(ReferencePoint::CenterLeft);
     label->setFillColor(kDarkRowTextColor);
     label->x = kDarkRowInset;
-    label->y = darkRowHeight(app) / 2;
+    label->y = darkRowHeight(ctx) / 2;
     row->insert(label);
     return row;
 }
 
-void placeAtRowEnd(App& app, DisplayObject& part) {
+void placeAtRowEnd(const ScreenContext& ctx, DisplayObject& part) {
     part.setReferencePoint(ReferencePoint::CenterRight);
-    part.x = static_cast<float>(app._W) - kDarkRowInset;
-    part.y = darkRowHeight(app) / 2;
+    part.x = static_cast<float>(ctx.screen._W) - kDarkRowInset;
+    part.y = darkRowHeight(ctx) / 2;
 }
 
-std::shared_ptr<Group> forwardRow(App& app, const std::string& text, float size) {
-    auto row = darkRowWithText(app, text, size);
-    auto arrow = app.display.newImage(kForwardArrowImage);
-    placeAtRowEnd(app, *arrow);
+std::shared_ptr<Group> forwardRow(const ScreenContext& ctx, const std::string& text, float size) {
+    auto row = darkRowWithText(ctx, text, size);
+    auto arrow = ctx.display.newImage(kForwardArrowImage);
+    placeAtRowEnd(ctx, *arrow);
     row->insert(arrow);
     return row;
 }
 
-std::shared_ptr<Group> darkRowWithDetail(App& app, const std::string& text, const std::string& detail, Color textColor) {
+std::shared_ptr<Group> darkRowWithDetail(const ScreenContext& ctx, const std::string& text, const std::string& detail, Color textColor) {
     constexpr float kTextSize = 22;
     constexpr float kDetailSize = 17;
-    const float height = darkRowHeight(app);
-    auto row = app.display.newGroup();
-    auto name = app.display.newText(text, app.APPFont, kTextSize);
+    const float height = darkRowHeight(ctx);
+    auto row = ctx.display.newGroup();
+    auto name = ctx.display.newText(text, ctx.screen.APPFont, kTextSize);
     name->setReferencePoint(ReferencePoint::CenterLeft);
     name->setFillColor(textColor);
     name->x = kDarkRowInset;
     name->y = height * 0.33f;
     row->insert(name);
-    auto below = app.display.newText(detail, app.APPFont, kDetailSize);
+    auto below = ctx.display.newText(detail, ctx.screen.APPFont, kDetailSize);
     below->setReferencePoint(ReferencePoint::CenterLeft);
     below->setFillColor(kDarkRowValueColor);
     below->x = kDarkRowInset;

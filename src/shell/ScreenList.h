@@ -14,11 +14,11 @@
 
 namespace quellon {
 
-class App;
+struct ScreenContext;
 
 // Builds the list of `params`, adds it to `screen` and registers its clean-up as the unload
 // handler.
-std::shared_ptr<ListView> showScreenList(App& app, Group& screen, ListParams params);
+std::shared_ptr<ListView> showScreenList(const ScreenContext& ctx, Group& screen, ListParams params);
 
 inline constexpr const char* kDarkRowImage = "image/common/black.png";
 inline constexpr const char* kDarkRowPressedImage = "image/common/black_press.png";
@@ -27,16 +27,16 @@ inline constexpr float kDarkRowInset = 20;  // the text and the right-hand part 
 
 // A list of dark rows from `top` to the bottom of the screen.
 ListParams darkRowList(Rows data, double top);
-float darkRowHeight(App& app);
+float darkRowHeight(const ScreenContext& ctx);
 // A dark row's content: `text` in the app's font at the left, centred on the row.
-std::shared_ptr<Group> darkRowWithText(App& app, const std::string& text, float size);
+std::shared_ptr<Group> darkRowWithText(const ScreenContext& ctx, const std::string& text, float size);
 // Puts `part` at the right end of a dark row, centred on it.
-void placeAtRowEnd(App& app, DisplayObject& part);
+void placeAtRowEnd(const ScreenContext& ctx, DisplayObject& part);
 // A dark row with its text and the forward arrow.
-std::shared_ptr<Group> forwardRow(App& app, const std::string& text, float size);
+std::shared_ptr<Group> forwardRow(const ScreenContext& ctx, const std::string& text, float size);
 // A dark row of two lines: `text` above in white (or `textColor`), `detail` below, smaller, in
 // the value colour.
-std::shared_ptr<Group> darkRowWithDetail(App& app, const std::string& text, const std::string& detail,
+std::shared_ptr<Group> darkRowWithDetail(const ScreenContext& ctx, const std::string& text, const std::string& detail,
                                          Color textColor = {255, 255, 255, 255});
 inline constexpr Color kDarkRowValueColor{190, 206, 228, 255};
 

@@ -1,14 +1,17 @@
 #include "shell/SeceneController.h"
 
-#include "calculators/CalculatorDataController.h"
-#include "db/DataBaseController.h"
 #include "platform/Button.h"
 #include "platform/TextField.h"
-#include "app/App.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/NativeServices.h"
+#include "platform/SceneManager.h"
+#include "platform/Transition.h"
 #include "records/AppConstant.h"
 #include "shell/LoadingBar.h"
 #include "shell/SlideMenuViewController.h"
 #include "ui/PickWheelViewController.h"
+#include "ui/ScreenMetrics.h"
 #include "ui/TextFieldViewController.h"
 #include "ui/Toast.h"
 
@@ -66,42 +69,57 @@ constexpr float kLoadingBarShare = 0.78f;  // the bar's centre, as a share of th
 
 }  // namespace
 
-SeceneController::SeceneController(App& app) : app_(app) {
-    navigationGroup_ = app_.display.newGroup();
+SeceneController::SeceneController(Display& display, Clock& clock, Transition& transition, Console& console,
+                                   NativeServices& native, SceneManager& sceneManager, ScreenMetrics& screen,
+                                   Toast& toast, TextFieldViewController& inputScene, NormalTableView& menuList,
+                                   TextCommon& textCommon, CalculateFunction calculate)
+    : display_(display),
+      clock_(clock),
+      transition_(transition),
+      console_(console),
+      native_(native),
+      sceneManager_(sceneManager),
+      screen_(screen),
+      toast_(toast),
+      inputScene_(inputScene),
+      menuList_(menuList),
+      textCommon_(textCommon),
+      calculate_(std::move(calculate)) {
+    navigationGroup_ = display_.newGroup();
     navigationGroup_->name = "navigationBar";
     buildNavigationBar();
     buildLoadingBar();
 }
 
 SeceneController::~SeceneController() {
-    for (int timer : timers_) app_.clock().cancelTimer(timer);
-    for (int tween : tweens_) app_.transition.cancel(tween);
+    for (int timer : timers_) clock_.cancelTimer(timer);
+    for (int tween : tweens_) transition_.cancel(tween);
 }
 
 // --- Building -------------------------------------------------------------------------------
 
 std::shared_ptr<Button> SeceneController::makeBarButton(const std::string& id, const char* image, const char* pressed) {
-    auto button = Button::create(app_.display, {.id = id,
-                                                .defaultFile = image,
-                                                .overFile = pressed,
-                                                .onRelease = [this, id](const TouchEvent&) { return onBarButton(id); }});
+    auto button = Button::create(display_, {.id = id,
+                                            .defaultFile = image,
+                                            .overFile = pressed,
+                                            .onRelease = [this, id](const TouchEvent&) { return onBarButton(id); }});
     buttons_.push_back(button);
     return button;
 }
 
 void SeceneController::buildNavigationBar() {
-    Display& display = app_.display;
+    Display& display = display_;
     titleBar_ = display.newImage("image/common/title.png");
     titleBar_->setReferencePoint(ReferencePoint::TopLeft);
     titleBar_->y = kBarTop;
     titleBar_->swallowTouches = true;
     navigationGroup_->insert(titleBar_);
-    app_.navigationBarHeight = static_cast<int>(titleBar_->height()) + 20;
+    screen_.navigationBarHeight = static_cast<int>(titleBar_->height()) + 20;
     titleY_ = kBarTop + titleBar_->height() / 2;
 
-    title_ = display.newText("", app_.APPFont, kTitleSize);
+    title_ = display.newText("", screen_.APPFont, kTitleSize);
     setTitleText(*title_, current_.sceneTitle);
-    title_->x = app_._W / 2.0f;
+    title_->x = screen_._W / 2.0f;
     title_->y = titleY_;
     navigationGroup_->insert(title_);
 
@@ -115,7 +133,7 @@ void SeceneController::buildNavigationBar() {
     buildSlideMenu();
     for (const BarButton& entry : kRightButtons) {
         auto button = makeBarButton(entry.id, entry.image, entry.pressed);
-        rightX_ = app_._W - kButtonInset - button->width() / 2;
+        rightX_ = screen_._W - kButtonInset - button->width() / 2;
         button->x = rightX_;
         button->y = titleY_;
         button->isVisible = false;
@@ -131,11 +149,12 @@ void SeceneController::buildNavigationBar() {
 }
 
 void SeceneController::buildSlideMenu() {
-    slideMenu_ = SlideMenuViewController::create(app_, [this] { toSlideMenu(); });
+    slideMenu_ = SlideMenuViewController::create(display_, screen_, menuList_, textCommon_, *this,
+                                                 [this] { toSlideMenu(); });
     slideMenu_->x = -slideMenu_->menuWidth();
     navigationGroup_->insert(slideMenu_);
 
-    touchCatcher_ = app_.display.newRect(app_._W - slideMenu_->menuWidth(), app_._H);
+    touchCatcher_ = display_.newRect(screen_._W - slideMenu_->menuWidth(), screen_._H);
     touchCatcher_->setReferencePoint(ReferencePoint::TopLeft);
     touchCatcher_->setFillColor({0, 0, 0, 0});
     touchCatcher_->isHitTestable = true;
@@ -144,9 +163,9 @@ void SeceneController::buildSlideMenu() {
         // The menu closes when the finger lifts: the catcher is still in place then, so the tap
         // that follows stops on it too.
         if (event.phase == "began") {
-            app_.display.setFocus(event.target, event.id);
+            display_.setFocus(event.target, event.id);
         } else if (event.phase == "ended" || event.phase == "cancelled") {
-            app_.display.setFocus(nullptr, event.id);
+            display_.setFocus(nullptr, event.id);
             if (menuOpen_) toSlideMenu();
         }
         return true;
@@ -156,21 +175,21 @@ void SeceneController::buildSlideMenu() {
 }
 
 void SeceneController::buildLoadingBar() {
-    loadingBar_ = Sprite::create(app_.display, loadingBar::getSheet(),
+    loadingBar_ = Sprite::create(display_, loadingBar::getSheet(),
                                  {{.name = loadingBar::kSequence,
                                    .start = 1,
                                    .count = loadingBar::kFrameCount,
                                    .time = loadingBar::kSequenceMs,
                                    .loopCount = 1}});
     loadingBar_->name = "loadingBar";
-    loadingBar_->x = app_._W / 2.0f;
-    loadingBar_->y = app_._H * kLoadingBarShare;
+    loadingBar_->x = screen_._W / 2.0f;
+    loadingBar_->y = screen_._H * kLoadingBarShare;
     loadingBar_->isVisible = false;
     loadingBar_->setListener([this](const SpriteEvent& event) { onSpriteEvent(event); });
 }
 
 void SeceneController::releaseDisplay() {
-    for (int tween : tweens_) app_.transition.cancel(tween);
+    for (int tween : tweens_) transition_.cancel(tween);
     tweens_.clear();
     if (loadingBar_) {
         loadingBar_->pause();
@@ -256,14 +275,14 @@ void SeceneController::lockNavigation() { navigationLock_ = true; }
 // --- Changes ----------------------------------------------------------------------------------
 
 void SeceneController::changeScene(const SceneDescriptor& descriptor, const SceneParams& params) {
-    app_.console.print("change scene!");
+    console_.print("change scene!");
     if (changeLock_) return;
     changeLock_ = true;
-    app_.Toast->clearToast();
+    toast_.clearToast();
     runUnload();
     lockNavigation();
-    app_.native.setActivityIndicator(true);
-    timers_.push_back(app_.clock().performWithDelay(kChangeDelayMs, [this, descriptor, params] {
+    native_.setActivityIndicator(true);
+    timers_.push_back(clock_.performWithDelay(kChangeDelayMs, [this, descriptor, params] {
         setNavigationButtonWhenLoadScene(descriptor.scenePath);
         stack_.push_back(current_);
         current_ = descriptor;
@@ -273,13 +292,13 @@ void SeceneController::changeScene(const SceneDescriptor& descriptor, const Scen
 }
 
 void SeceneController::changeSceneFromMenu(const SceneDescriptor& descriptor) {
-    app_.console.print("change scene from menu!");
+    console_.print("change scene from menu!");
     if (changeLock_) return;
     if (descriptor.scenePath != current_.scenePath) {
         changeLock_ = true;
         if (title_) setTitleText(*title_, descriptor.sceneTitle);
         runUnload();
-        app_.Toast->clearToast();
+        toast_.clearToast();
         lockNavigation();
         tableViewPosition_.reset();
         current_ = descriptor;
@@ -310,9 +329,9 @@ void SeceneController::toUpperScene(const SceneParams& params) {
 void SeceneController::performChange(const std::string& scenePath, const SceneParams& params,
                                      const std::string& transition) {
     setNavigationButtonWhenLoadScene(scenePath);
-    app_.sceneManager.gotoScene(scenePath, params, transition);
-    app_.native.setActivityIndicator(false);
-    timers_.push_back(app_.clock().performWithDelay(kUnlockMs, [this] {
+    sceneManager_.gotoScene(scenePath, params, transition);
+    native_.setActivityIndicator(false);
+    timers_.push_back(clock_.performWithDelay(kUnlockMs, [this] {
         changeLock_ = false;
         navigationLock_ = false;
     }));
@@ -336,12 +355,12 @@ void SeceneController::showLogoViewController(const LogoViewParameters& paramete
         menu->alpha = 1;
         menu->x = leftX_;
         setNavigationButtonWhenLoadScene(current_.scenePath);
-        app_.console.print("the update returns to " + current_.scenePath);
+        console_.print("the update returns to " + current_.scenePath);
     }
     shown.nextScene = getCurrentScene();
     SceneParams params{{"loadingMode", shown.loadingMode}, {"nextScene", shown.nextScene}};
     params.set("onComplete", shown.onComplete);
-    app_.sceneManager.gotoScene("LogoViewController", params, "");
+    sceneManager_.gotoScene("LogoViewController", params, "");
 }
 
 // --- Bar animations ---------------------------------------------------------------------------
@@ -351,17 +370,17 @@ void SeceneController::animateBarDeeper(const std::string& title) {
     Button* back = button("back");
     if (menu && menu->isShown()) {
         auto menuPtr = std::static_pointer_cast<Button>(menu->shared_from_this());
-        app_.transition.to(menuPtr, {.time = kBarMoveMs, .x = -menu->width(), .alpha = 0, .easing = Easing::OutQuad,
-                                     .onComplete = [this] {
-                                         if (Button* m = button("menu")) m->isVisible = false;
-                                     }});
+        transition_.to(menuPtr, {.time = kBarMoveMs, .x = -menu->width(), .alpha = 0, .easing = Easing::OutQuad,
+                                 .onComplete = [this] {
+                                     if (Button* m = button("menu")) m->isVisible = false;
+                                 }});
         back->isVisible = true;
         back->alpha = 0;
-        back->x = app_._W * kBackStartShare;
-        app_.transition.to(std::static_pointer_cast<Button>(back->shared_from_this()),
-                           {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
+        back->x = screen_._W * kBackStartShare;
+        transition_.to(std::static_pointer_cast<Button>(back->shared_from_this()),
+                       {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
     }
-    slideTitle(title, static_cast<float>(app_._W), 0, 0);
+    slideTitle(title, static_cast<float>(screen_._W), 0, 0);
     if (Button* compare = button("compare")) compare->isVisible = false;
 }
 
@@ -369,16 +388,16 @@ void SeceneController::animateBarUpper(const std::string& title) {
     if (stack_.empty()) {
         Button* back = button("back");
         Button* menu = button("menu");
-        app_.transition.to(std::static_pointer_cast<Button>(back->shared_from_this()),
-                           {.time = kBarMoveMs, .x = app_._W * kBackStartShare, .alpha = 0, .easing = Easing::OutQuad,
-                            .onComplete = [this] {
-                                if (Button* b = button("back")) b->isVisible = false;
-                            }});
+        transition_.to(std::static_pointer_cast<Button>(back->shared_from_this()),
+                       {.time = kBarMoveMs, .x = screen_._W * kBackStartShare, .alpha = 0, .easing = Easing::OutQuad,
+                        .onComplete = [this] {
+                            if (Button* b = button("back")) b->isVisible = false;
+                        }});
         menu->isVisible = true;
         menu->alpha = 0;
         menu->x = -menu->width();
-        app_.transition.to(std::static_pointer_cast<Button>(menu->shared_from_this()),
-                           {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
+        transition_.to(std::static_pointer_cast<Button>(menu->shared_from_this()),
+                       {.time = kBarMoveMs, .x = leftX_, .alpha = 1, .easing = Easing::OutQuad});
         if (current_.scenePath == "SelectorViewController") {
             if (Button* compare = button("compare")) {
                 compare->isVisible = true;
@@ -386,7 +405,7 @@ void SeceneController::animateBarUpper(const std::string& title) {
             }
         }
     }
-    slideTitle(title, 0, static_cast<float>(app_._W), kUpperTitleOpacity);
+    slideTitle(title, 0, static_cast<float>(screen_._W), kUpperTitleOpacity);
 }
 
 // A title as long as a product's name would run under the buttons at either end of the bar: it
@@ -394,11 +413,11 @@ void SeceneController::animateBarUpper(const std::string& title) {
 void SeceneController::setTitleText(Text& text, const std::string& title) {
     float size = kTitleSize;
     text.xScale = 1;
-    text.setFont(app_.APPFont, size);
+    text.setFont(screen_.APPFont, size);
     text.setText(title);
     while (text.width() > kTitleMaxWidth && size > kTitleMinSize) {
         size -= 2;
-        text.setFont(app_.APPFont, size);
+        text.setFont(screen_.APPFont, size);
     }
     if (text.width() > kTitleMaxWidth) text.xScale = kTitleMaxWidth / text.width();
 }
@@ -407,13 +426,13 @@ void SeceneController::setTitleText(Text& text, const std::string& title) {
 // fading to `copyAlpha`; at the end the title itself takes the new text.
 void SeceneController::slideTitle(const std::string& title, float newFromX, float copyToX, float copyAlpha) {
     if (!title_) return;
-    Display& display = app_.display;
-    auto incoming = display.newText("", app_.APPFont, kTitleSize);
+    Display& display = display_;
+    auto incoming = display.newText("", screen_.APPFont, kTitleSize);
     setTitleText(*incoming, title);
     incoming->x = newFromX;
     incoming->y = titleY_;
     incoming->alpha = 0;
-    auto copy = display.newText("", app_.APPFont, kTitleSize);
+    auto copy = display.newText("", screen_.APPFont, kTitleSize);
     setTitleText(*copy, title_->text());
     copy->x = title_->x;
     copy->y = titleY_;
@@ -422,19 +441,19 @@ void SeceneController::slideTitle(const std::string& title, float newFromX, floa
     navigationGroup_->insert(static_cast<size_t>(depth), incoming);
     title_->alpha = 0;
     std::weak_ptr<Text> copyWeak = copy;
-    app_.transition.to(copy, {.time = kBarMoveMs, .x = copyToX, .alpha = copyAlpha, .easing = Easing::OutQuad,
-                              .onComplete = [copyWeak] {
-                                  if (auto c = copyWeak.lock()) c->removeSelf();
-                              }});
+    transition_.to(copy, {.time = kBarMoveMs, .x = copyToX, .alpha = copyAlpha, .easing = Easing::OutQuad,
+                          .onComplete = [copyWeak] {
+                              if (auto c = copyWeak.lock()) c->removeSelf();
+                          }});
     std::weak_ptr<Text> incomingWeak = incoming;
-    app_.transition.to(incoming, {.time = kBarMoveMs, .x = title_->x, .alpha = 1, .easing = Easing::OutQuad,
-                                  .onComplete = [this, incomingWeak] {
-                                      auto arrived = incomingWeak.lock();
-                                      if (!arrived || !title_) return;
-                                      setTitleText(*title_, arrived->text());
-                                      title_->alpha = 1;
-                                      arrived->removeSelf();
-                                  }});
+    transition_.to(incoming, {.time = kBarMoveMs, .x = title_->x, .alpha = 1, .easing = Easing::OutQuad,
+                              .onComplete = [this, incomingWeak] {
+                                  auto arrived = incomingWeak.lock();
+                                  if (!arrived || !title_) return;
+                                  setTitleText(*title_, arrived->text());
+                                  title_->alpha = 1;
+                                  arrived->removeSelf();
+                              }});
 }
 
 // --- Buttons ----------------------------------------------------------------------------------
@@ -442,25 +461,25 @@ void SeceneController::slideTitle(const std::string& title, float newFromX, floa
 bool SeceneController::onBarButton(const std::string& id) {
     if (navigationLock_) return true;
     if (id == "menu") {
-        app_.console.print("slide in menu");
+        console_.print("slide in menu");
         toSlideMenu();
     } else if (id == "back") {
-        app_.console.print("to upper scene");
+        console_.print("to upper scene");
         pressBack();
     } else if (id == "ok") {
-        app_.console.print("press setting OK");
+        console_.print("press setting OK");
         pressOK();
     } else if (id == "compare") {
-        app_.console.print("go to compare scene");
+        console_.print("go to compare scene");
         compareFlow();
     } else if (id == "save") {
-        app_.console.print("save calculator data");
+        console_.print("save calculator data");
         if (save_) save_();
     } else if (id == "submit") {
-        app_.console.print("submit to calculate data");
+        console_.print("submit to calculate data");
         resultFlow();
     } else if (id == "clear") {
-        app_.console.print("clear Filter");
+        console_.print("clear Filter");
         if (filterClear_) filterClear_();
     }
     return true;
@@ -468,8 +487,8 @@ bool SeceneController::onBarButton(const std::string& id) {
 
 // On the picker, Up and Down turn the wheel a row and Return presses the bar's OK.
 bool SeceneController::screenKey(const std::string& keyName) {
-    auto* picker = dynamic_cast<PickWheelViewController*>(app_.sceneManager.currentGroup());
-    if (!picker || app_.sceneManager.transitioning()) return false;
+    auto* picker = dynamic_cast<PickWheelViewController*>(sceneManager_.currentGroup());
+    if (!picker || sceneManager_.transitioning()) return false;
     if (keyName == "arrowUp") picker->wheel().turn(1);
     else if (keyName == "arrowDown") picker->wheel().turn(-1);
     else if (keyName == "enter" && okValue_) onBarButton("ok");
@@ -496,8 +515,8 @@ void SeceneController::compareFlow() {
         changeScene({"ProductCompareViewController", "Compare"}, params);
         return;
     }
-    app_.Toast->makeToast(Value(outcome.code == 2 ? "Please select two same type of products"
-                                                  : "Please select two products at least"),
+    toast_.makeToast(Value(outcome.code == 2 ? "Please select two same type of products"
+                                             : "Please select two products at least"),
                           "mid");
 }
 
@@ -506,13 +525,10 @@ void SeceneController::resultFlow() {
         if (current_.scenePath != entry.scenePath) continue;
         // A calculation over a catalogue read that failed is no result: the calculator stays on
         // screen with its settings, and the user is told as a busy read is told elsewhere.
-        if (int rc = app_.CalculatorDataController->calculateUserData(entry.kind); rc != Database::kOk) {
-            app_.DBController->tellCatalogueReadProblem(rc);
-            return;
-        }
-        auto result = app_.CalculatorDataController->getCalculatedResult(entry.kind);
+        auto result = calculate_(entry.kind);
+        if (!result) return;
         SceneParams params{{"submitType", entry.kind}};
-        params.set("submitData", result);
+        params.set("submitData", *result);
         changeScene({"SubmitViewController", "Result"}, params);
         return;
     }
@@ -522,18 +538,18 @@ void SeceneController::resultFlow() {
 
 void SeceneController::placeCatcher(bool overContent) {
     if (!touchCatcher_ || !slideMenu_) return;
-    touchCatcher_->x = overContent ? slideMenu_->menuWidth() : static_cast<float>(app_._W) * 2;
+    touchCatcher_->x = overContent ? slideMenu_->menuWidth() : static_cast<float>(screen_._W) * 2;
     touchCatcher_->y = 0;
 }
 
 void SeceneController::toSlideMenu() {
     if (!slideMenu_) return;
-    for (int tween : tweens_) app_.transition.cancel(tween);
+    for (int tween : tweens_) transition_.cancel(tween);
     tweens_.clear();
     menuOpen_ = !menuOpen_;
     placeCatcher(menuOpen_);
     const float target = menuOpen_ ? 0 : -slideMenu_->menuWidth();
-    tweens_.push_back(app_.transition.to(slideMenu_, {.time = kMenuSlideMs, .x = target, .easing = Easing::OutQuad}));
+    tweens_.push_back(transition_.to(slideMenu_, {.time = kMenuSlideMs, .x = target, .easing = Easing::OutQuad}));
 }
 
 // --- Number pop-up ------------------------------------------------------------------------------
@@ -574,11 +590,11 @@ void SeceneController::popTextInput(TextInputRequest request) {
 }
 
 void SeceneController::showPopUp(InputSceneParams params) {
-    auto popUp = app_.inputScene->create(*this, std::move(params));
+    auto popUp = inputScene_.create(*this, std::move(params));
     // Above the screens and the navigation bar, below the toast: a refusal's message shows over
     // the pop-up's dimmed backdrop.
-    Group& root = app_.display.root();
-    const int toast = root.indexOf(app_.Toast.get());
+    Group& root = display_.root();
+    const int toast = root.indexOf(&toast_);
     root.insert(toast >= 0 ? static_cast<size_t>(toast) : root.numChildren(), popUp);
     popUp->field->beginEditing();  // typing works at once
 }

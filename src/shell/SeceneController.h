@@ -6,9 +6,9 @@
 // the start screen's loading bar. The drawing of screens and the slides between them are the
 // scene manager's; this decides when and with what.
 //
-//     app.SeceneController->changeScene({"LensViewController", "Lens"});
-//     app.SeceneController->toSetUnloadFunction([this] { list->clearRuntime(); });
-//     app.SeceneController->setBackParamsFunction([] { return SceneParams{{"historyType", 34}}; });
+//     ctx.navigation.changeScene({"LensViewController", "Lens"});
+//     ctx.navigation.toSetUnloadFunction([this] { list->clearRuntime(); });
+//     ctx.navigation.setBackParamsFunction([] { return SceneParams{{"historyType", 34}}; });
 //
 // A change runs: request (both locks on) -> 100 ms (changeScene only) -> the scene manager's
 // transition -> 300 ms after the hand-over -> locks off. While the navigation lock is on, the
@@ -25,6 +25,7 @@
 #include "platform/Display.h"
 #include "platform/SceneParams.h"
 #include "platform/Sprite.h"
+#include "records/CalculatorRecords.h"
 #include "shell/SceneNavigation.h"
 #include "ui/SceneControls.h"
 #include "ui/TextFieldViewController.h"
@@ -32,9 +33,17 @@
 
 namespace quellon {
 
-class App;
 class Button;
+class Clock;
+class Console;
+class NativeServices;
+class NormalTableView;
+class SceneManager;
 class SlideMenuViewController;
+class TextCommon;
+class Toast;
+class Transition;
+struct ScreenMetrics;
 
 // A screen as the stack knows it: the screen module's name and the bar's title.
 struct SceneDescriptor {
@@ -84,7 +93,16 @@ public:
     static constexpr int64_t kMenuSlideMs = 200;
     static constexpr float kUpperTitleOpacity = 0.4f;
 
-    explicit SeceneController(App& app);
+    // What Submit shows for a calculator kind: the calculation's result, or nothing when the
+    // calculation failed (and the user was told why): the calculator then stays on screen.
+    using CalculateFunction = std::function<std::optional<std::shared_ptr<const CalculatedResult>>(int kind)>;
+
+    // The scene manager shows the screens; the screen's measures get the bar's height once the
+    // bar is built; the menu list and the text layout make the slide menu.
+    SeceneController(Display& display, Clock& clock, Transition& transition, Console& console, NativeServices& native,
+                     SceneManager& sceneManager, ScreenMetrics& screen, Toast& toast,
+                     TextFieldViewController& inputScene, NormalTableView& menuList, TextCommon& textCommon,
+                     CalculateFunction calculate);
     ~SeceneController() override;
     SeceneController(const SeceneController&) = delete;
     SeceneController& operator=(const SeceneController&) = delete;
@@ -184,7 +202,18 @@ private:
     void placeCatcher(bool overContent);
     void onSpriteEvent(const SpriteEvent& event);
 
-    App& app_;
+    Display& display_;
+    Clock& clock_;
+    Transition& transition_;
+    Console& console_;
+    NativeServices& native_;
+    SceneManager& sceneManager_;
+    ScreenMetrics& screen_;
+    Toast& toast_;
+    TextFieldViewController& inputScene_;
+    NormalTableView& menuList_;
+    TextCommon& textCommon_;
+    CalculateFunction calculate_;
     SceneDescriptor current_{"SelectorViewController", "Selector"};
     std::vector<SceneDescriptor> stack_;
     bool changeLock_ = false;

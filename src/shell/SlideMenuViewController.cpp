@@ -1,7 +1,7 @@
 #include "shell/SlideMenuViewController.h"
 
 #include "platform/Button.h"
-#include "app/App.h"
+#include "ui/ScreenMetrics.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
 #include "ui/TextCommon.h"
@@ -29,11 +29,24 @@ const std::vector<SlideMenuEntry>& SlideMenuViewController::entries() {
     return kEntries;
 }
 
-SlideMenuViewController::SlideMenuViewController(App& app, std::function<void()> listener)
-    : Group(app.display), app_(app), listener_(std::move(listener)) {}
+SlideMenuViewController::SlideMenuViewController(Display& display, const ScreenMetrics& screen,
+                                                 NormalTableView& menuList, TextCommon& textCommon,
+                                                 SeceneController& navigation, std::function<void()> listener)
+    : Group(display),
+      display_(display),
+      screen_(screen),
+      menuList_(menuList),
+      textCommon_(textCommon),
+      navigation_(navigation),
+      listener_(std::move(listener)) {}
 
-std::shared_ptr<SlideMenuViewController> SlideMenuViewController::create(App& app, std::function<void()> listener) {
-    auto menu = std::make_shared<SlideMenuViewController>(app, std::move(listener));
+std::shared_ptr<SlideMenuViewController> SlideMenuViewController::create(Display& display, const ScreenMetrics& screen,
+                                                                        NormalTableView& menuList,
+                                                                        TextCommon& textCommon,
+                                                                        SeceneController& navigation,
+                                                                        std::function<void()> listener) {
+    auto menu = std::make_shared<SlideMenuViewController>(display, screen, menuList, textCommon, navigation,
+                                                          std::move(listener));
     menu->name = "SlideMenuViewController";
     menu->build();
     return menu;
@@ -42,7 +55,7 @@ std::shared_ptr<SlideMenuViewController> SlideMenuViewController::create(App& ap
 float SlideMenuViewController::menuWidth() const { return background_ ? background_->width() : 0; }
 
 void SlideMenuViewController::build() {
-    Display& display = app_.display;
+    Display& display = display_;
     background_ = display.newImage(kBackground);
     background_->setReferencePoint(ReferencePoint::TopLeft);
     background_->swallowTouches = true;  // nothing beneath the menu reacts
@@ -57,11 +70,11 @@ void SlideMenuViewController::build() {
     params.data = std::move(data);
     params.defaultImage = kRowImage;
     params.overImage = kRowPressedImage;
-    params.top = app_.navigationBarHeight - 20;
+    params.top = screen_.navigationBarHeight - 20;
     params.bottom = 0;
     params.onRelease = [this](const TouchEvent& event) { return onEntryReleased(event); };
     params.callback = [this](const Row& record) { return buildRow(record.text("name")); };
-    list_ = app_.normalTableViewForMenu->newList(std::move(params));
+    list_ = menuList_.newList(std::move(params));
     insert(list_);
 
     insert(header_);
@@ -79,15 +92,15 @@ void SlideMenuViewController::build() {
 
 std::shared_ptr<DisplayObject> SlideMenuViewController::buildRow(const std::string& name) {
     const float rowWidth = header_->width();
-    auto image = app_.display.newImage(kRowImage);
+    auto image = display_.newImage(kRowImage);
     WDividerParams text;
     text.Str = name;
     text.Width = kRowTextWidthShare * rowWidth;
     text.Size = kRowTextSize;
-    text.Font = app_.APPFont;
+    text.Font = screen_.APPFont;
     text.EngMode = true;
     text.Align = "center";
-    auto block = app_.textCommon->wDivider(text);
+    auto block = textCommon_.wDivider(text);
     block->x = rowWidth / 2 - block->width() / 2 - block->localBounds().xMin;
     block->y = image->height() / 2 - block->height() / 2 - block->localBounds().yMin;
     return block;
@@ -96,8 +109,8 @@ std::shared_ptr<DisplayObject> SlideMenuViewController::buildRow(const std::stri
 bool SlideMenuViewController::onEntryReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row) return true;
-    app_.SeceneController->setTableViewPosition(std::nullopt);
-    app_.SeceneController->changeSceneFromMenu({row->data.text("scenePath"), row->data.text("name")});
+    navigation_.setTableViewPosition(std::nullopt);
+    navigation_.changeSceneFromMenu({row->data.text("scenePath"), row->data.text("name")});
     return true;
 }
 

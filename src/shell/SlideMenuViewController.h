@@ -13,7 +13,10 @@
 
 namespace quellon {
 
-class App;
+class NormalTableView;
+class SeceneController;
+class TextCommon;
+struct ScreenMetrics;
 class Button;
 class ListView;
 
@@ -34,8 +37,14 @@ public:
     static const std::vector<SlideMenuEntry>& entries();
 
     // `new`: `listener` is called when the hide button is released.
-    static std::shared_ptr<SlideMenuViewController> create(App& app, std::function<void()> listener);
-    SlideMenuViewController(App& app, std::function<void()> listener);
+    // The menu list and the text layout draw the rows; a row's release changes the screen
+    // through the scene controller.
+    static std::shared_ptr<SlideMenuViewController> create(Display& display, const ScreenMetrics& screen,
+                                                           NormalTableView& menuList, TextCommon& textCommon,
+                                                           SeceneController& navigation,
+                                                           std::function<void()> listener);
+    SlideMenuViewController(Display& display, const ScreenMetrics& screen, NormalTableView& menuList,
+                            TextCommon& textCommon, SeceneController& navigation, std::function<void()> listener);
 
     // The menu's width (its background's).
     float menuWidth() const;
@@ -48,7 +57,11 @@ private:
     std::shared_ptr<DisplayObject> buildRow(const std::string& name);
     bool onEntryReleased(const TouchEvent& event);
 
-    App& app_;
+    Display& display_;
+    const ScreenMetrics& screen_;
+    NormalTableView& menuList_;
+    TextCommon& textCommon_;
+    SeceneController& navigation_;
     std::function<void()> listener_;
     std::shared_ptr<Image> background_;
     std::shared_ptr<ListView> list_;

@@ -3,7 +3,9 @@
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Sprite.h"
-#include "app/App.h"
+#include "shell/ScreenContext.h"
+#include "update/UpdateDataController.h"
+#include "platform/SceneManager.h"
 #include "shell/LoadingBar.h"
 #include "shell/SeceneController.h"
 #include "update/ImageController.h"
@@ -38,21 +40,38 @@ constexpr const char* kOtherStepLine3 = "during downloading file";
 
 }  // namespace
 
-LogoViewController::LogoViewController(App& app, const SceneParams& params) : Group(app.display), app_(app) {
+LogoViewController::LogoViewController(const ScreenContext& ctx, DataBaseController& db,
+                                       ProductDataController& products, ImageController& pictures,
+                                       UpdateDataController& update, SceneManager& sceneManager,
+                                       std::function<void()>& whenStarted,
+                                       const SceneParams& params)
+    : Group(ctx.display),
+      ctx_(ctx),
+      db_(db),
+      products_(products),
+      pictures_(pictures),
+      update_(update),
+      sceneManager_(sceneManager),
+      whenStarted_(whenStarted) {
     if (const Value* mode = params.value("loadingMode")) loadingMode_ = static_cast<int>(mode->toInteger());
     if (const Value* next = params.value("nextScene"); next && !next->text().empty()) nextScene_ = next->text();
     if (const Completion* done = params.find<Completion>("onComplete")) onComplete_ = *done;
 }
 
 LogoViewController::~LogoViewController() {
-    for (int timer : timers_) app_.clock().cancelTimer(timer);
+    for (int timer : timers_) ctx_.clock.cancelTimer(timer);
 }
 
-std::shared_ptr<LogoViewController> LogoViewController::create(App& app, const SceneParams& params) {
-    auto screen = std::make_shared<LogoViewController>(app, params);
+std::shared_ptr<LogoViewController> LogoViewController::create(const ScreenContext& ctx, DataBaseController& db,
+                                                               ProductDataController& products,
+                                                               ImageController& pictures, UpdateDataController& update,
+                                                               SceneManager& sceneManager,
+                                                               std::function<void()>& whenStarted, const SceneParams& params) {
+    auto screen = std::make_shared<LogoViewController>(ctx, db, products, pictures, update, sceneManager, whenStarted,
+                                                       params);
     // The listener outlives the screen in the scene controller's slot: it holds the screen weakly.
     std::weak_ptr<LogoViewController> weak = screen;
-    app.SeceneController->setSpriteListener([weak](const SpriteEvent& event) {
+    ctx.navigation.setSpriteListener([weak](const SpriteEvent& event) {
         if (auto alive = weak.lock()) alive->onSpriteEvent(event);
     });
     screen->build();
@@ -62,7 +81,7 @@ std::shared_ptr<LogoViewController> LogoViewController::create(App& app, const S
 }
 
 void LogoViewController::after(int64_t ms, std::function<void()> fn) {
-    timers_.push_back(app_.clock().performWithDelay(ms, std::move(fn)));
+    timers_.push_back(ctx_.clock.performWithDelay(ms, std::move(fn)));
 }
 
 std::string LogoViewController::line(int number) const {
@@ -71,16 +90,16 @@ std::string LogoViewController::line(int number) const {
 }
 
 void LogoViewController::build() {
-    Display& display = app_.display;
+    Display& display = ctx_.display;
     auto logo = display.newImage(kLogo);
-    logo->x = app_._W / 2.0f;
-    logo->y = app_._H * kLogoCentreShare;
+    logo->x = ctx_.screen._W / 2.0f;
+    logo->y = ctx_.screen._H * kLogoCentreShare;
     insert(logo);
 
     auto makeLine = [&](const char* text, float size, float y) {
-        auto line = display.newText(text, app_.APPFont, size);
+        auto line = display.newText(text, ctx_.screen.APPFont, size);
         line->setFillColor(kTextColor);
-        line->x = app_._W / 2.0f;  // centred: the anchor keeps it so after every change
+        line->x = ctx_.screen._W / 2.0f;  // centred: the anchor keeps it so after every change
         line->y = y;
         insert(line);
         return line;
@@ -89,14 +108,14 @@ void LogoViewController::build() {
     line2_ = makeLine(" Please do not close app ", kNoticeSize, kLine2Y);
     line3_ = makeLine("during downloading file", kNoticeSize, kLine3Y);
 
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     scenes.toSetUnloadFunction([] {});  // the screen holds nothing to release
     scenes.controlLoadingBar(true, "start", "pause");
     scenes.setViewControllerGroup(false);
 }
 
 void LogoViewController::setLines(const std::string& first, const std::string& third) {
-    app_.console.print("loading: " + first);
+    ctx_.console.print("loading: " + first);
     line1_->setText(first);
     line3_->setText(third);
     // "Initializing Product Image" and its notice are wider than the screen at their sizes.
@@ -105,7 +124,7 @@ void LogoViewController::setLines(const std::string& first, const std::string& t
 }
 
 void LogoViewController::loadingTextUpdate(const std::string& step) {
-    SeceneController& scenes = *app_.SeceneController;
+    SeceneController& scenes = ctx_.navigation;
     for (const Step& entry : kSteps) {
         if (step != entry.given) continue;
         if (entry.bar == BarAction::Play) scenes.controlLoadingBar(true, "start", "play");
@@ -120,13 +139,13 @@ void LogoViewController::loadingTextUpdate(const std::string& step) {
 
 void LogoViewController::startUp() {
     loadingTextUpdate("init");
-    app_.native.setActivityIndicator(true);
-    const int64_t wait = app_.DBController->verifyInitFile() ? kShortWaitMs : kFirstStartWaitMs;
+    ctx_.native.setActivityIndicator(true);
+    const int64_t wait = db_.verifyInitFile() ? kShortWaitMs : kFirstStartWaitMs;
     after(wait, [this] { initialise(); });
 }
 
 void LogoViewController::initialise() {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     db.verifyInitFile();
     db.setUpdateLoadingText([this](const std::string& step) { loadingTextUpdate(step); });
     const bool built = db.initDB();
@@ -135,33 +154,33 @@ void LogoViewController::initialise() {
         showInitFailure();
         return;
     }
-    app_.native.setActivityIndicator(true);
+    ctx_.native.setActivityIndicator(true);
     loadingTextUpdate("Initializing Product Data");
-    app_.DataController->initSelectorData();
+    products_.initSelectorData();
     loadingTextUpdate("Initializing Product Image");
-    app_.ImageController->initProductImage([this] { initCompletion(); });
+    pictures_.initProductImage([this] { initCompletion(); });
 }
 
 // The catalogue could not be prepared: the start ends here, on this screen, with what failed.
 // Nothing goes on to read or check the files, so a catalogue that is there stays as it is.
 void LogoViewController::showInitFailure() {
-    app_.native.setActivityIndicator(false);
-    app_.SeceneController->controlLoadingBar(false, "start", "pause");
+    ctx_.native.setActivityIndicator(false);
+    ctx_.navigation.controlLoadingBar(false, "start", "pause");
     line1_->setText("Cannot prepare data");
     line2_->setText(" The databases could not be opened ");
     line3_->setText("Please check the app's folders and restart");
     fitWidth(*line2_, kNoticeSize);
     fitWidth(*line3_, kNoticeSize);
-    showReason(app_.DBController->initDBFailureReason());
-    app_.console.print("the start stopped: the databases could not be prepared");
+    showReason(db_.initDBFailureReason());
+    ctx_.console.print("the start stopped: the databases could not be prepared");
 }
 
 // What failed, under the three lines.
 void LogoViewController::showReason(const std::string& reason) {
     if (!reason_) {
-        reason_ = app_.display.newText("", app_.APPFont, kReasonSize);
+        reason_ = ctx_.display.newText("", ctx_.screen.APPFont, kReasonSize);
         reason_->setFillColor(kTextColor);
-        reason_->x = app_._W / 2.0f;
+        reason_->x = ctx_.screen._W / 2.0f;
         reason_->y = kReasonY;
         insert(reason_);
     }
@@ -171,14 +190,14 @@ void LogoViewController::showReason(const std::string& reason) {
 
 // A line wider than the screen is set smaller until it fits between the margins.
 void LogoViewController::fitWidth(Text& line, float size) {
-    line.setFont(app_.APPFont, size);
-    const float room = app_._W - 2 * kReasonMargin;
-    if (line.width() > room) line.setFont(app_.APPFont, size * room / line.width());
+    line.setFont(ctx_.screen.APPFont, size);
+    const float room = ctx_.screen._W - 2 * kReasonMargin;
+    if (line.width() > room) line.setFont(ctx_.screen.APPFont, size * room / line.width());
 }
 
 void LogoViewController::initCompletion() {
     initDone_ = true;
-    const int64_t delay = app_.DBController->verifyInitFile() ? kShortWaitMs : kLongDelayMs;
+    const int64_t delay = db_.verifyInitFile() ? kShortWaitMs : kLongDelayMs;
     if (lastPhase_ != "ended") {
         hurryBar();
         return;
@@ -188,14 +207,18 @@ void LogoViewController::initCompletion() {
 }
 
 void LogoViewController::showSelector() {
-    App& app = app_;  // this screen is gone once the selector shows
-    app.native.setActivityIndicator(false);
-    app.SeceneController->setViewControllerGroup(true);
-    app.SeceneController->controlLoadingBar(false, "start", "pause");
-    app.sceneManager.gotoScene("SelectorViewController", {}, "");
-    app.SeceneController->setNavigationButtonWhenLoadScene("SelectorViewController");
-    app.UpdateController->startCheckUpdate(true);
-    if (std::function<void()> run = std::exchange(app.whenStarted, nullptr)) run();
+    // This screen is gone once the selector shows: what is used after that is copied first.
+    const ScreenContext ctx = ctx_;
+    SceneManager& sceneManager = sceneManager_;
+    UpdateDataController& update = update_;
+    std::function<void()>& whenStarted = whenStarted_;
+    ctx.native.setActivityIndicator(false);
+    ctx.navigation.setViewControllerGroup(true);
+    ctx.navigation.controlLoadingBar(false, "start", "pause");
+    sceneManager.gotoScene("SelectorViewController", {}, "");
+    ctx.navigation.setNavigationButtonWhenLoadScene("SelectorViewController");
+    update.startCheckUpdate(true);
+    if (std::function<void()> run = std::exchange(whenStarted, nullptr)) run();
 }
 
 // --- Mode 1: catalogue update -----------------------------------------------------------------
@@ -203,17 +226,17 @@ void LogoViewController::showSelector() {
 void LogoViewController::startUpdate() {
     loadingTextUpdate("start");
     after(kShortWaitMs, [this] {
-        app_.UpdateController->setUpdateLoadingText([this](const std::string& step) { loadingTextUpdate(step); });
+        update_.setUpdateLoadingText([this](const std::string& step) { loadingTextUpdate(step); });
         std::weak_ptr<LogoViewController> weak =
             std::static_pointer_cast<LogoViewController>(shared_from_this());
-        app_.UpdateController->startingDownlaodXML([weak](const UpdateCompletion& record) {
+        update_.startingDownlaodXML([weak](const UpdateCompletion& record) {
             if (auto alive = weak.lock()) alive->updateCompletion(record);
         });
     });
 }
 
 void LogoViewController::updateCompletion(const std::optional<UpdateCompletion>& record) {
-    app_.UpdateController->setUpdateLoadingText(nullptr);
+    update_.setUpdateLoadingText(nullptr);
     updateDone_ = true;
     if (lastPhase_ != "ended") {
         savedRecord_ = record;
@@ -222,13 +245,15 @@ void LogoViewController::updateCompletion(const std::optional<UpdateCompletion>&
     }
     updateDone_ = false;
     const UpdateCompletion outcome = record ? *record : savedRecord_.value_or(UpdateCompletion{});
-    App& app = app_;  // showing the next screen removes this one
+    // Showing the next screen removes this one.
+    const ScreenContext ctx = ctx_;
+    SceneManager& sceneManager = sceneManager_;
     const std::string next = nextScene_;
     Completion done = onComplete_;
     if (done) done(outcome);
-    app.SeceneController->controlLoadingBar(false, "start", "pause");
-    app.SeceneController->setViewControllerGroup(true);
-    app.sceneManager.gotoScene(next, {}, "");
+    ctx.navigation.controlLoadingBar(false, "start", "pause");
+    ctx.navigation.setViewControllerGroup(true);
+    sceneManager.gotoScene(next, {}, "");
 }
 
 // --- The bar ----------------------------------------------------------------------------------
@@ -247,7 +272,7 @@ void LogoViewController::onSpriteEvent(const SpriteEvent& event) {
 }
 
 void LogoViewController::hurryBar() {
-    Sprite* bar = app_.SeceneController->loadingBar().get();
+    Sprite* bar = ctx_.navigation.loadingBar().get();
     if (!bar) return;
     const double remaining = static_cast<double>(bar->numFrames() - bar->frame()) / bar->numFrames() *
                              static_cast<double>(loadingBar::kSequenceMs);

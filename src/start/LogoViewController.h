@@ -11,12 +11,18 @@
 #include <string>
 
 #include "platform/Display.h"
+#include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
 #include "update/UpdateDataController.h"
 
 namespace quellon {
 
-class App;
+
+class DataBaseController;
+class ProductDataController;
+class ImageController;
+class UpdateDataController;
+class SceneManager;
 class Sprite;
 struct SpriteEvent;
 
@@ -29,8 +35,15 @@ public:
     static constexpr int kPauseNumerator = 5, kPauseDenominator = 6;  // the bar waits beyond 5/6
     static constexpr float kStepSize = 40, kNoticeSize = 34;
 
-    static std::shared_ptr<LogoViewController> create(App& app, const SceneParams& params);
-    LogoViewController(App& app, const SceneParams& params);
+    static std::shared_ptr<LogoViewController> create(const ScreenContext& ctx, DataBaseController& db,
+                                                      ProductDataController& products, ImageController& pictures,
+                                                      UpdateDataController& update, SceneManager& sceneManager,
+                                                      std::function<void()>& whenStarted,
+                                                      const SceneParams& params);
+    LogoViewController(const ScreenContext& ctx, DataBaseController& db, ProductDataController& products,
+                       ImageController& pictures, UpdateDataController& update, SceneManager& sceneManager,
+                       std::function<void()>& whenStarted,
+                       const SceneParams& params);
     ~LogoViewController() override;
 
     // The progress callback handed to the database build and the update.
@@ -58,7 +71,14 @@ private:
     void hurryBar();
     void after(int64_t ms, std::function<void()> fn);
 
-    App& app_;
+    ScreenContext ctx_;
+    DataBaseController& db_;
+    ProductDataController& products_;
+    ImageController& pictures_;
+    UpdateDataController& update_;
+    SceneManager& sceneManager_;
+    // What the program asked to run once the selector first shows (the App's slot).
+    std::function<void()>& whenStarted_;
     int loadingMode_ = 0;
     std::string nextScene_ = "AboutViewController";
     Completion onComplete_;

@@ -3,8 +3,9 @@
 #include <algorithm>
 #include <map>
 
+#include "platform/Clock.h"
+#include "platform/Console.h"
 #include "platform/Transition.h"
-#include "app/App.h"
 #include "ui/ListMotion.h"
 
 namespace quellon {
@@ -32,7 +33,7 @@ void ListRow::showOver(bool over) {
 void ListView::scrollTo(double y) { owner_.scrollTo(std::static_pointer_cast<ListView>(shared_from_this()), y); }
 
 void ListView::cleanUp() {
-    owner_.app_.console.print("tableView cleanUp");
+    owner_.console_.print("tableView cleanUp");
     owner_.stopLoops();
     detachTouches();
     removeAll();
@@ -50,7 +51,7 @@ void ListView::cleanUp() {
 void ListView::clearRuntime() {
     if (owner_.variant() == TableVariant::Menu) return;
     owner_.stopLoops();
-    if (tween) owner_.app_.transition.cancel(tween);
+    if (tween) owner_.transition_.cancel(tween);
     tween = 0;
     detachTouches();
 }
@@ -118,16 +119,18 @@ std::shared_ptr<Group> newListArea(Display& display, float top) {
     return area;
 }
 
-NormalTableView::NormalTableView(App& app, TableVariant variant) : app_(app), variant_(variant) {}
+NormalTableView::NormalTableView(Display& display, Clock& clock, Transition& transition, Console& console,
+                                 TableVariant variant)
+    : display_(display), clock_(clock), transition_(transition), console_(console), variant_(variant) {}
 
 NormalTableView::~NormalTableView() {
     stopLoops();
-    if (scrollToListener_) app_.clock().removeFrameListener(scrollToListener_);
-    if (shownRowsListener_) app_.clock().removeFrameListener(shownRowsListener_);
+    if (scrollToListener_) clock_.removeFrameListener(scrollToListener_);
+    if (shownRowsListener_) clock_.removeFrameListener(shownRowsListener_);
 }
 
 std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
-    auto list = std::make_shared<ListView>(app_.display, *this);
+    auto list = std::make_shared<ListView>(display_, *this);
     list->top = params.top;
     list->bottom = params.bottom;
     std::vector<std::string> noOrder;
@@ -193,7 +196,7 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
     list->updateShownRows();
     list->setWheelHandler([this](float notches) { return wheelList(notches); });  // between the rows
     if (!shownRowsListener_) {
-        shownRowsListener_ = app_.clock().addFrameListener(
+        shownRowsListener_ = clock_.addFrameListener(
             [this](int64_t) {
                 if (auto current = current_.lock()) current->updateShownRows();
             },
@@ -204,9 +207,9 @@ std::shared_ptr<ListView> NormalTableView::newList(ListParams params) {
 
 std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const ListParams& params, Row record, int id,
                                                       bool buildNow) {
-    auto row = std::make_shared<ListRow>(app_.display);
+    auto row = std::make_shared<ListRow>(display_);
     auto placeImage = [&](const std::string& name) {
-        auto image = app_.display.newImage(name);
+        auto image = display_.newImage(name);
         image->setReferencePoint(ReferencePoint::TopLeft);
         image->x = -kVisibleWidthShortfall;
         image->y = 0;
@@ -237,7 +240,7 @@ std::shared_ptr<ListRow> NormalTableView::newListItem(ListView& list, const List
 // A heading as long as a product's name would run off the right edge: it is set smaller, down
 // to a legible size, and beyond that narrowed to the width of the screen.
 float NormalTableView::fittingHeaderSize(const std::string& category, float size) {
-    auto probe = app_.display.newText(category, Fonts::kSystemFontBold, size);
+    auto probe = display_.newText(category, Fonts::kSystemFontBold, size);
     while (probe->width() > kHeaderTextWidth && size > kHeaderMinFontSize) {
         size -= 1;
         probe->setFont(Fonts::kSystemFontBold, size);
@@ -246,24 +249,24 @@ float NormalTableView::fittingHeaderSize(const std::string& category, float size
 }
 
 std::shared_ptr<ListHeader> NormalTableView::newHeader(const ListParams& params, const std::string& category) {
-    auto header = std::make_shared<ListHeader>(app_.display);
+    auto header = std::make_shared<ListHeader>(display_);
     header->category = category;
     const float size = headerFontSize();
     float height = size * 1.5f;
     if (!params.categoryBackground.empty()) {
-        auto background = app_.display.newImage(params.categoryBackground);
+        auto background = display_.newImage(params.categoryBackground);
         background->setReferencePoint(ReferencePoint::TopLeft);
         header->insert(background);
         if (background->height() > 0) height = background->height();
     } else {
-        auto bar = app_.display.newRect(Display::kContentWidth, height);
+        auto bar = display_.newRect(Display::kContentWidth, height);
         bar->setReferencePoint(ReferencePoint::TopLeft);
         bar->setFillColor(kHeaderBarColor);
         header->insert(bar);
     }
     const float nameSize = fittingHeaderSize(category, size);
     auto addName = [&](float dx, float dy, Color color) {
-        auto text = app_.display.newText(category, Fonts::kSystemFontBold, nameSize);
+        auto text = display_.newText(category, Fonts::kSystemFontBold, nameSize);
         if (text->width() > kHeaderTextWidth) text->xScale = kHeaderTextWidth / text->width();
         text->setReferencePoint(ReferencePoint::CenterLeft);
         text->x = kHeaderTextInset + dx;
@@ -283,7 +286,7 @@ bool NormalTableView::isSelected(const ListRow* row) const {
 }
 
 bool NormalTableView::newListItemHandler(const TouchEvent& event) {
-    app_.console.print("touch: " + event.phase);
+    console_.print("touch: " + event.phase);
     auto* rawRow = dynamic_cast<ListRow*>(event.target);
     auto list = current_.lock();
     if (!rawRow || !list) return true;
@@ -297,8 +300,8 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
             row->in_table = isSelected(row.get());
         } else if (row->overImage) {
             highlightRow_ = row;
-            highlightListener_ = app_.clock().addFrameListener([this](int64_t) {
-                app_.console.print("highlight");
+            highlightListener_ = clock_.addFrameListener([this](int64_t) {
+                console_.print("highlight");
                 if (auto highlighted = highlightRow_.lock()) highlighted->showOver(true);
                 disarmHighlight();
             });
@@ -341,7 +344,7 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
         velocity_ = 0;
         if (row->onRelease) result = row->onRelease(event);
     }
-    app_.display.setFocus(nullptr, event.id);
+    display_.setFocus(nullptr, event.id);
     pressed_.reset();
     if (variant_ != TableVariant::Selector) row->showOver(false);
     return result;
@@ -351,7 +354,7 @@ bool NormalTableView::newListItemHandler(const TouchEvent& event) {
 // short touch on it is no tap. It takes the touch, so that the row it may cover (a heading held
 // at the top edge) is not touched through it.
 bool NormalTableView::headerHandler(const TouchEvent& event) {
-    app_.console.print("touch: " + event.phase);
+    console_.print("touch: " + event.phase);
     auto list = current_.lock();
     if (!event.target || !list) return true;
     DisplayObject& header = *event.target;
@@ -362,7 +365,7 @@ bool NormalTableView::headerHandler(const TouchEvent& event) {
             dragList(*list, event);
         } else if (event.phase == "ended" || event.phase == "cancelled") {
             releaseList(event);
-            app_.display.setFocus(nullptr, event.id);
+            display_.setFocus(nullptr, event.id);
             pressed_.reset();
         }
     }
@@ -370,12 +373,12 @@ bool NormalTableView::headerHandler(const TouchEvent& event) {
 }
 
 void NormalTableView::pressList(ListView& list, DisplayObject& pressed, const TouchEvent& event) {
-    Clock& clock = app_.clock();
-    app_.display.setFocus(&pressed, event.id);
+    Clock& clock = clock_;
+    display_.setFocus(&pressed, event.id);
     pressed_ = pressed.weak_from_this();
     pressY_ = previousY_ = event.y;
     velocity_ = 0;
-    if (list.tween) app_.transition.cancel(list.tween);
+    if (list.tween) transition_.cancel(list.tween);
     list.tween = 0;
     stopMomentum();
     disarmHighlight();
@@ -390,7 +393,7 @@ void NormalTableView::pressList(ListView& list, DisplayObject& pressed, const To
 }
 
 bool NormalTableView::holdsList(const DisplayObject& pressed, const TouchEvent& event) const {
-    return app_.display.focus(event.id) == &pressed && pressed_.lock().get() == &pressed;
+    return display_.focus(event.id) == &pressed && pressed_.lock().get() == &pressed;
 }
 
 void NormalTableView::dragList(ListView& list, const TouchEvent& event) {
@@ -401,13 +404,13 @@ void NormalTableView::dragList(ListView& list, const TouchEvent& event) {
     moveCat(list);
     if (!isMoved_ && listmotion::beyondTapSlop(pressY_, event.y, Display::kContentHeight)) {
         isMoved_ = true;
-        app_.console.print("--");
-        app_.console.print(" tableView: IsMoved = true");
+        console_.print("--");
+        console_.print(" tableView: IsMoved = true");
     }
 }
 
 void NormalTableView::releaseList(const TouchEvent& event) {
-    Clock& clock = app_.clock();
+    Clock& clock = clock_;
     momentumClock_ = event.time;
     stopHeaderLoop();
     if (sampleListener_) clock.removeFrameListener(sampleListener_);
@@ -423,7 +426,7 @@ std::shared_ptr<ListRow> NormalTableView::pushSelected(const std::shared_ptr<Lis
         dropped = selected_.front();
         selected_.erase(selected_.begin());
     }
-    app_.console.print("#selectedItemTable = " + std::to_string(selected_.size()));
+    console_.print("#selectedItemTable = " + std::to_string(selected_.size()));
     selected_.push_back(row);
     return dropped;
 }
@@ -460,12 +463,12 @@ void NormalTableView::scrollList(int64_t now) {
 bool NormalTableView::wheelList(float notches) {
     auto list = current_.lock();
     if (!list || pressed_.lock()) return true;  // a finger holds the list
-    if (list->tween) app_.transition.cancel(list->tween);
+    if (list->tween) transition_.cancel(list->tween);
     list->tween = 0;
     velocity_ = listmotion::wheelVelocity(velocity_, notches);
     if (!momentumListener_) {
-        momentumClock_ = app_.clock().nowMs();
-        momentumListener_ = app_.clock().addFrameListener([this](int64_t now) { scrollList(now); });
+        momentumClock_ = clock_.nowMs();
+        momentumListener_ = clock_.addFrameListener([this](int64_t now) { scrollList(now); });
     }
     return true;
 }
@@ -474,7 +477,7 @@ void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double tar
     velocity_ = 0;
     stopMomentum();
     startHeaderLoop();
-    if (list->tween) app_.transition.cancel(list->tween);
+    if (list->tween) transition_.cancel(list->tween);
     std::weak_ptr<ListView> weak = list;
     TweenParams tween;
     tween.time = listmotion::kBounceMs;
@@ -488,7 +491,7 @@ void NormalTableView::bounceTo(const std::shared_ptr<ListView>& list, double tar
         moveCat(*list);
         if (!sampleListener_) stopHeaderLoop();  // no finger down: nothing moves the list now
     };
-    list->tween = app_.transition.to(list, std::move(tween));
+    list->tween = transition_.to(list, std::move(tween));
 }
 
 void NormalTableView::moveCat(ListView& list) {
@@ -519,7 +522,7 @@ void NormalTableView::placeHeaders(ListView& list) {
 
 void NormalTableView::startHeaderLoop() {
     if (headerListener_) return;
-    headerListener_ = app_.clock().addFrameListener(
+    headerListener_ = clock_.addFrameListener(
         [this](int64_t) {
             if (auto list = current_.lock()) moveCat(*list);
         },
@@ -527,22 +530,22 @@ void NormalTableView::startHeaderLoop() {
 }
 
 void NormalTableView::stopHeaderLoop() {
-    if (headerListener_) app_.clock().removeFrameListener(headerListener_);
+    if (headerListener_) clock_.removeFrameListener(headerListener_);
     headerListener_ = 0;
 }
 
 void NormalTableView::stopMomentum() {
-    if (momentumListener_) app_.clock().removeFrameListener(momentumListener_);
+    if (momentumListener_) clock_.removeFrameListener(momentumListener_);
     momentumListener_ = 0;
 }
 
 void NormalTableView::disarmHighlight() {
-    if (highlightListener_) app_.clock().removeFrameListener(highlightListener_);
+    if (highlightListener_) clock_.removeFrameListener(highlightListener_);
     highlightListener_ = 0;
 }
 
 void NormalTableView::stopLoops() {
-    if (sampleListener_) app_.clock().removeFrameListener(sampleListener_);
+    if (sampleListener_) clock_.removeFrameListener(sampleListener_);
     sampleListener_ = 0;
     stopMomentum();
     disarmHighlight();
@@ -552,10 +555,10 @@ void NormalTableView::stopLoops() {
 void NormalTableView::scrollTo(const std::shared_ptr<ListView>& list, double y) {
     list->yVal = y;
     stopMomentum();
-    if (scrollToListener_) app_.clock().removeFrameListener(scrollToListener_);
+    if (scrollToListener_) clock_.removeFrameListener(scrollToListener_);
     scrollToList_ = list;
-    scrollToClock_ = app_.clock().nowMs();
-    scrollToListener_ = app_.clock().addFrameListener([this](int64_t now) { onScrollTo(now); });
+    scrollToClock_ = clock_.nowMs();
+    scrollToListener_ = clock_.addFrameListener([this](int64_t now) { onScrollTo(now); });
 }
 
 void NormalTableView::onScrollTo(int64_t now) {
@@ -568,7 +571,7 @@ void NormalTableView::onScrollTo(int64_t now) {
         moveCat(*list);
     }
     if (frame.done) {
-        app_.clock().removeFrameListener(scrollToListener_);
+        clock_.removeFrameListener(scrollToListener_);
         scrollToListener_ = 0;
     }
 }

@@ -27,7 +27,9 @@
 
 namespace quellon {
 
-class App;
+class Clock;
+class Console;
+class Transition;
 class NormalTableView;
 
 enum class TableVariant { Main, Menu, Selector };
@@ -151,7 +153,8 @@ std::shared_ptr<Group> newListArea(Display& display, float top);
 
 class NormalTableView {
 public:
-    NormalTableView(App& app, TableVariant variant);
+    // The clock runs the scrolling and the row pictures' timers, the tweens the slides.
+    NormalTableView(Display& display, Clock& clock, Transition& transition, Console& console, TableVariant variant);
     ~NormalTableView();
     NormalTableView(const NormalTableView&) = delete;
     NormalTableView& operator=(const NormalTableView&) = delete;
@@ -211,7 +214,10 @@ private:
     void onScrollTo(int64_t now);
     bool isSelected(const ListRow* row) const;
 
-    App& app_;
+    Display& display_;
+    Clock& clock_;
+    Transition& transition_;
+    Console& console_;
     TableVariant variant_;
 
     // Motion state, shared by every list of the variant.

@@ -1,18 +1,20 @@
 #include "ui/PickWheelViewController.h"
 
-#include "app/App.h"
+#include "ui/ScreenMetrics.h"
 
 namespace quellon {
 
-PickWheelViewController::PickWheelViewController(App& app, PickWheelParams params)
-    : Group(app.display), params_(std::move(params)), wheel_(app) {}
+PickWheelViewController::PickWheelViewController(Display& display, Clock& clock, Transition& transition, Sound& sound,
+                                                 PickWheelParams params)
+    : Group(display), params_(std::move(params)), wheel_(display, clock, transition, sound) {}
 
-std::shared_ptr<PickWheelViewController> PickWheelViewController::create(App& app, SceneControls& scene,
-                                                                        PickWheelParams params) {
-    auto screen = std::make_shared<PickWheelViewController>(app, std::move(params));
-    Display& display = app.display;
-    const float centreX = static_cast<float>(app._W) / 2;
-    const float centreY = static_cast<float>(app._H) / 2;
+std::shared_ptr<PickWheelViewController> PickWheelViewController::create(Display& display, Clock& clock,
+                                                                        Transition& transition, Sound& sound,
+                                                                        const ScreenMetrics& metrics,
+                                                                        SceneControls& scene, PickWheelParams params) {
+    auto screen = std::make_shared<PickWheelViewController>(display, clock, transition, sound, std::move(params));
+    const float centreX = static_cast<float>(metrics._W) / 2;
+    const float centreY = static_cast<float>(metrics._H) / 2;
 
     WheelColumnItems column;
     for (const Choice& choice : screen->params_.items) column.push_back({choice.name, false, 0});

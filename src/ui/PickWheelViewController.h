@@ -12,7 +12,7 @@
 
 namespace quellon {
 
-class App;
+struct ScreenMetrics;
 
 struct PickWheelParams {
     Choices items;         // the values to pick from (at least one)
@@ -29,7 +29,9 @@ public:
     static constexpr const char* kClickSound = "sound/Effect.wav";
 
     // The screen's `new`: builds the screen and registers getPickerValue as the OK function.
-    static std::shared_ptr<PickWheelViewController> create(App& app, SceneControls& scene, PickWheelParams params);
+    static std::shared_ptr<PickWheelViewController> create(Display& display, Clock& clock, Transition& transition,
+                                                           Sound& sound, const ScreenMetrics& metrics,
+                                                           SceneControls& scene, PickWheelParams params);
 
     // {itemType, name, value}: the item on the selection line (a gliding wheel is settled
     // first) and the `value` of the first entry of `items` with that name; no `value` when
@@ -39,7 +41,8 @@ public:
     PickerWheel& wheel() { return wheel_; }
     const PickWheelParams& params() const { return params_; }
 
-    PickWheelViewController(App& app, PickWheelParams params);
+    PickWheelViewController(Display& display, Clock& clock, Transition& transition, Sound& sound,
+                            PickWheelParams params);
 
 private:
     PickWheelParams params_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/Clock.h"
 #include "platform/Sound.h"
 #include "platform/Transition.h"
-#include "app/App.h"
 #include "ui/PickerText.h"
 
 namespace quellon {
@@ -21,7 +21,8 @@ constexpr float kRowTextInset = 8;
 constexpr float kTapSlop = 10;
 }  // namespace
 
-PickerWheel::PickerWheel(App& app) : app_(app) {}
+PickerWheel::PickerWheel(Display& display, Clock& clock, Transition& transition, Sound& sound)
+    : display_(display), clock_(clock), transition_(transition), sounds_(sound) {}
 
 PickerWheel::~PickerWheel() {
     stopSampling();
@@ -42,7 +43,7 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     columns_.clear();
     sound_ = 0;
 
-    Display& display = app_.display;
+    Display& display = display_;
     auto wheel = display.newGroup();
     const DisplayObject& bg = *params.Bg;
     const double areaWidth = bg.width() * bg.xScale;
@@ -51,7 +52,7 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     const double areaTop = bg.y - bg.anchorY * areaHeight;
     rowHeight_ = wheelmotion::rowHeight(areaHeight, params.RowNum);
     lineTop_ = areaTop + rowHeight_ * selectionLineIndex(params.RowNum);
-    if (!params.Audio.empty()) sound_ = app_.sound.load(params.Audio);
+    if (!params.Audio.empty()) sound_ = sounds_.load(params.Audio);
 
     const size_t columnCount = params.Data.size();
     params.Position.resize(columnCount, 1);
@@ -109,7 +110,7 @@ std::shared_ptr<Group> PickerWheel::DisplayDataView(WheelParams params) {
     return wheel;
 }
 
-int PickerWheel::clicks() const { return sound_ ? app_.sound.plays(sound_) : 0; }
+int PickerWheel::clicks() const { return sound_ ? sounds_.plays(sound_) : 0; }
 
 int PickerWheel::GetRowPosition(const WheelColumn& column) const { return rowOnLine(column.y, rowHeight_); }
 
@@ -124,7 +125,7 @@ int PickerWheel::SetRowPosition(WheelColumn& column) {
 void PickerWheel::LocateTarget(WheelColumn& column, int row) {
     stopGlide();
     velocity_ = 0;
-    if (column.tween) app_.transition.cancel(column.tween);
+    if (column.tween) transition_.cancel(column.tween);
     TweenParams tween;
     tween.time = kSettleMs;
     tween.y = static_cast<float>(column.upperLimit + columnYForRow(row, rowHeight_));
@@ -136,12 +137,12 @@ void PickerWheel::LocateTarget(WheelColumn& column, int row) {
         raw->tween = 0;
         PlayAudio();
     };
-    column.tween = app_.transition.to(column.shared_from_this(), std::move(tween));
+    column.tween = transition_.to(column.shared_from_this(), std::move(tween));
 }
 
 bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
-    Display& display = app_.display;
-    Clock& clock = app_.clock();
+    Display& display = display_;
+    Clock& clock = clock_;
     if (event.phase == "began") {
         display.setFocus(&column, event.id);
         frameClock_ = clock.nowMs();
@@ -154,7 +155,7 @@ bool PickerWheel::Drag(WheelColumn& column, const TouchEvent& event) {
             velocity_ = 0;
         }
         // The finger holds the column where it stands.
-        if (column.tween) app_.transition.cancel(column.tween);
+        if (column.tween) transition_.cancel(column.tween);
         column.tween = 0;
         moved_ = std::static_pointer_cast<WheelColumn>(column.shared_from_this());
         previousY_ = event.y;
@@ -244,7 +245,7 @@ void PickerWheel::trackVelocity(int64_t now) {
 
 void PickerWheel::startGlide() {
     stopGlide();
-    glideListener_ = app_.clock().addFrameListener([this](int64_t now) { scrollTarget(now); });
+    glideListener_ = clock_.addFrameListener([this](int64_t now) { scrollTarget(now); });
 }
 
 void PickerWheel::scrollTarget(int64_t now) {
@@ -267,7 +268,7 @@ void PickerWheel::PlayAudio() {
     if (!sound_) return;
     auto column = moved_.lock();
     if (!column) return;
-    if (gate_.check(GetRowPosition(*column), app_.clock().nowMs())) app_.sound.play(sound_);
+    if (gate_.check(GetRowPosition(*column), clock_.nowMs())) sounds_.play(sound_);
 }
 
 std::vector<WheelItem> PickerWheel::GetValue() {
@@ -296,12 +297,12 @@ std::vector<WheelItem> PickerWheel::GetValue() {
 }
 
 void PickerWheel::stopSampling() {
-    if (sampleListener_) app_.clock().removeFrameListener(sampleListener_);
+    if (sampleListener_) clock_.removeFrameListener(sampleListener_);
     sampleListener_ = 0;
 }
 
 void PickerWheel::stopGlide() {
-    if (glideListener_) app_.clock().removeFrameListener(glideListener_);
+    if (glideListener_) clock_.removeFrameListener(glideListener_);
     glideListener_ = 0;
 }
 

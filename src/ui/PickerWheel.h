@@ -15,7 +15,9 @@
 
 namespace quellon {
 
-class App;
+class Clock;
+class Sound;
+class Transition;
 
 struct WheelItem {
     std::string Value;      // the text shown
@@ -54,7 +56,8 @@ public:
 
 class PickerWheel {
 public:
-    explicit PickerWheel(App& app);
+    // The sound plays the click of each row passing the line; the clock and tweens move it.
+    PickerWheel(Display& display, Clock& clock, Transition& transition, Sound& sound);
     ~PickerWheel();
     PickerWheel(const PickerWheel&) = delete;
     PickerWheel& operator=(const PickerWheel&) = delete;
@@ -96,7 +99,10 @@ private:
     void stopSampling();
     double rowPitch() const;
 
-    App& app_;
+    Display& display_;
+    Clock& clock_;
+    Transition& transition_;
+    Sound& sounds_;
     WheelParams params_;
     std::shared_ptr<Group> wheel_;
     std::vector<std::shared_ptr<WheelColumn>> columns_;

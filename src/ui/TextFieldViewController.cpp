@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "platform/Button.h"
+#include "platform/Fonts.h"
 #include "platform/TextField.h"
 #include "platform/Value.h"
-#include "app/App.h"
+#include "ui/ScreenMetrics.h"
 #include "ui/Toast.h"
 
 namespace quellon {
@@ -73,8 +74,8 @@ NumberEntry checkNumberEntry(std::string_view text, const NumberBound& bound) {
 
 // --- InputPopUp ---------------------------------------------------------------------------
 
-InputPopUp::InputPopUp(App& app, InputSceneParams params)
-    : Group(app.display), app_(app), params_(std::move(params)) {
+InputPopUp::InputPopUp(Display& display, Toast& toast, InputSceneParams params)
+    : Group(display), display_(display), toast_(toast), params_(std::move(params)) {
     name = "inputScene";
 }
 
@@ -128,7 +129,7 @@ bool InputPopUp::onButtonPress(const TouchEvent& event) {
     } else if (button && button->id() == "no") {
         pressCancel();
     } else {
-        TextField::dismissKeyboard(app_.display);
+        TextField::dismissKeyboard(display_);
         moveInputBoxBack();
     }
     return true;
@@ -151,7 +152,7 @@ void InputPopUp::pressOK() {
 }
 
 void InputPopUp::closeKeyboard() {
-    TextField::dismissKeyboard(app_.display);
+    TextField::dismissKeyboard(display_);
     moveInputBoxBack();
 }
 
@@ -159,7 +160,7 @@ void InputPopUp::closeKeyboard() {
 // shows why in the gap between the raised box and the on-screen keyboard.
 void InputPopUp::refuse(const std::string& message) {
     if (!field->isEditing()) field->beginEditing();
-    if (app_.Toast) app_.Toast->makeToast(Value(message), "mid", kRefusalToastY);
+    toast_.makeToast(Value(message), "mid", kRefusalToastY);
 }
 
 void InputPopUp::pressCancel() {
@@ -193,7 +194,7 @@ void InputPopUp::deliverText(std::optional<std::string> text) {
 }
 
 void InputPopUp::cleanUp() {
-    if (field && field->isEditing()) TextField::dismissKeyboard(app_.display);
+    if (field && field->isEditing()) TextField::dismissKeyboard(display_);
     for (ObjectPtr piece : std::initializer_list<ObjectPtr>{backdrop, box, title, cancelButton, okButton, field})
         if (piece) piece->removeSelf();
     removeSelf();
@@ -202,19 +203,19 @@ void InputPopUp::cleanUp() {
 // --- TextFieldViewController ----------------------------------------------------------------
 
 std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene, InputSceneParams params) {
-    Display& display = app_.display;
-    auto popUp = std::make_shared<InputPopUp>(app_, std::move(params));
+    Display& display = display_;
+    auto popUp = std::make_shared<InputPopUp>(display_, toast_, std::move(params));
     InputPopUp* raw = popUp.get();
-    popUp->centreX_ = static_cast<float>(app_._W) / 2;
-    popUp->centreY_ = static_cast<float>(app_._H) / 2;
+    popUp->centreX_ = static_cast<float>(screen_._W) / 2;
+    popUp->centreY_ = static_cast<float>(screen_._H) / 2;
 
-    popUp->backdrop = display.newRect(static_cast<float>(app_._W), static_cast<float>(app_._H));
+    popUp->backdrop = display.newRect(static_cast<float>(screen_._W), static_cast<float>(screen_._H));
     popUp->backdrop->x = popUp->centreX_;
     popUp->backdrop->y = popUp->centreY_;
     popUp->backdrop->setFillColor(kBackdropColor);
     popUp->backdrop->setTouchHandler([raw](const TouchEvent& event) {
         if (event.phase == "began") {
-            TextField::dismissKeyboard(raw->app_.display);
+            TextField::dismissKeyboard(raw->display_);
             raw->moveInputBoxBack();
         }
         return true;  // nothing behind the pop-up reacts
@@ -226,7 +227,7 @@ std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene
     popUp->box->y = popUp->centreY_;
     popUp->insert(popUp->box);
 
-    const std::string font = app_.APPFont.empty() ? Fonts::kSystemFont : app_.APPFont;
+    const std::string font = screen_.APPFont.empty() ? Fonts::kSystemFont : screen_.APPFont;
     popUp->title = display.newText(popUp->params_.title, font, InputPopUp::kTitleSize);
     popUp->title->setFillColor(kTitleColor);
     popUp->insert(popUp->title);

@@ -21,8 +21,9 @@
 
 namespace quellon {
 
-class App;
 class Button;
+class Toast;
+struct ScreenMetrics;
 class TextField;
 struct TextFieldEvent;
 
@@ -73,7 +74,8 @@ public:
     // A refusal's toast: below the raised box (bottom at 400), above the keyboard (top at 500).
     static constexpr float kRefusalToastY = 450;
 
-    InputPopUp(App& app, InputSceneParams params);
+    // The toast tells why a typed value is refused.
+    InputPopUp(Display& display, Toast& toast, InputSceneParams params);
 
     std::shared_ptr<Rect> backdrop;
     std::shared_ptr<Image> box;
@@ -104,7 +106,8 @@ private:
     void deliverText(std::optional<std::string> text);
     void acceptText();
 
-    App& app_;
+    Display& display_;
+    Toast& toast_;
     InputSceneParams params_;
     float centreX_ = 240, centreY_ = 400;
     bool delivered_ = false;
@@ -112,7 +115,8 @@ private:
 
 class TextFieldViewController {
 public:
-    explicit TextFieldViewController(App& app) : app_(app) {}
+    TextFieldViewController(Display& display, Toast& toast, const ScreenMetrics& screen)
+        : display_(display), toast_(toast), screen_(screen) {}
 
     // The pop-up's `new`: builds it (the caller puts it on screen) and registers its clean-up
     // with the scene controller.
@@ -122,7 +126,9 @@ public:
     bool key(const std::string& keyName);
 
 private:
-    App& app_;
+    Display& display_;
+    Toast& toast_;
+    const ScreenMetrics& screen_;
     std::weak_ptr<InputPopUp> open_;
 };
 

@@ -188,7 +188,7 @@ TEST(ContactScreen, OpensTheSupportFormBelowTheTitleBarWithThePlatformsModel) {
         EXPECT_EQ(app.native.webPopup(), app.options().serverUrl + "/web/AppForm/TechnicalSupport.aspx?model=" +
                                              c.model + "&firmware=1.1.0.100");
         // Over the whole width from the title bar's lower edge to the bottom.
-        const float top = SeceneController::kBarTop + static_cast<float>(app.navigationBarHeight - 20);
+        const float top = SeceneController::kBarTop + static_cast<float>(app.screen.navigationBarHeight - 20);
         EXPECT_EQ(app.native.webPopupArea(), (WebPopupArea{0, top, 480, 800 - top}));
         EXPECT_TRUE(app.SeceneController->button("back")->isShown());
         if (std::string(c.platform) == "Android") {
@@ -207,7 +207,7 @@ TEST_F(ShellTest, LeavingTheContactScreenClosesTheFormBeforeTheNextScreenShows) 
     std::vector<std::string> popupWhenAboutBuilt;
     app->sceneManager.registerScene("AboutViewController", [&](const SceneParams& params) {
         popupWhenAboutBuilt.push_back(app->native.webPopup());
-        return AboutViewController::create(*app, params);
+        return AboutViewController::create(app->screenContext(), *app->DataController, *app->UpdateController, params);
     });
     ASSERT_TRUE(chooseFromMenu("About"));
     struct Way {

@@ -143,7 +143,7 @@ TEST_F(SupportFormBrowserTest, FormFilledFromTheAppsAddressStoresWhatPassesAndEs
     options.platform = "Android";
     App app(options);
     app.start();  // takes the platform name
-    const std::string url = ContactViewController::supportFormAddress(app);
+    const std::string url = ContactViewController::supportFormAddress(app.screen, *app.DataController, app.http);
 
     ASSERT_EQ(runDriver(url), "");
     for (const BrowserCase& c : cases()) {

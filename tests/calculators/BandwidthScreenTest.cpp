@@ -147,7 +147,7 @@ TEST_F(BandwidthScreen, ThePickerOpensOnTheRowsChoiceAndBackLeavesItAsItWas) {
 
     ASSERT_TRUE(openPicker("Video Quality"));
     EXPECT_EQ(wheelSelection(), "Fixed quality");
-    wheelDrag(app->_H / 2.f, app->_H / 2.f + 60);  // spun to another value, then left without OK
+    wheelDrag(app->screen._H / 2.f, app->screen._H / 2.f + 60);  // spun to another value, then left without OK
     ASSERT_TRUE(tapBarButton("back"));
     test::settle(*app);
     EXPECT_EQ(rowValue("Video Quality"), "Fixed quality");
@@ -184,7 +184,7 @@ TEST_F(BandwidthScreen, ThePickerTakesUpDownReturnAndAClickOnARow) {
     ASSERT_TRUE(openPicker("Frame Rate"));
     std::optional<ShownText> next = driver().findText((*rates)[3].name);
     ASSERT_TRUE(next) << "one row below the line";
-    driver().tap(app->_W / 2.f, (next->bounds.yMin + next->bounds.yMax) / 2);
+    driver().tap(app->screen._W / 2.f, (next->bounds.yMin + next->bounds.yMax) / 2);
     driver().advance(500);
     EXPECT_EQ(wheelSelection(), (*rates)[3].name);
     ASSERT_TRUE(tapBarButton("ok"));

@@ -37,7 +37,7 @@ protected:
     std::optional<ShownText> rowLabel(const std::string& label) {
         for (const ShownText& shown : driver().textsInReadingOrder()) {
             if (shown.text != label || shown.bounds.xMin < 15 || shown.bounds.xMin > kLabelLeftMax) continue;
-            if (shown.bounds.yMin < app->navigationBarHeight) continue;
+            if (shown.bounds.yMin < app->screen.navigationBarHeight) continue;
             return shown;
         }
         return std::nullopt;
@@ -71,7 +71,7 @@ protected:
     // True when the label shows whole inside the content area.
     bool labelInView(const std::string& label) {
         std::optional<ShownText> shown = rowLabel(label);
-        return shown && shown->bounds.yMax <= 795 && shown->bounds.yMin > app->navigationBarHeight + 40;
+        return shown && shown->bounds.yMax <= 795 && shown->bounds.yMin > app->screen.navigationBarHeight + 40;
     }
     double listY() {
         auto list = app->normalTableView->currentList();
@@ -123,7 +123,7 @@ protected:
     bool tapBox(const std::string& label) {
         if (!scrollToRow(label)) return false;
         const ShownText shown = *rowLabel(label);
-        driver().tap(app->_W - 95.f, (shown.bounds.yMin + shown.bounds.yMax) / 2);
+        driver().tap(app->screen._W - 95.f, (shown.bounds.yMin + shown.bounds.yMax) / 2);
         return true;
     }
     // Opens a row's picker and waits for it to show.
@@ -139,8 +139,8 @@ protected:
         std::string best;
         float distance = 1e9f;
         for (const ShownText& shown : driver().textsInReadingOrder()) {
-            if (shown.bounds.yMin < app->navigationBarHeight) continue;
-            const float d = std::abs((shown.bounds.yMin + shown.bounds.yMax) / 2 - app->_H / 2.f);
+            if (shown.bounds.yMin < app->screen.navigationBarHeight) continue;
+            const float d = std::abs((shown.bounds.yMin + shown.bounds.yMax) / 2 - app->screen._H / 2.f);
             if (d < distance) distance = d, best = shown.text;
         }
         return best;
@@ -149,7 +149,7 @@ protected:
     bool pickOnWheel(const std::string& value) {
         for (int attempt = 0; attempt < 20 && wheelSelection() != value; ++attempt) {
             std::optional<ShownText> shown = driver().findText(value);
-            const float line = app->_H / 2.f;
+            const float line = app->screen._H / 2.f;
             float from = line;
             float to = line - 120;  // not in sight: two rows on, towards the end of the list
             if (shown) from = (shown->bounds.yMin + shown->bounds.yMax) / 2, to = line;
@@ -162,7 +162,7 @@ protected:
     }
     void wheelDrag(float fromY, float toY) {
         Display& display = app->display;
-        const float x = app->_W / 2.f;
+        const float x = app->screen._W / 2.f;
         display.touch("began", 0, x, fromY);
         const int steps = 12;
         for (int i = 1; i <= steps; ++i) {
@@ -250,7 +250,7 @@ protected:
         std::vector<ShownText> blocks;
         for (const ShownText& shown : driver().textsInReadingOrder()) {
             if (shown.bounds.xMin < 15 || shown.bounds.xMin > kLabelLeftMax) continue;
-            if (shown.bounds.yMin < app->navigationBarHeight) continue;
+            if (shown.bounds.yMin < app->screen.navigationBarHeight) continue;
             if (!blocks.empty() && shown.bounds.yMin - blocks.back().bounds.yMax < kLineGap) {
                 blocks.back().text = joined(blocks.back().text, shown.text);
                 blocks.back().bounds.yMax = shown.bounds.yMax;
@@ -269,7 +269,7 @@ protected:
         for (int page = 0; page < 12; ++page) {
             const double before = listY();
             for (const ShownText& label : labelBlocks()) {
-                if (label.bounds.yMin < app->navigationBarHeight + 40 || label.bounds.yMax > 795) continue;
+                if (label.bounds.yMin < app->screen.navigationBarHeight + 40 || label.bounds.yMax > 795) continue;
                 if (!seen.insert(std::lround(label.bounds.yMin - before)).second) continue;
                 rows.push_back({label.text, valueBeside(label, band)});
             }

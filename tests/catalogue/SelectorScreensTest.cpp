@@ -150,7 +150,7 @@ TEST_F(CatalogueScreenTest, ThreeTapsThenCompareComparesTheSecondAndThird) {
         std::optional<ShownText> nameStart;
         for (const ShownText& shown : driver().textsInReadingOrder())
             if (!nameStart && std::abs((shown.bounds.xMin + shown.bounds.xMax) / 2 - centre) < 2 &&
-                shown.bounds.yMin > app->navigationBarHeight)
+                shown.bounds.yMin > app->screen.navigationBarHeight)
                 nameStart = shown;
         ASSERT_TRUE(nameStart);
         EXPECT_GT(model->bounds.yMin, nameStart->bounds.yMax) << "under the name";

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "export/CsvExport.h"
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "export/ExportDocument.h"
 
 namespace quellon {

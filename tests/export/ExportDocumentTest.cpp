@@ -1,3 +1,4 @@
+#include "export/ExportSources.h"
 #include "calculators/CalculatorFixture.h"
 #include "calculators/LensCalculation.h"
 #include "export/ExportDocument.h"
@@ -62,7 +63,7 @@ TEST_F(ExportDocumentTest, HistorySectionsFollowTheHistoryListsNewestFirst) {
     save(HISTORY_LENS, {"Lens camera", "L-1"});
     save(HISTORY_SYSTEM_SELECTOR, {"Camera 3", "M-3"});
 
-    ExportBuild build = historyDocument(*app, kAllCalculators, stamp);
+    ExportBuild build = historyDocument(app->exportSources(), kAllCalculators, stamp);
     ASSERT_TRUE(build.document) << build.error;
     const ExportDocument& document = *build.document;
     EXPECT_EQ(document.title, "Saved results");
@@ -96,7 +97,7 @@ TEST_F(ExportDocumentTest, HistorySectionsFollowTheHistoryListsNewestFirst) {
 }
 
 TEST_F(ExportDocumentTest, AnEmptyHistoryIsNothingSavedYet) {
-    EXPECT_EQ(historyDocument(*app, kAllCalculators, stamp).error, "nothing saved yet");
+    EXPECT_EQ(historyDocument(app->exportSources(), kAllCalculators, stamp).error, "nothing saved yet");
     save(HISTORY_POWER, {"Camera 1", "M-1"});
     struct Case {
         std::vector<int> calculators;
@@ -106,11 +107,11 @@ TEST_F(ExportDocumentTest, AnEmptyHistoryIsNothingSavedYet) {
         {{HISTORY_BANDWIDTH_AND_STORAGE, HISTORY_LENS}, "nothing saved yet"},
     };
     for (const Case& c : cases) {
-        ExportBuild build = historyDocument(*app, c.calculators, stamp);
+        ExportBuild build = historyDocument(app->exportSources(), c.calculators, stamp);
         EXPECT_FALSE(build.document);
         EXPECT_EQ(build.error, c.error);
     }
-    EXPECT_EQ(headings(*historyDocument(*app, {HISTORY_POWER}, stamp).document),
+    EXPECT_EQ(headings(*historyDocument(app->exportSources(), {HISTORY_POWER}, stamp).document),
               std::vector<std::string>{"Power: Camera 1"});
 }
 
@@ -131,7 +132,7 @@ protected:
 };
 
 TEST_F(ExportSheetTest, SheetValuesAreMarksTextsOrADash) {
-    ExportBuild build = sheetDocument(*app, {"C-1", "S-1"}, stamp);
+    ExportBuild build = sheetDocument(app->exportSources(), {"C-1", "S-1"}, stamp);
     ASSERT_TRUE(build.document) << build.error;
     const ExportDocument& document = *build.document;
     EXPECT_TRUE(document.sectionPerPage);
@@ -151,13 +152,13 @@ TEST_F(ExportSheetTest, SheetValuesAreMarksTextsOrADash) {
     ASSERT_EQ(document.sections[0].products.size(), 1u);
     EXPECT_EQ(document.sections[0].products[0].modelNo, "C-1");
 
-    build = sheetDocument(*app, {"C-1", "C-9"}, stamp);
+    build = sheetDocument(app->exportSources(), {"C-1", "C-9"}, stamp);
     EXPECT_FALSE(build.document);
     EXPECT_EQ(build.error, "no product in the catalogue has the model number \"C-9\"");
 }
 
 TEST_F(ExportSheetTest, CompareSetsTwoProductsOfOneKindSideBySide) {
-    ExportBuild build = compareDocument(*app, "C-1", "C-2", stamp);
+    ExportBuild build = compareDocument(app->exportSources(), "C-1", "C-2", stamp);
     ASSERT_TRUE(build.document) << build.error;
     EXPECT_EQ(build.document->columns, (std::vector<std::string>{"Item", "Dome one", "Dome two"}));
     ASSERT_EQ(build.document->sections.size(), 1u);
@@ -167,7 +168,7 @@ TEST_F(ExportSheetTest, CompareSetsTwoProductsOfOneKindSideBySide) {
     EXPECT_EQ(build.document->sections[0].products.size(), 2u);
 
     for (auto [first, second] : {std::pair{"C-1", "S-1"}, {"S-1", "C-2"}}) {
-        build = compareDocument(*app, first, second, stamp);
+        build = compareDocument(app->exportSources(), first, second, stamp);
         EXPECT_FALSE(build.document);
         EXPECT_NE(build.error.find("\"S-1\" is a video server"), std::string::npos) << build.error;
     }

@@ -18,6 +18,7 @@
 #include <regex>
 #include <sstream>
 
+#include "export/ExportSources.h"
 #include "calculators/CalculatorDataController.h"
 #include "calculators/ResultList.h"
 #include "history/HistoryViewController.h"
@@ -203,7 +204,7 @@ protected:
         std::string problem;
         EXPECT_TRUE(app.DBController->openCatalogueForReading(&problem)) << problem;
         EXPECT_TRUE(app.DBController->openHistoryForReading(&problem)) << problem;
-        Saved saved{exportStamp(app, ""), {}};
+        Saved saved{exportStamp(app.exportSources(), ""), {}};
         CalculatorDataController& calc = *app.CalculatorDataController;
         const std::pair<int, const char*> simple[] = {
             {HISTORY_BANDWIDTH_AND_STORAGE, "Bandwidth & Storage"}, {HISTORY_POWER, "Power"}, {HISTORY_LENS, "Lens"}};

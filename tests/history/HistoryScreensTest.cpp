@@ -263,7 +263,7 @@ TEST_F(HistoryScreens, TheSystemSelectorListKeepsItsPlaceAcrossTheRecordViewOnly
     driver().drag(240, 700, 240, 300, 400);
     driver().advance(2000);  // the glide ends
     const double left = historyScreen()->list()->y;
-    ASSERT_LT(left, app->navigationBarHeight - 200.0);
+    ASSERT_LT(left, app->screen.navigationBarHeight - 200.0);
     ASSERT_TRUE(driver().tapText("Recording"));
     test::settle(*app);
     ASSERT_EQ(app->sceneManager.currentScene(), "SystemSelectorResultViewController");
@@ -275,7 +275,7 @@ TEST_F(HistoryScreens, TheSystemSelectorListKeepsItsPlaceAcrossTheRecordViewOnly
     ASSERT_TRUE(driver().pressBack());
     test::settle(*app);
     ASSERT_TRUE(openHistory("Power"));
-    EXPECT_DOUBLE_EQ(historyScreen()->list()->y, app->navigationBarHeight);
+    EXPECT_DOUBLE_EQ(historyScreen()->list()->y, app->screen.navigationBarHeight);
 }
 
 // Missing or mistyped parameters are a console line each; the screen shows an empty list.

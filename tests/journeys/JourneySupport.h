@@ -122,7 +122,7 @@ protected:
     bool tapAboutUpdate() {
         const std::optional<ShownText> row = driver().findText("Update");
         if (!row) return false;
-        driver().tap(static_cast<float>(app->_W) - 50, (row->bounds.yMin + row->bounds.yMax) / 2);
+        driver().tap(static_cast<float>(app->screen._W) - 50, (row->bounds.yMin + row->bounds.yMax) / 2);
         return true;
     }
     // About → Update → YES, and the start screen's update mode to its end: the final alert's
@@ -154,7 +154,7 @@ protected:
     std::vector<std::string> shownBelowTheBar() {
         std::vector<std::string> texts;
         for (const ShownText& shown : driver().textsInReadingOrder())
-            if (shown.bounds.yMin >= app->navigationBarHeight) texts.push_back(shown.text);
+            if (shown.bounds.yMin >= app->screen.navigationBarHeight) texts.push_back(shown.text);
         return texts;
     }
     // Drags the selector's list down until its start shows.
@@ -178,7 +178,7 @@ protected:
         std::vector<SelectorRow> rows;
         for (const ShownText& shown : driver().textsInReadingOrder()) {
             if (shown.bounds.xMin < kHeadingRight) continue;
-            if (shown.bounds.yMin < app->navigationBarHeight + 40 || shown.bounds.yMax > Display::kContentHeight)
+            if (shown.bounds.yMin < app->screen.navigationBarHeight + 40 || shown.bounds.yMax > Display::kContentHeight)
                 continue;  // under the stuck heading or cut off at the bottom
             if (!rows.empty() && shown.bounds.yMin - rows.back().bottom < kLineGap) {
                 rows.back().name = joined(rows.back().name, shown.text);
@@ -196,7 +196,7 @@ protected:
     }
     // The detail button at the row's right end opens the product's sheet.
     bool tapDetailButton(const SelectorRow& row) {
-        driver().tap(static_cast<float>(app->_W) - 37, row.middle());
+        driver().tap(static_cast<float>(app->screen._W) - 37, row.middle());
         settle(*app);
         return app->sceneManager.currentScene() == "ProductDetailViewController";
     }
@@ -204,11 +204,11 @@ protected:
     // product: its name, then its model number.
     std::vector<std::string> compareHeader(int side) {
         const std::optional<ShownText> firstSection = driver().findText("Sensor");
-        const float end = firstSection ? firstSection->bounds.yMin : static_cast<float>(app->_H);
+        const float end = firstSection ? firstSection->bounds.yMin : static_cast<float>(app->screen._H);
         std::vector<std::string> lines;
         for (const ShownText& shown : driver().textsInReadingOrder()) {
-            if (shown.bounds.yMin < app->navigationBarHeight || shown.bounds.yMax > end) continue;
-            const bool right = (shown.bounds.xMin + shown.bounds.xMax) / 2 > app->_W / 2.f;
+            if (shown.bounds.yMin < app->screen.navigationBarHeight || shown.bounds.yMax > end) continue;
+            const bool right = (shown.bounds.xMin + shown.bounds.xMax) / 2 > app->screen._W / 2.f;
             if (right == (side == 1)) lines.push_back(shown.text);
         }
         return lines;
@@ -239,7 +239,7 @@ protected:
     bool tapCheckBox(const std::string& label) {
         if (!scrollToRow(label)) return false;
         const ShownText shown = *rowLabel(label);
-        driver().tap(static_cast<float>(app->_W) - 39, (shown.bounds.yMin + shown.bounds.yMax) / 2);
+        driver().tap(static_cast<float>(app->screen._W) - 39, (shown.bounds.yMin + shown.bounds.yMax) / 2);
         driver().advance(100);
         return true;
     }

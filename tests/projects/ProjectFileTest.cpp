@@ -8,7 +8,7 @@
 #include <sstream>
 
 #include "calculators/GroundFootprint.h"
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "app/ImportCommand.h"
 #include "platform/JsonSchema.h"
 #include "projects/ProjectFile.h"

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "export/ProjectExport.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"

@@ -63,7 +63,7 @@ protected:
         for (int page = 0; page < 30; ++page) {
             for (const ShownText& shown : driver().textsInReadingOrder()) {
                 if (shown.text.rfind(start.substr(0, 24), 0) != 0) continue;
-                if (shown.bounds.yMax > 795 || shown.bounds.yMin < app->navigationBarHeight + 40) continue;
+                if (shown.bounds.yMax > 795 || shown.bounds.yMin < app->screen.navigationBarHeight + 40) continue;
                 driver().tap((shown.bounds.xMin + shown.bounds.xMax) / 2, (shown.bounds.yMin + shown.bounds.yMax) / 2);
                 return true;
             }

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 #include "export/QuoteExport.h"
 #include "quote/QuoteFixture.h"
 

@@ -54,8 +54,8 @@ TEST(AppLifecycle, SystemEventsPrintTheirLinesAndRestoreAnInterruptedUpdate) {
     auto app = std::make_unique<App>(test::offlineOptions(root));
     ASSERT_TRUE(test::startToSelector(*app));
     EXPECT_TRUE(app->native.statusBarHidden());
-    EXPECT_EQ(app->_W, 480);
-    EXPECT_EQ(app->_H, 800);
+    EXPECT_EQ(app->screen._W, 480);
+    EXPECT_EQ(app->screen._H, 800);
 
     app->onSystemEvent("applicationSuspend");
     auto lines = app->console.lines();

@@ -102,7 +102,7 @@ TEST(StartScreen, ALaterStartInitialisesAfter350MsAndHandsOver350MsAfterTheBar) 
     EXPECT_TRUE(app.driver.hasText("during initializing product image"));
     for (const ShownText& shown : app.driver.texts()) {
         EXPECT_GE(shown.bounds.xMin, 0) << shown.text;
-        EXPECT_LE(shown.bounds.xMax, app._W) << shown.text;
+        EXPECT_LE(shown.bounds.xMax, app.screen._W) << shown.text;
     }
     Sprite& bar = *app.SeceneController->loadingBar();
     ASSERT_TRUE(test::runUntil(app, [&] { return !bar.isPlaying(); }, 4000));
@@ -125,7 +125,7 @@ TEST(StartScreen, AHistoryThatCannotBeReadStopsTheStartAndIsLeftAsItIs) {
     EXPECT_TRUE(app.driver.hasTextContaining("cannot create history.db")) << app.driver.dump();
     for (const ShownText& shown : app.driver.texts()) {
         EXPECT_GE(shown.bounds.xMin, 0) << shown.text;
-        EXPECT_LE(shown.bounds.xMax, app._W) << shown.text;
+        EXPECT_LE(shown.bounds.xMax, app.screen._W) << shown.text;
     }
     EXPECT_TRUE(fs::exists(root / "documents" / "history.db" / "notes"));
     EXPECT_TRUE(app.native.alertHistory().empty());

@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "export/ExportSources.h"
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -183,14 +184,14 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
 
     // The report: a page for the plan (its drawing, legend and scale bar under the cameras' and
     // the area's table), and the same lines in the CSV.
-    ExportBuild report = projectDocument(*app, "Corner shop", exportStamp(*app, exportTimeNow()));
+    ExportBuild report = projectDocument(app->exportSources(), "Corner shop", exportStamp(app->exportSources(), exportTimeNow()));
     ASSERT_TRUE(report.document) << report.error;
     const std::string csv = documentCsv(*report.document, CsvCells::Safe);
     for (const char* expected : {"Site plan: Ground floor", "Camera 1.1", "Camera 3.1", "heading", "tilt",
                                  "Area to cover: Entrance (28.0 m²)", "Characterise"})
         EXPECT_NE(csv.find(expected), std::string::npos) << expected << "\n" << csv;
     std::string problem;
-    const std::optional<PdfFile> pdf = documentPdf(*app, *report.document, &problem);
+    const std::optional<PdfFile> pdf = documentPdf(app->exportSources(), *report.document, &problem);
     ASSERT_TRUE(pdf) << problem;
     const std::filesystem::path file = root.path() / "report.pdf";
     ASSERT_TRUE(writeFile(file, pdf->bytes));

@@ -126,7 +126,8 @@ TEST_F(ScreensTest, ThePickerWheel) {
         params.items.push_back({name, static_cast<int>(params.items.size()) + 1});
     params.itemType = 3;
     params.itemPosition = 4;
-    auto picker = PickWheelViewController::create(*app, scene, std::move(params));
+    auto picker = PickWheelViewController::create(app->display, app->clock(), app->transition, app->sound, app->screen,
+                                                  scene, std::move(params));
     screen->insert(picker);
     app->virtualClock()->advance(100);
     EXPECT_EQ(scene.pressOK().text("name"), "1920x1080");

@@ -87,7 +87,7 @@ protected:
 
 TEST_F(ListScenario, ChineseProductNamesDrawAsTextInTheirRows) {
     if (auto reason = test::noFallbackFont(app->fonts); !reason.empty()) GTEST_SKIP() << reason;
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     build(table, {Row{{"name", "网络摄像机"}, {"itemType", 1}}, Row{{"name", "红外半球机"}, {"itemType", 2}}});
     auto renderer = Renderer::offscreen(app->display);
     renderer->render();
@@ -101,7 +101,7 @@ TEST_F(ListScenario, ChineseProductNamesDrawAsTextInTheirRows) {
 }
 
 TEST_F(ListScenario, AHeadingAsLongAsAProductNameStaysOnTheScreenWhole) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     const std::string longName = "Full HD 1080p Day/Night WDR IR Vandal-proof Fixed Dome Network Camera (2)";
     auto list = build(table, rows(2, {"Short", longName}), "category");
     for (const auto& header : list->c) {
@@ -120,7 +120,7 @@ TEST_F(ListScenario, AHeadingAsLongAsAProductNameStaysOnTheScreenWhole) {
 }
 
 TEST_F(ListScenario, AShortTouchOnOneRowTapsAndAMoveBeyondTwelvePointsNeverDoes) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     struct Case {
         const char* name;
         std::vector<float> moves;  // finger positions after the press at y 300
@@ -159,7 +159,7 @@ TEST_F(ListScenario, AShortTouchOnOneRowTapsAndAMoveBeyondTwelvePointsNeverDoes)
 }
 
 TEST_F(ListScenario, ThePressedImageShowsFromTheNextFrameUntilTheFirstMove) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(20));
     ListRow& row = *list->rows()[3];
     touch("began", 300);
@@ -186,7 +186,7 @@ TEST_F(ListScenario, ThePressedImageShowsFromTheNextFrameUntilTheFirstMove) {
 }
 
 TEST_F(ListScenario, BeyondEitherEndTheListFollowsAtAThirdAndBouncesBackWithin400Ms) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(20));  // 1760 high: lower limit 800 - 1760 - 48 = -1008
     const double lower = listmotion::lowerLimit(800, list->viewPortHeight, 48);
     ASSERT_EQ(lower, -1008);
@@ -209,7 +209,7 @@ TEST_F(ListScenario, BeyondEitherEndTheListFollowsAtAThirdAndBouncesBackWithin40
 }
 
 TEST_F(ListScenario, AListShorterThanItsAreaAlwaysReturnsToTop) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     for (float to : {500.f, 100.f}) {
         auto list = build(table, rows(3));
         dragAndHold(200, to, 4);
@@ -236,7 +236,7 @@ TEST_F(ListScenario, AListALittleTallerThanItsAreaScrollsToItsEnd) {
         {9, -40},  // 800 - 792 - 48
     };
     for (const Case& c : cases) {
-        NormalTableView table(*app, TableVariant::Main);
+        NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
         auto list = build(table, rows(c.rows));
         drag(700, 300, 165);
         advance(3000);
@@ -246,7 +246,7 @@ TEST_F(ListScenario, AListALittleTallerThanItsAreaScrollsToItsEnd) {
 }
 
 TEST_F(ListScenario, AFlickGlidesOnAndStopsByFriction) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(60));
     drag(700, 400, 165);  // about 60 points a frame
     const float released = list->y;
@@ -270,7 +270,7 @@ TEST_F(ListScenario, AFlickGlidesOnAndStopsByFriction) {
 }
 
 TEST_F(ListScenario, AFlickPastTheEndBouncesToTheLastRow) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(12));  // 1056 high: lower limit -304
     drag(700, 400, 165);
     advance(3000);
@@ -278,7 +278,7 @@ TEST_F(ListScenario, AFlickPastTheEndBouncesToTheLastRow) {
 }
 
 TEST_F(ListScenario, HeadersStickToTheTopEdgeAndTheNextOneShovesThemOut) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     std::vector<std::string> order;
     // A: rows 1-5 (header at 0, rows to 480), B: rows 6-10 (header at 480), C: 11-15 (at 960).
     Rows data = rows(15);
@@ -319,7 +319,7 @@ TEST_F(ListScenario, HeadersStickToTheTopEdgeAndTheNextOneShovesThemOut) {
 }
 
 TEST_F(ListScenario, TheMenuVariantsHeadersScrollWithTheirRows) {
-    NormalTableView menu(*app, TableVariant::Menu);
+    NormalTableView menu(app->display, app->clock(), app->transition, app->console, TableVariant::Menu);
     auto list = build(menu, rows(10, {"A", "B"}), "category");
     drag(700, 500, 132);
     advance(33);
@@ -354,7 +354,7 @@ TEST_F(ListScenario, ADragFromAHeadingMovesTheListAsFromARowAndATouchThereTapsNo
         float afterWheel = 0;
     };
     auto follow = [&](const Case& c, float from) {
-        NormalTableView table(*app, c.variant);
+        NormalTableView table(app->display, app->clock(), app->transition, app->console, c.variant);
         std::vector<std::string> order;
         auto list = build(table, rows(12, {"A", "B", "C"}), "category", &order);
         list->scrollTo(c.listY);  // upwards or on the spot: there at once, headers placed
@@ -388,7 +388,7 @@ TEST_F(ListScenario, ADragFromAHeadingMovesTheListAsFromARowAndATouchThereTapsNo
         EXPECT_TRUE(tapped.empty());
 
         // A short touch on the heading: nothing pressed, tapped or selected, the list still.
-        NormalTableView table(*app, c.variant);
+        NormalTableView table(app->display, app->clock(), app->transition, app->console, c.variant);
         std::vector<std::string> order;
         auto list = build(table, rows(12, {"A", "B", "C"}), "category", &order);
         list->scrollTo(c.listY);
@@ -406,7 +406,7 @@ TEST_F(ListScenario, ADragFromAHeadingMovesTheListAsFromARowAndATouchThereTapsNo
 }
 
 TEST_F(ListScenario, CategoriesFollowTheRecordsAndOrderIsUpdatedInPlace) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     struct Case {
         const char* name;
         std::vector<std::string> recordCategories;  // "" leaves the field out
@@ -445,7 +445,7 @@ TEST_F(ListScenario, CategoriesFollowTheRecordsAndOrderIsUpdatedInPlace) {
 }
 
 TEST_F(ListScenario, BuildingStacksHeadersAndRowsWithHeadersInFront) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(4, {"A", "A", "B", "B"}), "category");
     EXPECT_FLOAT_EQ(list->c[0]->yInit, 0);
     EXPECT_FLOAT_EQ(list->rows()[0]->y, kHeaderHeight);
@@ -474,7 +474,7 @@ TEST_F(ListScenario, BuildingStacksHeadersAndRowsWithHeadersInFront) {
 }
 
 TEST_F(ListScenario, TheSelectorKeepsTheLastTwoTappedRows) {
-    NormalTableView selector(*app, TableVariant::Selector);
+    NormalTableView selector(app->display, app->clock(), app->transition, app->console, TableVariant::Selector);
     auto list = build(selector, rows(20));
     auto rowAt = [&](int id) -> ListRow& { return *list->rows()[static_cast<size_t>(id - 1)]; };
     auto tapRow = [&](int id) {
@@ -519,7 +519,7 @@ TEST_F(ListScenario, TheSelectorKeepsTheLastTwoTappedRows) {
 }
 
 TEST_F(ListScenario, ScrollToLandsAtOnceUpwardsAndMovesDownAtTwoPointsPerMs) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(40));
     list->scrollTo(-1000);
     advance(33);
@@ -534,7 +534,7 @@ TEST_F(ListScenario, ScrollToLandsAtOnceUpwardsAndMovesDownAtTwoPointsPerMs) {
 }
 
 TEST_F(ListScenario, RowsAndHeadersFarFromTheScreenAreHiddenAndComeBackWhenNear) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     Rows data = rows(60);
     for (int i = 0; i < 60; ++i) data[static_cast<size_t>(i)].set("category", i < 30 ? "A" : "B");
     auto list = build(table, data, "category");
@@ -576,7 +576,7 @@ TEST_F(ListScenario, RowsBuiltAsTheyComeNearTheScreenReadTapAndSelectAsRowsBuilt
         bool pressedImage = false;
     };
     auto see = [&](bool buildWhenShown, int id) {
-        NormalTableView selector(*app, TableVariant::Selector);
+        NormalTableView selector(app->display, app->clock(), app->transition, app->console, TableVariant::Selector);
         std::vector<std::string> order;
         auto list = build(selector, data, "category", &order, buildWhenShown);
         ListRow& row = *list->rows()[static_cast<size_t>(id - 1)];
@@ -622,7 +622,7 @@ TEST_F(ListScenario, RowsBuiltAsTheyComeNearTheScreenReadTapAndSelectAsRowsBuilt
 }
 
 TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(60));
     const size_t idleListeners = app->clock().frameListeners();
     drag(700, 400, 165);
@@ -653,7 +653,7 @@ TEST_F(ListScenario, ClearRuntimeStopsAGlideWhereItIsAndCleanUpEmptiesTheList) {
 // The mouse wheel flicks the list: away from the user it moves towards the start, towards the
 // user towards the end; it glides, comes to rest, and bounces back from either end.
 TEST_F(ListScenario, TheMouseWheelGlidesTheListAndBouncesAtItsEnds) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(60));
     const float top = list->y;
     app->display.wheel(240, 400, -1);
@@ -674,7 +674,7 @@ TEST_F(ListScenario, TheMouseWheelGlidesTheListAndBouncesAtItsEnds) {
 }
 
 TEST_F(ListScenario, TheMouseWheelDoesNotReachAListUnderAPopUp) {
-    NormalTableView table(*app, TableVariant::Main);
+    NormalTableView table(app->display, app->clock(), app->transition, app->console, TableVariant::Main);
     auto list = build(table, rows(60));
     const float top = list->y;
     auto backdrop = app->display.newRect(480, 800);

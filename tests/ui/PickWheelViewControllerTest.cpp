@@ -36,7 +36,8 @@ protected:
         }
         params.itemType = 7;
         params.itemPosition = itemPosition;
-        screen = PickWheelViewController::create(*app, scene, std::move(params));
+        screen = PickWheelViewController::create(app->display, app->clock(), app->transition, app->sound, app->screen,
+                                                 scene, std::move(params));
         app->display.root().insert(screen);
     }
     WheelColumn& column() { return *screen->wheel().columns().front(); }
@@ -249,7 +250,7 @@ class BareWheel : public ::testing::Test {
 protected:
     TempDir dir;
     std::unique_ptr<App> app = test::makeApp(dir);
-    PickerWheel wheel{*app};
+    PickerWheel wheel{app->display, app->clock(), app->transition, app->sound};
 
     WheelColumn& build(WheelColumnItems items, bool outerDrag) {
         auto area = app->display.newRect(400, 300);

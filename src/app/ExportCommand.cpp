@@ -1,4 +1,4 @@
-#include "export/ExportCommand.h"
+#include "app/ExportCommand.h"
 
 #include <fstream>
 #include <iostream>
@@ -15,6 +15,7 @@
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
+#include "export/ExportSources.h"
 #include "records/AppConstant.h"
 #include "projects/ProjectFile.h"
 #include "quote/QuoteDataController.h"
@@ -138,13 +139,14 @@ std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportR
     return "";
 }
 
-ExportBuild buildDocument(App& app, const ExportRequest& request, const ExportStamp& stamp) {
+ExportBuild buildDocument(App& app, const ExportSources& from, const ExportRequest& request,
+                          const ExportStamp& stamp) {
     switch (request.subject) {
-        case ExportRequest::Subject::History: return historyDocument(app, request.calculators, stamp);
-        case ExportRequest::Subject::Sheet: return sheetDocument(app, request.modelNos, stamp);
+        case ExportRequest::Subject::History: return historyDocument(from, request.calculators, stamp);
+        case ExportRequest::Subject::Sheet: return sheetDocument(from, request.modelNos, stamp);
         case ExportRequest::Subject::Compare:
-            return compareDocument(app, request.modelNos[0], request.modelNos[1], stamp);
-        case ExportRequest::Subject::Project: return projectDocument(app, request.project, stamp);
+            return compareDocument(from, request.modelNos[0], request.modelNos[1], stamp);
+        case ExportRequest::Subject::Project: return projectDocument(from, request.project, stamp);
         case ExportRequest::Subject::Quote:
             return quoteDocument(*app.ProjectDataController, *app.QuoteDataController, request.project,
                                  request.internal ? QuoteAudience::Internal : QuoteAudience::Customer, stamp);
@@ -303,12 +305,13 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
         bytes = std::move(*file);
         return writeOut(request, bytes, summary, out, err);
     }
-    ExportBuild build = buildDocument(app, request, exportStamp(app, exportTimeNow()));
+    const ExportSources from = app.exportSources();
+    ExportBuild build = buildDocument(app, from, request, exportStamp(from, exportTimeNow()));
     if (!build.document) return fail(err, build.error);
     if (request.format == ExportRequest::Format::Csv) {
         bytes = documentCsv(*build.document, request.raw ? CsvCells::Raw : CsvCells::Safe);
     } else {
-        auto pdf = documentPdf(app, *build.document, &problem);
+        auto pdf = documentPdf(from, *build.document, &problem);
         if (!pdf) return fail(err, problem);
         bytes = std::move(pdf->bytes);
         pages = ", " + std::to_string(pdf->pages) + (pdf->pages == 1 ? " page" : " pages");
