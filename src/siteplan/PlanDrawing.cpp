@@ -40,7 +40,11 @@ PlanDrawing planDrawing(const PlanContent& content, const std::vector<ProjectGro
     drawing.widthMetres = plan.width * m;
     drawing.heightMetres = plan.height * m;
     std::map<long long, int> numbers;
-    for (size_t i = 0; i < groups.size(); ++i) numbers[groups[i].id] = static_cast<int>(i) + 1;
+    std::map<long long, long long> quantities;
+    for (size_t i = 0; i < groups.size(); ++i) {
+        numbers[groups[i].id] = static_cast<int>(i) + 1;
+        quantities[groups[i].id] = groups[i].quantity;
+    }
 
     std::vector<PlanSegment> walls;
     for (const PlanShape& shape : content.shapes)
@@ -52,6 +56,8 @@ PlanDrawing planDrawing(const PlanContent& content, const std::vector<ProjectGro
 
     std::vector<CameraCoverage> coverages;
     for (const PlacedCamera& placed : content.cameras) {
+        // A camera its group no longer counts (a lowered quantity) stays stored but is not drawn.
+        if (!quantities.count(placed.groupId) || placed.number > quantities.at(placed.groupId)) continue;
         const int number = numbers.count(placed.groupId) ? numbers.at(placed.groupId) : 0;
         PlanDrawing::Camera camera{std::to_string(number) + "." + std::to_string(placed.number),
                                    {placed.at.x * m, placed.at.y * m},

@@ -181,6 +181,12 @@ void SitePlanViewController::loadPlan(long long planId) {
     if (!pictureProblem_.empty()) tell(pictureProblem_);
 }
 
+bool SitePlanViewController::shown(const PlacedCamera& camera) const {
+    for (const ProjectGroup& group : groups_)
+        if (group.id == camera.groupId) return camera.number <= group.quantity;
+    return false;
+}
+
 double SitePlanViewController::metresPerUnit() const {
     return content_ && content_->plan.metresPerUnit ? *content_->plan.metresPerUnit : 0;
 }
@@ -216,7 +222,7 @@ void SitePlanViewController::computeAllCoverage() {
 void SitePlanViewController::computeCoverage(size_t camera) {
     if (!content_ || camera >= content_->cameras.size()) return;
     if (coverages_.size() != content_->cameras.size()) coverages_.resize(content_->cameras.size());
-    if (metresPerUnit() <= 0) {
+    if (metresPerUnit() <= 0 || !shown(content_->cameras[camera])) {
         coverages_[camera] = CameraCoverage{};
         return;
     }
@@ -401,6 +407,7 @@ void SitePlanViewController::drawOverlay() {
     std::map<size_t, MeshParts> markers;
     for (size_t i = 0; i < content_->cameras.size(); ++i) {
         const PlacedCamera& camera = content_->cameras[i];
+        if (!shown(camera)) continue;
         const int groupNumber = groupNumbers_.count(camera.groupId) ? groupNumbers_.at(camera.groupId) : 0;
         const size_t colour = static_cast<size_t>(groupNumber > 0 ? groupNumber - 1 : 0) % std::size(kGroupColors);
         const PlanPoint at = viewport_.toScreen(camera.at);
@@ -415,6 +422,7 @@ void SitePlanViewController::drawOverlay() {
     }
     for (auto& [colour, parts] : markers) parts.flush(s_.display, *overlay_, kGroupColors[colour]);
     for (const PlacedCamera& camera : content_->cameras) {
+        if (!shown(camera)) continue;
         const int groupNumber = groupNumbers_.count(camera.groupId) ? groupNumbers_.at(camera.groupId) : 0;
         const PlanPoint at = viewport_.toScreen(camera.at);
         label(std::to_string(groupNumber) + "." + std::to_string(camera.number), {at.x, at.y + kMarkerRadius + 9},
@@ -566,6 +574,7 @@ std::optional<size_t> SitePlanViewController::cameraAt(PlanPoint screen, bool ha
     if (!content_) return std::nullopt;
     for (size_t i = content_->cameras.size(); i-- > 0;) {
         const PlacedCamera& c = content_->cameras[i];
+        if (!shown(c)) continue;
         PlanPoint at = viewport_.toScreen(c.at);
         if (handle) {
             const PlanPoint ahead = headingDirection(c.headingDeg);

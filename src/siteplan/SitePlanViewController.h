@@ -89,6 +89,9 @@ private:
     std::vector<PlanSegment> wallsInMetres() const;
     PlanCamera planCameraOf(const PlacedCamera& placed) const;
     double metresPerUnit() const;
+    // A placed camera whose number its group still has (a lowered quantity leaves the others
+    // stored but off the plan until it is raised again).
+    bool shown(const PlacedCamera& camera) const;
 
     // Drawing.
     void buildFrame();

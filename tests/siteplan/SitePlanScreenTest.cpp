@@ -234,6 +234,32 @@ TEST_F(SitePlanScreen, APlanWhosePictureIsMissingOpensOnItsGrid) {
     EXPECT_EQ(screen().content()->shapes.size(), 1u);
 }
 
+// A group whose quantity was lowered under a placed camera's number: the camera leaves the plan
+// and the report (it stays stored, and comes back when the quantity is raised again).
+TEST_F(SitePlanScreen, ACameraItsGroupNoLongerCountsLeavesThePlan) {
+    PlanStore store(app->ProjectDataController->database());
+    PlanRecord plan;
+    plan.projectId = projectId;
+    plan.name = "Yard";
+    plan.width = 2000;
+    plan.height = 2000;
+    plan.metresPerUnit = kGridMetresPerUnit;
+    const long long id = store.createPlan(plan, 1).id;
+    ProjectGroup group = app->ProjectDataController->view(projectId)->groups.front();  // 3 cameras
+    ASSERT_TRUE(store.placeCamera({group.id, 3, id, {1000, 100}, 180, {}, std::nullopt}, 2).ok());
+    group.quantity = 2;
+    ASSERT_TRUE(app->ProjectDataController->updateGroup(group).ok());
+    scenes().changeScene({SitePlanViewController::kScenePath, "Site plans"}, SceneParams{{"planId", id}});
+    test::settle(*app);
+    ASSERT_EQ(screen().coverages().size(), 1u);
+    EXPECT_FALSE(screen().coverages().front().footprint);
+    EXPECT_FALSE(screenHas("1.3"));
+    ExportBuild report = projectDocument(*app, "Corner shop", exportStamp(*app, exportTimeNow()));
+    ASSERT_TRUE(report.document);
+    EXPECT_EQ(documentCsv(*report.document, CsvCells::Safe).find("Camera 1.3"), std::string::npos);
+    EXPECT_EQ(store.placedCameras(projectId).size(), 1u);
+}
+
 // The bands and shares follow the edition of the levels chosen in the settings.
 TEST_F(SitePlanScreen, TheLevelsAreThoseOfTheEditionChosenInTheSettings) {
     ASSERT_TRUE(app->settings->setDensityStandard(DensityStandard::Iec62676_2014));
