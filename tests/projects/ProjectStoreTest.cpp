@@ -201,6 +201,34 @@ TEST_F(ProjectStoreTest, EverythingIsFoundAgainAfterARestart) {
     EXPECT_EQ(after.totals.disks, before.totals.disks);
 }
 
+// A deleted project leaves no group, setting or plan behind; a copy has its own groups and
+// settings, and the name check of a new project.
+TEST_F(ProjectStoreTest, ADeletedProjectLeavesNoGroupsAndACopyHasItsOwn) {
+    std::vector<ProjectGroup> sample = sampleGroups();
+    sample[1].settings.lens = LensData{};
+    const long long id = makeProject("Harbour depot", sample);
+    const StoreOutcome copied = projects.duplicateProject(id, "Harbour depot (copy)");
+    ASSERT_TRUE(copied.ok()) << copied.problem;
+    EXPECT_EQ(projects.duplicateProject(id, " harbour DEPOT ").problem, "A project named \"harbour DEPOT\" already exists");
+    ASSERT_TRUE(projects.deleteProject(id).ok());
+    EXPECT_EQ(projects.deleteProject(id).problem, "The project no longer exists");
+
+    ProjectStore reader;
+    ASSERT_EQ(reader.open((docs() / "projects.db").string(), Database::OpenMode::ReadOnly), 0);
+    Database& db = reader.database();
+    for (const char* table : {"ProjectGroup", "Plan"}) {
+        Rows left = db.query(std::string("SELECT count(*) AS n FROM ") + table + " WHERE ProjectId = ?", {id});
+        EXPECT_EQ(left.front().get("n").toInteger(), 0) << table;
+    }
+    Rows settings = db.query("SELECT count(*) AS n FROM GroupSetting WHERE GroupId NOT IN (SELECT _id FROM ProjectGroup)");
+    EXPECT_EQ(settings.front().get("n").toInteger(), 0);
+    const ProjectView copy = *projects.view(copied.id);
+    ASSERT_EQ(copy.groups.size(), 3u);
+    EXPECT_TRUE(copy.groups[1].settings.lens);
+    EXPECT_EQ(copy.project.raid, RaidLevel::Raid5);
+    EXPECT_EQ(copy.totals.disks, 6);
+}
+
 // A file of the first layout (no schema version) is brought to the current one when opened:
 // its projects and groups stay, the new fields read their defaults. A step that fails leaves
 // the file as it was.
