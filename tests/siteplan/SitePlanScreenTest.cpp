@@ -254,7 +254,7 @@ TEST_F(SitePlanScreen, ACameraItsGroupNoLongerCountsLeavesThePlan) {
     ASSERT_EQ(screen().coverages().size(), 1u);
     EXPECT_FALSE(screen().coverages().front().footprint);
     EXPECT_FALSE(screenHas("1.3"));
-    ExportBuild report = projectDocument(*app, "Corner shop", exportStamp(*app, exportTimeNow()));
+    ExportBuild report = projectDocument(app->exportSources(), "Corner shop", exportStamp(app->exportSources(), exportTimeNow()));
     ASSERT_TRUE(report.document);
     EXPECT_EQ(documentCsv(*report.document, CsvCells::Safe).find("Camera 1.3"), std::string::npos);
     EXPECT_EQ(store.placedCameras(projectId).size(), 1u);
