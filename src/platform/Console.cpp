@@ -39,7 +39,10 @@ Console::~Console() {
 bool Console::keepLog(const std::filesystem::path& file, std::string* reason, size_t limitBytes) {
     if (!ensureOwnFolder(file.parent_path(), reason)) return false;
     std::error_code ec;
-    std::filesystem::rename(file, file.string() + ".1", ec);  // nothing to keep on a first run
+    // The last three runs are kept: this one, console.log.1 and console.log.2 (nothing to move
+    // on a first run).
+    std::filesystem::rename(file.string() + ".1", file.string() + ".2", ec);
+    std::filesystem::rename(file, file.string() + ".1", ec);
     // O_NOFOLLOW: a link planted under the log's name is refused, not written through.
     const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0600);
     if (fd < 0) {

@@ -35,19 +35,20 @@ std::string fileText(const std::filesystem::path& path) {
     return s.str();
 }
 
-// Each run's lines go to console.log; the run before is kept once as console.log.1, and a run
-// that writes more than the limit starts its file over instead of growing it or losing the
-// previous run.
-TEST(ConsoleTest, TheLogKeepsThisRunAndThePreviousOneAndStaysSmall) {
+// Each run's lines go to console.log; the two runs before are kept as console.log.1 and
+// console.log.2, and a run that writes more than the limit starts its file over instead of
+// growing it or losing the previous runs.
+TEST(ConsoleTest, TheLogKeepsTheLastThreeRunsAndStaysSmall) {
     TempDir root;
     const auto log = root / "state" / "quellon" / "console.log";
-    for (const char* run : {"first", "second", "third"}) {
+    for (const char* run : {"first", "second", "third", "fourth"}) {
         Console console(false, log);
         console.print(std::string(run) + " run\nforged line");
     }
-    EXPECT_EQ(fileText(log), "third run\\x0aforged line\n");
-    EXPECT_EQ(fileText(log.string() + ".1"), "second run\\x0aforged line\n");
-    EXPECT_FALSE(std::filesystem::exists(log.string() + ".2"));
+    EXPECT_EQ(fileText(log), "fourth run\\x0aforged line\n");
+    EXPECT_EQ(fileText(log.string() + ".1"), "third run\\x0aforged line\n");
+    EXPECT_EQ(fileText(log.string() + ".2"), "second run\\x0aforged line\n");
+    EXPECT_FALSE(std::filesystem::exists(log.string() + ".3"));
     struct stat folder {}, file {};
     ASSERT_EQ(::stat(log.parent_path().c_str(), &folder), 0);
     ASSERT_EQ(::stat(log.c_str(), &file), 0);
@@ -61,7 +62,7 @@ TEST(ConsoleTest, TheLogKeepsThisRunAndThePreviousOneAndStaysSmall) {
     EXPECT_LE(kept.size(), 100u);
     EXPECT_EQ(kept.rfind("(the log was started over: it reached 100 bytes)\n", 0), 0u) << kept;
     EXPECT_TRUE(kept.ends_with("line 29\n")) << kept;
-    EXPECT_EQ(fileText(log.string() + ".1"), "third run\\x0aforged line\n");
+    EXPECT_EQ(fileText(log.string() + ".1"), "fourth run\\x0aforged line\n");
 }
 
 // A link planted under the log's name is moved aside with the earlier run's file, never written

@@ -257,7 +257,7 @@ TEST(AppProcess, ConsoleLinesGoToTheLogAlwaysAndToStandardOutputWhereTheyAreRead
         {"window", {"--exit-after", "1500"}, window, false},
         {"window-verbose", {"--verbose", "--exit-after", "1500"}, window, true},
     };
-    std::string previousLog;
+    std::string previousLog, logBeforeThat;
     for (const Case& c : cases) {
         std::vector<std::string> args = {(test::binaryDir() / "quellon").string(), "--documents",
                                          (root / "docs").string(), "--temp", (root / "tmp").string()};
@@ -270,9 +270,11 @@ TEST(AppProcess, ConsoleLinesGoToTheLogAlwaysAndToStandardOutputWhereTheyAreRead
         EXPECT_EQ(slurp(out).find(line) != std::string::npos, c.printed) << c.name;
         if (c.printed && c.name == "headless") EXPECT_EQ(slurp(out), logged);  // the same lines
         if (!previousLog.empty()) EXPECT_EQ(slurp(log.string() + ".1"), previousLog) << c.name;
+        if (!logBeforeThat.empty()) EXPECT_EQ(slurp(log.string() + ".2"), logBeforeThat) << c.name;
+        logBeforeThat = previousLog;
         previousLog = logged;
     }
-    EXPECT_FALSE(fs::exists(log.string() + ".2"));
+    EXPECT_FALSE(fs::exists(log.string() + ".3")) << "three runs are kept";
 
     // Relative settings are ignored: the folders are made under HOME, none where the app started.
     const fs::path home = root / "home";
