@@ -4,7 +4,7 @@
 # --headless --exit-after 3000).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/bootstrap.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+scripts/bootstrap.sh run  # only what building and running needs; scripts/run-tests.sh adds the rest
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUELLON_TESTS=OFF
 cmake --build build --target quellon quellon-feed-server quellon-catalogue
 exec ./build/quellon "$@"
