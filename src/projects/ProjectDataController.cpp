@@ -87,12 +87,19 @@ bool ProjectDataController::openForReading(std::string* problem) {
     if (store_.isOpen()) return true;
     if (!app_.files.exists(ProjectStore::kFileName, BaseDir::Documents)) return true;
     const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
-    if (store_.open(path, Database::OpenMode::ReadOnly) == Database::kOk && store_.isUsable()) {
+    int rc = store_.open(path, Database::OpenMode::ReadOnly);
+    if (rc == Database::kOk && store_.isUsable()) {
         readOnly_ = true;
         return true;
     }
+    // Held by another program past the wait says nothing about the file: say so, not "damaged".
+    const Database::Health health = rc == Database::kOk ? store_.database().health(&rc) : Database::healthOf(rc);
     store_.close();
-    if (problem) *problem = path + " is not a readable database";
+    if (problem) {
+        if (health == Database::Health::Busy)
+            *problem = path + " is in use by another program (" + Database::describe(rc) + "); nothing was changed";
+        else *problem = path + " is not a readable database";
+    }
     return false;
 }
 

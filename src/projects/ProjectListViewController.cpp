@@ -40,7 +40,8 @@ std::shared_ptr<ProjectListViewController> ProjectListViewController::create(
 
 void ProjectListViewController::build() {
     ProjectDataController& projects = projects_;
-    projects.ensureOpen();
+    // A file held by another program lists nothing: the reason goes on the screen, not only the console.
+    if (!projects.ensureOpen() && !projects.problem().empty()) ctx_.native.showAlert("System", projects.problem(), {"OK"});
     Rows data{Row{{"name", AddToProject::kNewProject}, {"projectId", 0}}};
 #ifndef __EMSCRIPTEN__
     data.push_back(Row{{"name", kOpenFileLabel}, {"projectId", kOpenFileRow}});

@@ -183,6 +183,15 @@ StoreOutcome failure(Database& db, const char* what) { return {std::string(what)
 int ProjectStore::open(const std::string& path, Database::OpenMode mode) {
     int rc = db_.open(path, mode);
     if (rc != Database::kOk) return rc;
+    // A file with a table of ours that lacks our columns is another program's: it is never
+    // migrated or added to, and reads as damaged (SQLite's "not a database").
+    int found = Database::kOk;
+    const Rows ours = db_.query("SELECT count(*) AS n FROM sqlite_master WHERE type = 'table' AND name IN "
+                                "('Project', 'ProjectGroup', 'GroupSetting')",
+                                {}, &found);
+    if (found != Database::kOk) return found;
+    if (!ours.empty() && ours.front().get("n").toInteger() > 0 && !hasFirstVersionColumns(&found))
+        return found == kNoSuchColumn ? kNotOurFile : found;
     if (mode != Database::OpenMode::ReadOnly) rc = createTables();
     return rc;
 }
@@ -218,8 +227,19 @@ int ProjectStore::numberQuote(long long projectId, long long now) {
 bool ProjectStore::isUsable() {
     if (!db_.isUsable()) return false;
     int rc = 0;
-    db_.query("SELECT count(*) FROM Project, ProjectGroup, GroupSetting WHERE 0", {}, &rc);
-    return rc == Database::kOk;
+    return hasFirstVersionColumns(&rc);
+}
+
+bool ProjectStore::hasFirstVersionColumns(int* rc) {
+    // Every column of the first version, which any version has: tables of these names with other
+    // columns are another program's file, not an older one of ours.
+    db_.query("SELECT p._id, p.Name, p.Customer, p.Site, p.PreparedBy, p.Notes, p.Created, p.Changed, p.RetentionDays,"
+              " p.Raid, p.DiskTB, p.HotSpares, p.SwitchPorts, p.SwitchBudgetW,"
+              " g._id, g.ProjectId, g.ModelNO, g.ProductName, g.ProductClass, g.Quantity, g.BitRate,"
+              " g.MegabytesPerDay, g.MaxW, g.PoE, g.InCatalogue, s.GroupId, s.Item, s.Name, s.Value"
+              " FROM Project p, ProjectGroup g, GroupSetting s WHERE 0",
+              {}, rc);
+    return *rc == Database::kOk;
 }
 
 std::vector<Project> ProjectStore::projects() {

@@ -28,7 +28,8 @@ public:
     int open(const std::string& path, Database::OpenMode mode = Database::OpenMode::ReadWriteCreate);
     void close() { db_.close(); }
     bool isOpen() const { return db_.isOpen(); }
-    // True when the file reads whole as an SQLite database with the project tables.
+    // True when the file reads whole as an SQLite database with the project tables and their
+    // columns. A file whose tables of these names lack the columns opens with "not a database".
     bool isUsable();
     Database& database() { return db_; }
 
@@ -70,6 +71,9 @@ public:
     std::string freeName(const std::string& name);
 
 private:
+    static constexpr int kNoSuchColumn = 1;  // SQLite's generic error, which a missing column or table gives
+    static constexpr int kNotOurFile = 26;   // SQLite's "file is not a database"
+    bool hasFirstVersionColumns(int* rc);
     int createTables();
     // Brings an older file's tables up to this code's version in one transaction; the result code.
     int migrate();

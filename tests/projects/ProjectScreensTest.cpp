@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "DatabaseLockHolder.h"
 #include "ShellSupport.h"
 #include "calculators/CalculatorScreenSupport.h"
 #include "export/ProjectExport.h"
@@ -370,6 +371,20 @@ TEST_F(ProjectScreens, ExportWritesTheProjectsReportIntoTheDocumentsFolderReplac
                                    root / "pdftoppm.log"),
                   0);
     }
+}
+
+// Another program holds projects.db past the wait: the Projects list says so in an alert, not
+// only on the console, and lists nothing else.
+TEST_F(ProjectScreens, AProjectsFileHeldElsewhereIsSaidOnTheListsScreen) {
+    ASSERT_TRUE(chooseFromMenu("Projects"));  // makes the file
+    ASSERT_TRUE(chooseFromMenu("About"));
+    app->ProjectDataController->close();
+    test::DatabaseLockHolder holder(root / "documents" / "projects.db", 15000);
+    ASSERT_TRUE(holder.held());
+    ASSERT_TRUE(chooseFromMenu("Projects"));
+    const Alert* alert = app->native.currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_NE(alert->message.find("projects.db is in use by another program"), std::string::npos) << alert->message;
 }
 
 // "Save as project file" writes the project whole beside the reports; "Open project file…" on the

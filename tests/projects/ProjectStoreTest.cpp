@@ -145,6 +145,33 @@ TEST_F(ProjectStoreTest, ADamagedFileIsKeptAsideWithAnAlert) {
     EXPECT_EQ(projects.projects().size(), 1u);
 }
 
+// Tables of our names with other columns are another program's file: kept aside as a damaged
+// one is, with the alert, and a new file takes the project (not an empty list and a failed save).
+TEST_F(ProjectStoreTest, TablesOfOurNamesWithOtherColumnsAreKeptAsideAsDamaged) {
+    fs::create_directories(docs());
+    {
+        Database other;
+        ASSERT_EQ(other.open((docs() / "projects.db").string()), 0);
+        ASSERT_EQ(other.exec("CREATE TABLE Project (Title TEXT); CREATE TABLE ProjectGroup (Title TEXT);"
+                             "CREATE TABLE GroupSetting (Title TEXT); INSERT INTO Project VALUES ('theirs')"),
+                  0);
+    }
+    ASSERT_TRUE(projects.createProject("Harbour depot").ok());
+    const Alert* alert = app->native.currentAlert();
+    ASSERT_NE(alert, nullptr);
+    EXPECT_NE(alert->message.find("projects-unreadable-"), std::string::npos) << alert->message;
+    int aside = 0;
+    for (const auto& entry : fs::directory_iterator(docs())) {
+        if (entry.path().filename().string().rfind("projects-unreadable-", 0) != 0) continue;
+        ++aside;
+        Database kept;
+        ASSERT_EQ(kept.open(entry.path().string(), Database::OpenMode::ReadOnly), 0);
+        EXPECT_EQ(kept.query("SELECT Title FROM Project").size(), 1u);
+    }
+    EXPECT_EQ(aside, 1);
+    EXPECT_EQ(projects.projects().size(), 1u);
+}
+
 // Another program holds projects.db locked past the wait: nothing is saved, the file is neither
 // moved nor changed, and the projects open again once the lock is gone.
 TEST_F(ProjectStoreTest, AFileLockedElsewhereIsNeverSetAside) {
@@ -157,11 +184,20 @@ TEST_F(ProjectStoreTest, AFileLockedElsewhereIsNeverSetAside) {
     test::DatabaseLockHolder holder(docs() / "projects.db", 2000);
     ASSERT_TRUE(holder.held());
     EXPECT_FALSE(impatient.ProjectDataController->createProject("Car park").ok());
+    // Busy is said as busy to the export, never as damaged.
+    const std::string busy = (docs() / "projects.db").string() + " is in use by another program (database is locked)";
+    {
+        App reader(options);
+        std::string problem;
+        EXPECT_FALSE(reader.ProjectDataController->openForReading(&problem));
+        EXPECT_NE(problem.find(busy), std::string::npos) << problem;
+    }
     ASSERT_TRUE(holder.release());
     EXPECT_EQ(readFile(docs() / "projects.db"), before);
     for (const auto& entry : fs::directory_iterator(docs()))
         EXPECT_EQ(entry.path().filename().string().find("-unreadable-"), std::string::npos) << entry.path();
-    EXPECT_TRUE(impatient.native.alertHistory().empty());
+    for (const Alert& alert : impatient.native.alertHistory())
+        EXPECT_EQ(alert.message.find("unreadable"), std::string::npos) << alert.message;
     ASSERT_TRUE(impatient.ProjectDataController->createProject("Car park").ok());
     EXPECT_EQ(impatient.ProjectDataController->projects().size(), 2u);
 }
