@@ -84,6 +84,27 @@ TEST_F(FieldOfViewInTheAppsFont, TheLongestLabelsStayInsideThePicture) {
 }
 
 // Lengths and densities as the picture writes them, in both units.
+// The target's line: the target's width at the picture's scale, centred on the camera, at the
+// target's distance. The cone is wide enough that the line is not clipped.
+TEST(FieldOfViewLayout, TheTargetLineIsTheTargetsWidthAtTheScaleCentredOnTheCamera) {
+    const FovTextMeasure measure = [](const std::string& text, double size, bool) { return text.size() * size * 0.55; };
+    struct Case {
+        double distance, width;
+    } cases[] = {{12, 1.8}, {30, 6}, {4, 0.5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.width << " m wide at " << c.distance << " m");
+        const FieldOfViewInput input{1920, 90, c.distance, c.width};
+        const FieldOfViewLayout layout = layoutFieldOfView(input, Units::Metric, 440, measure);
+        const double y = layout.apex.y - c.distance * layout.scale;
+        const FovLine* target = nullptr;
+        for (const FovLine& line : layout.lines)
+            if (line.width == 3 && std::abs(line.from.y - y) < 1e-9 && std::abs(line.to.y - y) < 1e-9) target = &line;
+        ASSERT_NE(target, nullptr);
+        EXPECT_NEAR(std::abs(target->to.x - target->from.x), c.width * layout.scale, 1e-9);
+        EXPECT_NEAR((target->from.x + target->to.x) / 2, layout.apex.x, 1e-9);
+    }
+}
+
 TEST(FieldOfViewLayout, LengthsAndDensitiesReadInTheChosenUnits) {
     struct Case {
         double metres;

@@ -235,6 +235,8 @@ TEST_F(ImportTest, TableFilesInOtherEncodingsAreStoredAsUtf8) {
         {"latin1", "\xC5ngstr\xF6m", "\xC3\x85ngstr\xC3\xB6m"},
         {"Windows-1252", "\x80 12 \x96 \x93HD\x94", "\xE2\x82\xAC 12 \xE2\x80\x93 \xE2\x80\x9CHD\xE2\x80\x9D"},
         {"cp1252", "Caf\xE9", "Caf\xC3\xA9"},
+        // The range's last byte (Ÿ), and one it leaves undefined, which keeps its code point.
+        {"windows-1252", "\x9F \x81", "\xC5\xB8 \xC2\x81"},
         {"UTF-8", "Cam\xC3\xA9ra", "Cam\xC3\xA9ra"},
     };
     for (const Case& c : cases) {

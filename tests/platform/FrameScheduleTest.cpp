@@ -126,6 +126,30 @@ TEST(FrameSchedule, FramesRunWhileSomethingMovesOrATimerIsDue) {
     EXPECT_TRUE(drew);
 }
 
+// A listener that follows another's work (here a box that copies a moving box's place) and was
+// registered before it runs first in each frame: it reaches the final place only in the frame
+// after the change, which must therefore run although nothing asks for it.
+TEST(FrameSchedule, TheFrameAfterAChangeRunsForAListenerRegisteredBeforeTheOneItFollows) {
+    DisplayStack s;
+    FrameSchedule schedule(s.clock, s.display);
+    auto moving = s.box(10, 10, 20, 20);
+    auto follower = s.box(10, 40, 20, 20);
+    bool move = false;
+    s.clock.addFrameListener([&](int64_t) { follower->x = moving->x; }, Clock::never);
+    s.clock.addFrameListener([&](int64_t) { if (move) moving->x = 200, move = false; }, Clock::never);
+    bool drew = false;
+    settle(schedule, drew);
+    move = true;
+    s.display.requestFrame();  // what an outside event does
+    int frames = 0;
+    while (schedule.msUntilFrame() == 0 && frames < 10) {
+        if (schedule.runFrame()) schedule.drawn();
+        ++frames;
+    }
+    EXPECT_FLOAT_EQ(moving->x, 200);
+    EXPECT_FLOAT_EQ(follower->x, 200) << "the follower stopped one frame behind";
+}
+
 TEST(FrameSchedule, ASpriteAsksForFramesWhilePlaying) {
     DisplayStack s;
     FrameSchedule schedule(s.clock, s.display);
