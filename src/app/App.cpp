@@ -84,14 +84,21 @@ App::App(AppOptions options)
     Toast = quellon::Toast::create(display, transition, *textCommon);
     DBController = std::make_unique<DataBaseController>(
         *clock_, console, files, native, DataBaseController::Options{options_.mendFolder, options_.busyTimeoutMs});
-    DataController = std::make_unique<ProductDataController>(*this);
-    CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*this);
-    ProjectDataController = std::make_unique<quellon::ProjectDataController>(*this);
+    DataController = std::make_unique<ProductDataController>(*DBController);
+    CalculatorDataController = std::make_unique<quellon::CalculatorDataController>(*DBController, *DataController,
+                                                                                  *settings);
+    ProjectDataController = std::make_unique<quellon::ProjectDataController>(
+        *DBController, *CalculatorDataController, console, files, options_.busyTimeoutMs);
     QuoteDataController = std::make_unique<quellon::QuoteDataController>(
         files, console, *ProjectDataController,
         [this](const std::string& name) { return DBController->keepDamagedAside(name); }, options_.busyTimeoutMs);
-    ImageController = std::make_unique<quellon::ImageController>(*this);
-    UpdateController = std::make_unique<UpdateDataController>(*this);
+    ImageController = std::make_unique<quellon::ImageController>(*DBController, console, files, http);
+    UpdateController = std::make_unique<UpdateDataController>(
+        *DBController, *ImageController, *clock_, console, files, http, native, testMode, [this] {
+            CalculatorDataController->renew();
+            DataController->filteSelector();
+            DataController->initSelectorData();
+        });
     inputScene = std::make_unique<TextFieldViewController>(display, *Toast, screen);
 }
 

@@ -6,7 +6,8 @@
 #include "calculators/SystemSelectorCalculation.h"
 #include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "app/App.h"
+#include "catalogue/ProductDataController.h"
+#include "db/DataBaseController.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 
@@ -110,7 +111,9 @@ bool sameModel(const Value& a, const Value& b) { return a.text() == b.text(); }
 
 }  // namespace
 
-CalculatorDataController::CalculatorDataController(App& app) : app_(app) { renew(); }
+CalculatorDataController::CalculatorDataController(DataBaseController& db, ProductDataController& products,
+                                                   const AppSettings& settings)
+    : db_(db), products_(products), settings_(settings) { renew(); }
 
 void CalculatorDataController::renew() {
     BandwidthAndStorageData = {};
@@ -175,16 +178,16 @@ std::optional<Choices> CalculatorDataController::commonItems(const Record& recor
 }
 
 std::optional<Choices> CalculatorDataController::codecsOf(const quellon::BandwidthAndStorageData& record) {
-    return app_.DBController->getAvailableCompressionWithModel(record.Model.value);
+    return db_.getAvailableCompressionWithModel(record.Model.value);
 }
 
 std::optional<Choices> CalculatorDataController::resolutionsOf(const quellon::BandwidthAndStorageData& record) {
-    return app_.DBController->getAvailableResolutionWithModel(record.Model.value, record.Codec.value);
+    return db_.getAvailableResolutionWithModel(record.Model.value, record.Codec.value);
 }
 
 std::optional<Choices> CalculatorDataController::frameRatesOf(const quellon::BandwidthAndStorageData& record) {
-    return app_.DBController->getAvailableFrameRateWithModel(record.Model.value, record.Codec.value,
-                                                             record.Resolution.value);
+    return db_.getAvailableFrameRateWithModel(record.Model.value, record.Codec.value,
+                                              record.Resolution.value);
 }
 
 std::optional<Choices> CalculatorDataController::getBASAvailableItems(int itemType) {
@@ -207,13 +210,13 @@ std::optional<Choices> CalculatorDataController::getPowerAvailableItems(int item
 std::optional<Choices> CalculatorDataController::getLensAvailableItems(int itemType) {
     switch (itemType) {
         case DATA_TYPE: return std::nullopt;  // the lens calculator is for network cameras only
-        case LENS_AVAILABLE_LENS: return getAvailableLenses(*app_.DBController, LensData.Model.value);
+        case LENS_AVAILABLE_LENS: return getAvailableLenses(db_, LensData.Model.value);
         default: return commonItems(LensData, itemType);
     }
 }
 
 std::optional<Choices> CalculatorDataController::getSystemSelectorAvailableItems(int itemType) {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     switch (itemType) {
         case DATA_CHANNEL: return getSystemSelectorChannels();
         case DATA_CODECTYPE: return getSystemSelectorCodecs(db, SystemSelectorData);
@@ -259,9 +262,9 @@ void CalculatorDataController::setLensDataWhenEditOver(const SettingData& settin
     *field = Choice{setting.name, setting.value};
     checkRecord(LensData);
     if (!sameModel(LensData.Model.value, modelBefore))
-        checkLensOfModel(*app_.DBController, LensData, LensData.Model.value);
+        checkLensOfModel(db_, LensData, LensData.Model.value);
     else if (!sameValue(LensData.Lens.value, lensBefore))
-        resetFocalLength(*app_.DBController, LensData);
+        resetFocalLength(db_, LensData);
 }
 
 void CalculatorDataController::setSystemSelectorDataWhenEditOver(const SettingData& setting) {
@@ -329,7 +332,7 @@ void CalculatorDataController::checkRecord(quellon::SystemSelectorData& record) 
         checkResolution(record);
         checkFrameRate(record);
     }
-    checkBitRate(*app_.DBController, record);
+    checkBitRate(db_, record);
     shareModel(record);
 }
 
@@ -346,15 +349,15 @@ void CalculatorDataController::checkFrameRate(quellon::BandwidthAndStorageData& 
 }
 
 void CalculatorDataController::checkCodec(quellon::SystemSelectorData& record) {
-    keepWithin(record.Codec, getSystemSelectorCodecs(*app_.DBController, record));
+    keepWithin(record.Codec, getSystemSelectorCodecs(db_, record));
 }
 
 void CalculatorDataController::checkResolution(quellon::SystemSelectorData& record) {
-    keepWithin(record.Resolution, getSystemSelectorResolutions(*app_.DBController, record));
+    keepWithin(record.Resolution, getSystemSelectorResolutions(db_, record));
 }
 
 void CalculatorDataController::checkFrameRate(quellon::SystemSelectorData& record) {
-    keepWithin(record.FrameRate, getSystemSelectorFrameRates(*app_.DBController, record));
+    keepWithin(record.FrameRate, getSystemSelectorFrameRates(db_, record));
 }
 
 template <class Record>
@@ -369,7 +372,7 @@ void CalculatorDataController::fillVideoSettings(quellon::BandwidthAndStorageDat
 }
 
 void CalculatorDataController::fillVideoSettings(quellon::SystemSelectorData& record) {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     takeFirst(record.Codec, getSystemSelectorCodecs(db, record));
     takeFirst(record.Resolution, getSystemSelectorResolutions(db, record));
     takeFirst(record.FrameRate, getSystemSelectorFrameRates(db, record));
@@ -416,7 +419,7 @@ void CalculatorDataController::rebuildLensData() {
     if (!cameras.empty() && !containsValue(cameras, currentProduct().value)) makeCurrent(cameras.front().value);
     // Without any network camera the lens record stays without a model.
     LensData.Model = cameras.empty() ? kNoModel : modelFrom(currentProduct());
-    resetFocalLength(*app_.DBController, LensData);
+    resetFocalLength(db_, LensData);
 }
 
 void CalculatorDataController::compareCalculatedDataWithCachData(int calculator) {
@@ -446,7 +449,7 @@ void CalculatorDataController::compareCalculatedDataWithCachData(int calculator)
 // --- Calculations --------------------------------------------------------------------------------
 
 int CalculatorDataController::calculateUserData(int calculator) {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     int rc = Database::kOk;
     std::shared_ptr<const CalculatedResult>* kept = nullptr;
     std::optional<CalculatedResult> result;
@@ -461,7 +464,7 @@ int CalculatorDataController::calculateUserData(int calculator) {
             break;
         case HISTORY_LENS:
             kept = &lensResult_;
-            result = calculateLens(db, LensData, &rc, app_.settings->densityStandard());
+            result = calculateLens(db, LensData, &rc, settings_.densityStandard());
             break;
         case HISTORY_SYSTEM_SELECTOR:
             kept = &systemSelectorResult_;
@@ -486,33 +489,33 @@ std::shared_ptr<const CalculatedResult> CalculatorDataController::getCalculatedR
     }
 }
 
-Rows CalculatorDataController::getLensInformationWithModel() { return getLensInformation(*app_.DBController, LensData); }
+Rows CalculatorDataController::getLensInformationWithModel() { return getLensInformation(db_, LensData); }
 
 // --- Saved results -------------------------------------------------------------------------------
 
 std::optional<int> CalculatorDataController::saveCurrentRecord(int calculator) {
     auto result = getCalculatedResult(calculator);
     if (!result) return std::nullopt;
-    return saveCalculatedResult(*app_.DBController, calculator, *result);
+    return saveCalculatedResult(db_, calculator, *result);
 }
 
 std::optional<HistoryData> CalculatorDataController::getHistoryData(int kind, long long resultId) {
-    return historyDisplayData(*app_.DBController, kind, resultId, app_.settings->densityStandard());
+    return historyDisplayData(db_, kind, resultId, settings_.densityStandard());
 }
 
 // --- The catalogue's current product and lists ---------------------------------------------------
 
-Choice CalculatorDataController::currentProduct() { return app_.DataController->getCachData().ModelNO; }
+Choice CalculatorDataController::currentProduct() { return products_.getCachData().ModelNO; }
 
-void CalculatorDataController::makeCurrent(const Value& modelNo) { app_.DataController->setCachData(modelNo.text()); }
+void CalculatorDataController::makeCurrent(const Value& modelNo) { products_.setCachData(modelNo.text()); }
 
 Choices CalculatorDataController::modelsOf(const Value& type, const Value& category) {
-    return app_.DBController->getAvailableModelWithTypeAndCategory(type, category);
+    return db_.getAvailableModelWithTypeAndCategory(type, category);
 }
 
 std::optional<Choices> CalculatorDataController::catalogueItems(const Choice& type, const Choice& category,
                                                                 int itemType) {
-    return app_.DataController->getAvailableItems(type, category, itemType);
+    return products_.getAvailableItems(type, category, itemType);
 }
 
 }  // namespace quellon

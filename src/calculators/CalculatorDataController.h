@@ -12,11 +12,13 @@
 
 namespace quellon {
 
-class App;
+class DataBaseController;
+class AppSettings;
+class ProductDataController;
 
 class CalculatorDataController {
 public:
-    explicit CalculatorDataController(App& app);
+    CalculatorDataController(DataBaseController& db, ProductDataController& products, const AppSettings& settings);
 
     // --- Records ----------------------------------------------------------------------------
     // Every settings record back to its defaults (model empty); the results stay.
@@ -119,7 +121,9 @@ private:
     std::optional<Choices> resolutionsOf(const quellon::BandwidthAndStorageData& record);
     std::optional<Choices> frameRatesOf(const quellon::BandwidthAndStorageData& record);
 
-    App& app_;
+    DataBaseController& db_;
+    ProductDataController& products_;
+    const AppSettings& settings_;  // the density standard of the lens results
     std::shared_ptr<const CalculatedResult> bandwidthResult_, powerResult_, lensResult_, systemSelectorResult_;
 };
 

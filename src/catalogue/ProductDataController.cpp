@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "db/DataBaseController.h"
-#include "app/App.h"
+#include "db/DataBaseController.h"
 #include "records/AppConstant.h"
 
 namespace quellon {
@@ -118,15 +118,16 @@ std::optional<std::string> textOrAbsent(const Value& value) {
 
 }  // namespace
 
-ProductDataController::ProductDataController(App& app) : app_(app) {
+ProductDataController::ProductDataController(DataBaseController& db)
+    : db_(db) {
     current_.ModelNO = Choice{"", Value("")};
 }
 
 // --- Product list and current product ---------------------------------------------------------
 
 void ProductDataController::initSelectorData() {
-    Rows list = app_.DBController->selectAllProduct();
-    Rows servers = app_.DBController->getAllVideoServers();
+    Rows list = db_.selectAllProduct();
+    Rows servers = db_.getAllVideoServers();
     list.insert(list.end(), std::make_move_iterator(servers.begin()), std::make_move_iterator(servers.end()));
     productList_ = std::move(list);
     if (productList_.empty())
@@ -136,14 +137,14 @@ void ProductDataController::initSelectorData() {
 }
 
 void ProductDataController::setCachData(const std::string& modelNO) {
-    auto name = app_.DBController->getProductNameWithModelNO(modelNO);
+    auto name = db_.getProductNameWithModelNO(modelNO);
     current_.ModelNO = Choice{name.value_or(modelNO), Value(modelNO)};
 }
 
 // --- Specification sheets ----------------------------------------------------------------------
 
 SpecSheet ProductDataController::buildSpecSheet(const std::string& modelNO, bool isVideoServer) {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     SpecSheet sheet;
     for (const SheetLine& line : kCameraSheet) sheet[line.key] = SpecRow{line.label, std::nullopt, line.category, line.order};
     auto set = [&sheet](const char* key, std::optional<std::string> value) { sheet[key].value = std::move(value); };
@@ -253,8 +254,8 @@ std::optional<Choice> ProductDataController::getAppInformation(int kind) {
     };
     switch (kind) {
         case APP_VERSION: return Choice{HALMORA_APP_VERSION, 1};
-        case APP_DATABASE_VERSION: return firstOf(app_.DBController->selectAppDBVersion(), "databaseVersion");
-        case APP_RELEASE_DATE: return firstOf(app_.DBController->selectAppReleaseDate(), "releaseDate");
+        case APP_DATABASE_VERSION: return firstOf(db_.selectAppDBVersion(), "databaseVersion");
+        case APP_RELEASE_DATE: return firstOf(db_.selectAppReleaseDate(), "releaseDate");
         default: return std::nullopt;
     }
 }
@@ -267,7 +268,7 @@ std::optional<Choices> ProductDataController::getAvailableItems(const Choice& ty
             if (type.value.toInteger() == 1) return cameraCategoryChoices();
             return std::nullopt;
         case DATA_MODEL: {
-            Choices models = app_.DBController->getAvailableModelWithTypeAndCategory(type.value, category.value);
+            Choices models = db_.getAvailableModelWithTypeAndCategory(type.value, category.value);
             if (models.empty()) return std::nullopt;
             return models;
         }
@@ -299,7 +300,7 @@ std::optional<Choices> ProductDataController::getAvailableItemsOfFilter(int item
 }
 
 void ProductDataController::filteSelector() {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     const long long type = filter_.Type.value.toInteger();
     Rows list;
     if (!isFilterSet(filter_)) {

@@ -14,7 +14,7 @@
 
 namespace quellon {
 
-class App;
+class DataBaseController;
 
 // The current product: `ModelNO.value` is the model number, `ModelNO.name` the product's name
 // (the model number itself when no visible product has it). Empty ("" both) until the list is
@@ -52,7 +52,7 @@ struct ProductCompareNames {
 
 class ProductDataController {
 public:
-    explicit ProductDataController(App& app);
+    ProductDataController(DataBaseController& db);
 
     // --- Product list and current product ---------------------------------------------------
     // Product list := all network cameras then all video servers; current product := the first
@@ -98,7 +98,7 @@ public:
     void filteSelector();
 
 private:
-    App& app_;
+    DataBaseController& db_;
     Rows productList_;
     CurrentProduct current_;
     FilterRecord filter_ = FilterRecord::defaults();

@@ -10,7 +10,10 @@
 #include "db/DataBaseController.h"
 #include "siteplan/PlanPictures.h"
 #include "siteplan/PlanStore.h"
-#include "app/App.h"
+#include "calculators/CalculatorDataController.h"
+#include "db/DataBaseController.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
 #include "records/AppConstant.h"
 
 namespace quellon {
@@ -31,8 +34,10 @@ bool sameFigures(const GroupFigures& a, const GroupFigures& b) {
 
 }  // namespace
 
-ProjectDataController::ProjectDataController(App& app) : app_(app) {
-    store_.database().setBusyTimeout(app_.options().busyTimeoutMs);
+ProjectDataController::ProjectDataController(DataBaseController& db, CalculatorDataController& calculators,
+                                             Console& console, const FileSystem& files, int busyTimeoutMs)
+    : db_(db), calculators_(calculators), console_(console), files_(files) {
+    store_.database().setBusyTimeout(busyTimeoutMs);
 }
 ProjectDataController::~ProjectDataController() { close(); }
 
@@ -49,8 +54,8 @@ void ProjectDataController::close() {
 bool ProjectDataController::ensureOpen() {
     if (store_.isOpen()) return true;
     problem_.clear();
-    const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
-    if (app_.files.isReadable(ProjectStore::kFileName, BaseDir::Documents)) {
+    const std::string path = files_.path(ProjectStore::kFileName, BaseDir::Documents).string();
+    if (files_.isReadable(ProjectStore::kFileName, BaseDir::Documents)) {
         int rc = store_.open(path, Database::OpenMode::ReadWrite);
         if (rc == Database::kOk && store_.isUsable()) return true;
         const Database::Health health = rc == Database::kOk ? store_.database().health(&rc) : Database::healthOf(rc);
@@ -60,7 +65,7 @@ bool ProjectDataController::ensureOpen() {
         if (health == Database::Health::Busy || health == Database::Health::Unreadable) {
             problem_ = path + (health == Database::Health::Busy ? " is in use by another program (" : " cannot be read (") +
                        Database::describe(rc) + "); nothing was changed";
-            app_.console.print(problem_);
+            console_.print(problem_);
             return false;
         }
         if (!moveAsideDamaged(path)) return false;
@@ -69,7 +74,7 @@ bool ProjectDataController::ensureOpen() {
     if (rc != Database::kOk || !store_.isUsable()) {
         store_.close();
         problem_ = std::string("cannot create ") + path + ": " + Database::describe(rc);
-        app_.console.print(problem_);
+        console_.print(problem_);
         return false;
     }
     return true;
@@ -78,15 +83,15 @@ bool ProjectDataController::ensureOpen() {
 // Saved projects are never deleted: the damaged file is kept under a new name, with an alert,
 // as history.db is.
 bool ProjectDataController::moveAsideDamaged(const std::string& path) {
-    if (app_.DBController->keepDamagedAside(ProjectStore::kFileName)) return true;
+    if (db_.keepDamagedAside(ProjectStore::kFileName)) return true;
     problem_ = path + " is not a readable database and could not be moved aside";
     return false;
 }
 
 bool ProjectDataController::openForReading(std::string* problem) {
     if (store_.isOpen()) return true;
-    if (!app_.files.exists(ProjectStore::kFileName, BaseDir::Documents)) return true;
-    const std::string path = app_.files.path(ProjectStore::kFileName, BaseDir::Documents).string();
+    if (!files_.exists(ProjectStore::kFileName, BaseDir::Documents)) return true;
+    const std::string path = files_.path(ProjectStore::kFileName, BaseDir::Documents).string();
     int rc = store_.open(path, Database::OpenMode::ReadOnly);
     if (rc == Database::kOk && store_.isUsable()) {
         readOnly_ = true;
@@ -155,7 +160,7 @@ std::string ProjectDataController::copyName(const std::string& name) {
 }
 
 void ProjectDataController::refresh(ProjectGroup& group) {
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     const bool inCatalogue = db.productDB().isOpen() && db.getProductNameWithModelNO(group.modelNo).has_value();
     group.inCatalogue = inCatalogue;
     if (inCatalogue) group.figures = figuresOf(db, group);
@@ -174,7 +179,7 @@ std::optional<ProjectView> ProjectDataController::view(long long projectId) {
         GroupFigures power;
     };
     std::map<std::string, ModelFacts> models;
-    DataBaseController& db = *app_.DBController;
+    DataBaseController& db = db_;
     for (ProjectGroup& group : view.groups) {
         const GroupFigures before = group.figures;
         const bool wasInCatalogue = group.inCatalogue;
@@ -238,7 +243,7 @@ StoreOutcome ProjectDataController::removeGroup(long long groupId) {
 std::optional<ProjectGroup> ProjectDataController::groupFromResult(int submitType, const ResultRecord& result) {
     if (submitType != HISTORY_BANDWIDTH_AND_STORAGE && submitType != HISTORY_POWER && submitType != HISTORY_LENS)
         return std::nullopt;
-    CalculatorDataController& calculators = *app_.CalculatorDataController;
+    CalculatorDataController& calculators = calculators_;
     ProjectGroup group;
     group.modelNo = result.value("ModelNO").text();
     group.productName = result.value("ProductName").text();
@@ -293,7 +298,7 @@ std::optional<ProjectFileContent> ProjectDataController::fileContent(long long p
     std::map<long long, long long> placeOf;
     for (size_t i = 0; i < content.groups.size(); ++i) placeOf[content.groups[i].id] = static_cast<long long>(i);
     PlanStore plans(store_.database());
-    const PlanPictures pictures(app_.files);
+    const PlanPictures pictures(files_);
     for (const PlanRecord& plan : plans.plans(projectId)) {
         std::optional<PlanContent> onPlan = plans.content(plan.id);
         if (!onPlan) continue;
@@ -318,7 +323,7 @@ StoreOutcome ProjectDataController::importProject(ProjectFileContent content) {
         refresh(group);
     }
     // The pictures are files: taken in first, and removed again unless everything is stored.
-    const PlanPictures pictures(app_.files);
+    const PlanPictures pictures(files_);
     std::vector<std::string> taken;
     auto undoPictures = [&] {
         for (const std::string& name : taken) pictures.remove(name);

@@ -19,7 +19,10 @@
 
 namespace quellon {
 
-class App;
+class DataBaseController;
+class CalculatorDataController;
+class Console;
+class FileSystem;
 
 // A project as the screens and the report show it: its fields, groups and totals.
 struct ProjectView {
@@ -35,7 +38,8 @@ class ProjectDataController {
 public:
     static constexpr const char* kRemovedModelMark = "no longer in the catalogue";
 
-    explicit ProjectDataController(App& app);
+    ProjectDataController(DataBaseController& db, CalculatorDataController& calculators, Console& console,
+                          const FileSystem& files, int busyTimeoutMs);
     ~ProjectDataController();
 
     // Opens projects.db when it is not open yet; false (the reason in problem()) when it cannot
@@ -118,7 +122,10 @@ public:
 private:
     bool moveAsideDamaged(const std::string& path);
 
-    App& app_;
+    DataBaseController& db_;
+    CalculatorDataController& calculators_;
+    Console& console_;
+    const FileSystem& files_;
     ProjectStore store_;
     std::string problem_;
     bool readOnly_ = false;

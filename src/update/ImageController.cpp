@@ -3,7 +3,10 @@
 #include <cctype>
 
 #include "db/DataBaseController.h"
-#include "app/App.h"
+#include "db/DataBaseController.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/HttpClient.h"
 #include "records/StringHelpers.h"
 
 namespace quellon {
@@ -25,7 +28,8 @@ std::string lowerCase(std::string text) {
 
 }  // namespace
 
-ImageController::ImageController(App& app) : app_(app) {}
+ImageController::ImageController(DataBaseController& db, Console& console, const FileSystem& files, HttpClient& http)
+    : db_(db), console_(console), files_(files), http_(http) {}
 
 std::string ImageController::imageAddress(const std::string& thumbnail) {
     std::string address = replaceAll(thumbnail, "/web/images/", "/image/");
@@ -47,8 +51,8 @@ bool ImageController::hasPictureExtension(const std::string& name) {
 }
 
 bool ImageController::fileIsUsable(const std::string& name, BaseDir dir) const {
-    if (!app_.files.resolve(name, dir)) return false;
-    auto content = app_.files.read(name, dir);
+    if (!files_.resolve(name, dir)) return false;
+    auto content = files_.read(name, dir);
     // An empty file is no picture either: it would otherwise block the download for ever.
     return content && !content->empty() && content->find("<head>") == std::string::npos;
 }
@@ -56,9 +60,9 @@ bool ImageController::fileIsUsable(const std::string& name, BaseDir dir) const {
 bool ImageController::isStorableModel(const std::string& modelNo) {
     // A "/" would make sub-folders in the documents folder.
     if (!modelNo.empty() && modelNo.find('/') == std::string::npos &&
-        app_.http.canStore(cachedName(modelNo), BaseDir::Documents))
+        http_.canStore(cachedName(modelNo), BaseDir::Documents))
         return true;
-    app_.console.print("no picture for model \"" + modelNo + "\": it cannot name a file");
+    console_.print("no picture for model \"" + modelNo + "\": it cannot name a file");
     return false;
 }
 
@@ -66,13 +70,13 @@ bool ImageController::isStorableDownload(const Row& row) {
     const std::string modelNo = row.text("ModelNO");
     const std::string name = downloadName(modelNo, imageAddress(row.text("Thumbnail")));
     std::string reason = "\"" + name + "\" is not the name of a picture file";
-    if (hasPictureExtension(name) && app_.http.canStore(name, BaseDir::Documents, &reason)) return true;
-    app_.console.print("no picture for model \"" + modelNo + "\": " + reason);
+    if (hasPictureExtension(name) && http_.canStore(name, BaseDir::Documents, &reason)) return true;
+    console_.print("no picture for model \"" + modelNo + "\": " + reason);
     return false;
 }
 
 ImageController::PictureFolders ImageController::listPictureFolders() const {
-    return {app_.files.listNames("", BaseDir::Documents), app_.files.listNames(kShippedFolder, BaseDir::Resource)};
+    return {files_.listNames("", BaseDir::Documents), files_.listNames(kShippedFolder, BaseDir::Resource)};
 }
 
 bool ImageController::ensureFromCacheOrShipped(const std::string& modelNo, const PictureFolders& folders) {
@@ -80,13 +84,13 @@ bool ImageController::ensureFromCacheOrShipped(const std::string& modelNo, const
     if (folders.cached.count(cached) && fileIsUsable(cached, BaseDir::Documents)) return true;
     if (!folders.shipped.count(cached) || !fileIsUsable(shippedName(modelNo), BaseDir::Resource)) return false;
     // A failed copy has printed its reason; the picture then stays missing until the next run.
-    app_.DBController->copyFile(shippedName(modelNo), BaseDir::Resource, cached, BaseDir::Documents);
+    db_.copyFile(shippedName(modelNo), BaseDir::Resource, cached, BaseDir::Documents);
     return true;
 }
 
 void ImageController::initProductImage(const std::function<void()>& onComplete) {
     const PictureFolders folders = listPictureFolders();
-    for (const Row& row : app_.DBController->getImageURL()) {
+    for (const Row& row : db_.getImageURL()) {
         const std::string modelNo = row.text("ModelNO");
         if (isStorableModel(modelNo)) ensureFromCacheOrShipped(modelNo, folders);
     }
@@ -98,7 +102,7 @@ void ImageController::updateProductImage(Completion onComplete) {
     queue_.clear();
     position_ = 0;
     const PictureFolders folders = listPictureFolders();
-    for (Row& row : app_.DBController->getImageURL()) {
+    for (Row& row : db_.getImageURL()) {
         const std::string modelNo = row.text("ModelNO");
         if (!isStorableModel(modelNo)) continue;
         if (!ensureFromCacheOrShipped(modelNo, folders) && isStorableDownload(row)) queue_.push_back(std::move(row));
@@ -128,18 +132,18 @@ void ImageController::downloadNext() {
         // for again on the next run, and the queue goes on.
         const bool answered = result.status != 0 && (result.status < 200 || result.status > 299);
         if (!result.isError || answered) {
-            if (answered) app_.console.print(result.url + ": " + result.reason);
+            if (answered) console_.print(result.url + ": " + result.reason);
             downloadNext();
             return;
         }
-        app_.console.print("Network error - download image faild failed");
-        app_.console.print(result.url + ": " + result.reason);
+        console_.print("Network error - download image faild failed");
+        console_.print(result.url + ": " + result.reason);
         position_ = 0;
         queue_.clear();
         report({1, "Download Image Failed ,file:" + modelNo});
     };
-    app_.http.request(url, downloadName(modelNo, address), BaseDir::Documents, onResult,
-                      app_.http.settings().caps.picture);
+    http_.request(url, downloadName(modelNo, address), BaseDir::Documents, onResult,
+                      http_.settings().caps.picture);
 }
 
 void ImageController::report(const ImageCompletion& completion) {

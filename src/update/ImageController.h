@@ -15,7 +15,10 @@
 
 namespace quellon {
 
-class App;
+class DataBaseController;
+class Console;
+class FileSystem;
+class HttpClient;
 
 // What updateProductImage reports: result 0 for success, 1 with a message for a failure.
 struct ImageCompletion {
@@ -27,7 +30,7 @@ class ImageController {
 public:
     using Completion = std::function<void(const ImageCompletion&)>;
 
-    explicit ImageController(App& app);
+    ImageController(DataBaseController& db, Console& console, const FileSystem& files, HttpClient& http);
 
     // Copies the missing shipped pictures, then calls `onComplete` (when given) before returning.
     void initProductImage(const std::function<void()>& onComplete = nullptr);
@@ -75,7 +78,10 @@ private:
     void downloadNext();
     void report(const ImageCompletion& completion);
 
-    App& app_;
+    DataBaseController& db_;
+    Console& console_;
+    const FileSystem& files_;
+    HttpClient& http_;
     Rows queue_;
     size_t position_ = 0;
     Completion onComplete_;

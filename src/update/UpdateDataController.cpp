@@ -3,10 +3,12 @@
 #include <cctype>
 #include <memory>
 
-#include "calculators/CalculatorDataController.h"
-#include "catalogue/ProductDataController.h"
 #include "db/DataBaseController.h"
-#include "app/App.h"
+#include "platform/Clock.h"
+#include "platform/Console.h"
+#include "platform/Files.h"
+#include "platform/HttpClient.h"
+#include "platform/NativeServices.h"
 #include "records/AppConstant.h"
 #include "update/ImageController.h"
 #include "records/StringHelpers.h"
@@ -24,10 +26,14 @@ constexpr int64_t kIndicatorOffDelayMs = 100;
 
 }  // namespace
 
-UpdateDataController::UpdateDataController(App& app) : app_(app) {}
+UpdateDataController::UpdateDataController(DataBaseController& db, ImageController& pictures, Clock& clock,
+                                           Console& console, const FileSystem& files, HttpClient& http,
+                                           NativeServices& native, const bool& testMode,
+                                           std::function<void()> catalogueReplaced)
+    : db_(db), pictures_(pictures), clock_(clock), console_(console), files_(files), http_(http), native_(native), testMode_(testMode), catalogueReplaced_(std::move(catalogueReplaced)) {}
 
 UpdateDataController::~UpdateDataController() {
-    for (int id : timers_) app_.clock().cancelTimer(id);
+    for (int id : timers_) clock_.cancelTimer(id);
 }
 
 std::vector<int> UpdateDataController::versionDigits(const std::string& version) {
@@ -49,12 +55,12 @@ int UpdateDataController::compareAppVersions(const std::string& serverVersion) {
     std::vector<int> installed = versionDigits(HALMORA_APP_VERSION);
     std::vector<int> server = versionDigits(serverVersion);
     for (size_t i = 0; i < installed.size(); ++i)
-        app_.console.print("dbAppVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(installed[i]));
+        console_.print("dbAppVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(installed[i]));
     for (size_t i = 0; i < server.size(); ++i)
-        app_.console.print("appVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(server[i]));
+        console_.print("appVersionTable[" + std::to_string(i + 1) + "]: " + std::to_string(server[i]));
     // A server version without the digits to compare says nothing about the app: equal.
     if (server.size() < installed.size()) {
-        app_.console.print("server app version \"" + serverVersion + "\" has no comparable digits; taken as equal");
+        console_.print("server app version \"" + serverVersion + "\" has no comparable digits; taken as equal");
         return 0;
     }
     for (size_t i = 0; i < installed.size(); ++i)
@@ -63,23 +69,23 @@ int UpdateDataController::compareAppVersions(const std::string& serverVersion) {
 }
 
 std::pair<std::string, BaseDir> UpdateDataController::readLocation(const std::string& fileName) const {
-    if (app_.testMode) return {kShippedFolder + fileName, BaseDir::Resource};
+    if (testMode_) return {kShippedFolder + fileName, BaseDir::Resource};
     return {fileName, BaseDir::Temporary};
 }
 
 std::optional<XmlDocument> UpdateDataController::readTableFile(const std::string& fileName, bool withHtml) const {
     auto [path, dir] = readLocation(fileName);
-    return withHtml ? xmlParserWithHtml(app_.files, app_.console, path, dir)
-                    : xmlParser(app_.files, app_.console, path, dir);
+    return withHtml ? xmlParserWithHtml(files_, console_, path, dir)
+                    : xmlParser(files_, console_, path, dir);
 }
 
 std::string UpdateDataController::feedUrl(const std::string& fileName) const {
-    return app_.http.serverAddress(kFeedFolder) + fileName + "?t=" + std::to_string(HttpClient::unixSeconds());
+    return http_.serverAddress(kFeedFolder) + fileName + "?t=" + std::to_string(HttpClient::unixSeconds());
 }
 
 void UpdateDataController::after(int64_t ms, std::function<void()> fn) {
     auto id = std::make_shared<int>(0);
-    *id = app_.clock().performWithDelay(ms, [this, id, fn = std::move(fn)] {
+    *id = clock_.performWithDelay(ms, [this, id, fn = std::move(fn)] {
         std::erase(timers_, *id);
         fn();
     });
@@ -91,26 +97,26 @@ void UpdateDataController::report(const UpdateCompletion& record) {
 }
 
 void UpdateDataController::fail(const std::string& text) {
-    app_.http.clearDeadline();
+    http_.clearDeadline();
     updating_ = false;
     fileIndex_ = 0;
     report({APP_UPDATE_FAILED, text});
-    after(kIndicatorOffDelayMs, [this] { app_.native.setActivityIndicator(false); });
+    after(kIndicatorOffDelayMs, [this] { native_.setActivityIndicator(false); });
 }
 
 void UpdateDataController::startCheckUpdate(bool quiet) {
     if (!ready_ || updating_) return;
-    if (!app_.DBController->verifyInitFile()) return;
+    if (!db_.verifyInitFile()) return;
     quiet_ = quiet;
     ready_ = false;
-    app_.native.setActivityIndicator(true);
+    native_.setActivityIndicator(true);
     checkUpdate([this](const UpdateCompletion& record) { updateFinished(record); });
 }
 
 void UpdateDataController::checkUpdate(Completion onComplete) {
     callback_ = std::move(onComplete);
-    if (!app_.http.probe()) {
-        app_.DBController->dbControlAfterInsert(true);
+    if (!http_.probe()) {
+        db_.dbControlAfterInsert(true);
         fail("Please connect to the internet and try again");
         return;
     }
@@ -118,20 +124,20 @@ void UpdateDataController::checkUpdate(Completion onComplete) {
 }
 
 void UpdateDataController::startingDownloadVersionXML() {
-    app_.http.request(
+    http_.request(
         feedUrl(kVersionFile), kVersionFile, BaseDir::Temporary,
         [this](const HttpResult& result) {
-            if (result.isError) app_.console.print(result.url + ": " + result.reason);
+            if (result.isError) console_.print(result.url + ": " + result.reason);
             onVersionFile(result.isError);
         },
-        app_.http.settings().caps.versionFile);
+        http_.settings().caps.versionFile);
 }
 
 void UpdateDataController::onVersionFile(bool isError) {
     const std::string downloadFailed = std::string("Download Failed ,file:") + kVersionFile;
     if (isError) {
-        app_.console.print(std::string("Network error - download failed, file:") + kVersionFile);
-        app_.DBController->dbControlAfterInsert(true);
+        console_.print(std::string("Network error - download failed, file:") + kVersionFile);
+        db_.dbControlAfterInsert(true);
         fail(downloadFailed);
         return;
     }
@@ -141,7 +147,7 @@ void UpdateDataController::onVersionFile(bool isError) {
     auto file = readTableFile(kVersionFile, false);
     const XmlElements rows = file ? file->root().child() : XmlElements();
     if (std::string problem = DataBaseController::versionRecordProblem(rows); !problem.empty()) {
-        app_.console.print(std::string(kVersionFile) + " is malformed: " + problem);
+        console_.print(std::string(kVersionFile) + " is malformed: " + problem);
         fail(downloadFailed);
         return;
     }
@@ -159,7 +165,7 @@ void UpdateDataController::onVersionFile(bool isError) {
         return;
     }
     // Without a stored record every server version counts as different.
-    Rows stored = app_.DBController->selectAppDBVersion();
+    Rows stored = db_.selectAppDBVersion();
     bool same = !stored.empty() && stored.front().get("databaseVersion").isText() &&
                 stored.front().text("databaseVersion") == serverDB;
 
@@ -168,25 +174,25 @@ void UpdateDataController::onVersionFile(bool isError) {
 
 void UpdateDataController::startingDownlaodXML(Completion onComplete) {
     if (updating_) {
-        app_.console.print("an update is already running");
+        console_.print("an update is already running");
         return;
     }
     callback_ = std::move(onComplete);
-    if (!app_.http.probe()) {
-        app_.DBController->dbControlAfterInsert(true);
+    if (!http_.probe()) {
+        db_.dbControlAfterInsert(true);
         fail("Please connect to the internet and try again");
         return;
     }
-    if (!app_.DBController->dbCopyBeforeInsert()) {
+    if (!db_.dbCopyBeforeInsert()) {
         // An import without a backup could not be undone: nothing is imported, and a partial
         // copy is removed so that no later start restores it.
-        app_.DBController->dbControlAfterInsert(false);
+        db_.dbControlAfterInsert(false);
         fail("The catalogue could not be backed up");
         return;
     }
     updating_ = true;
     // However slowly a server answers, the downloads of one update end in bounded time.
-    app_.http.setDeadline(app_.http.settings().limits.updateSeconds * 1000);
+    http_.setDeadline(http_.settings().limits.updateSeconds * 1000);
     if (loadingHook_) loadingHook_("start");
     fileIndex_ = 0;
     downloadNextFile();
@@ -206,12 +212,12 @@ void UpdateDataController::downloadNextFile() {
             downloadNextFile();
             return;
         }
-        app_.console.print("Network error - download failed, file:" + name);
-        app_.console.print(result.url + ": " + result.reason);
-        app_.DBController->dbControlAfterInsert(true);
+        console_.print("Network error - download failed, file:" + name);
+        console_.print(result.url + ": " + result.reason);
+        db_.dbControlAfterInsert(true);
         fail("Download Failed ,file:" + name);
     };
-    app_.http.request(feedUrl(name), name, BaseDir::Temporary, onResult, app_.http.settings().caps.tableFile);
+    http_.request(feedUrl(name), name, BaseDir::Temporary, onResult, http_.settings().caps.tableFile);
 }
 
 void UpdateDataController::verifyAndImport() {
@@ -226,63 +232,62 @@ void UpdateDataController::verifyAndImport() {
             failure = "Verify Faile:" + table;
             break;
         }
-        app_.console.print(table + " has no error!");
+        console_.print(table + " has no error!");
     }
 
     const bool replacing = failure.empty();
     if (replacing) {
-        app_.DBController->beginTableReplacement();
+        db_.beginTableReplacement();
         for (const char* file : files) {
             const std::string table = removeExtension(file);
             auto tableFile = readTableFile(file, std::string(file) == kSpecFile);
-            if (!tableFile || app_.DBController->insertDataFromXML(tableFile->root().child(), table) != 0) {
+            if (!tableFile || db_.insertDataFromXML(tableFile->root().child(), table) != 0) {
                 failure = "update Faile:" + table;
                 break;
             }
-            app_.console.print(table + " update success");
+            console_.print(table + " update success");
         }
     }
 
     if (failure.empty()) {
         // The version file is the one the check before this download left behind.
         auto version = readTableFile(kVersionFile, false);
-        if (!version || app_.DBController->insertAppInformationDataFromXML(version->root().child(), "AppInformation") != 0)
+        if (!version || db_.insertAppInformationDataFromXML(version->root().child(), "AppInformation") != 0)
             failure = "update Faile: AppInformation";
     }
-    if (replacing && !app_.DBController->endTableReplacement() && failure.empty()) failure = "update Faile: product.db";
+    if (replacing && !db_.endTableReplacement() && failure.empty()) failure = "update Faile: product.db";
 
     if (!failure.empty()) {
-        app_.DBController->dbControlAfterInsert(true);
+        db_.dbControlAfterInsert(true);
         fail(failure);
         return;
     }
 
     if (loadingHook_) loadingHook_("complete");
-    app_.ImageController->updateProductImage([this](const ImageCompletion& images) {
+    pictures_.updateProductImage([this](const ImageCompletion& images) {
         if (images.result == 0) {
-            app_.http.clearDeadline();
-            app_.DBController->dbControlAfterInsert(false);
+            http_.clearDeadline();
+            db_.dbControlAfterInsert(false);
             updating_ = false;
             report({APP_UPDATE_COMPLETE, {}});
             return;
         }
-        app_.DBController->dbControlAfterInsert(true);
+        db_.dbControlAfterInsert(true);
         fail(images.message);
     });
 }
 
 void UpdateDataController::updateFinished(const UpdateCompletion& record) {
-    app_.native.setActivityIndicator(false);
+    native_.setActivityIndicator(false);
     auto alert = [this](const std::string& message, std::vector<std::string> buttons, void (UpdateDataController::*listener)(int)) {
-        app_.native.showAlert("System", message, std::move(buttons), [this, listener](int index) { (this->*listener)(index); });
+        native_.showAlert("System", message, std::move(buttons),
+                          [this, listener](int index) { (this->*listener)(index); });
     };
     switch (record.result) {
         case APP_UPDATE_COMPLETE:
             // No check starts until "Update Complete!" is answered.
             ready_ = false;
-            app_.CalculatorDataController->renew();
-            app_.DataController->filteSelector();
-            app_.DataController->initSelectorData();
+            catalogueReplaced_();
             alert("Update Complete!", {"OK"}, &UpdateDataController::listenerOfAlert);
             break;
         case APP_UPDATE_FAILED:
@@ -310,7 +315,7 @@ void UpdateDataController::listenerOfAlert(int) { ready_ = true; }
 
 void UpdateDataController::listenerOfStore(int index) {
     ready_ = true;
-    if (index == 2) app_.http.openURL(app_.http.settings().storeUrl);
+    if (index == 2) http_.openURL(http_.settings().storeUrl);
 }
 
 void UpdateDataController::listenerOfDB(int index) {
@@ -321,7 +326,7 @@ void UpdateDataController::listenerOfDB(int index) {
     // From "YES" until the update's outcome is shown no check starts: one begun before the
     // download would answer into the update's own completion and ask the question again.
     quiet_ = false;
-    app_.native.setActivityIndicator(true);
+    native_.setActivityIndicator(true);
     auto finished = [this](const UpdateCompletion& record) { updateFinished(record); };
     if (!scenes_) {
         startingDownlaodXML(finished);

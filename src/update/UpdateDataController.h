@@ -17,7 +17,13 @@
 
 namespace quellon {
 
-class App;
+class DataBaseController;
+class ImageController;
+class Clock;
+class Console;
+class FileSystem;
+class HttpClient;
+class NativeServices;
 
 // The outcome of a check or a download: one of the APP_UPDATE_* identifiers and, for
 // APP_UPDATE_FAILED, the reason.
@@ -51,7 +57,9 @@ public:
     using Completion = std::function<void(const UpdateCompletion&)>;
     using LoadingHook = std::function<void(const std::string& step)>;
 
-    explicit UpdateDataController(App& app);
+    UpdateDataController(DataBaseController& db, ImageController& pictures, Clock& clock, Console& console,
+                         const FileSystem& files, HttpClient& http, NativeServices& native, const bool& testMode,
+                         std::function<void()> catalogueReplaced);
     ~UpdateDataController();
 
     // Starts a check whose result goes to updateFinished; nothing while a check, its question
@@ -108,7 +116,16 @@ private:
     void report(const UpdateCompletion& record);
     void fail(const std::string& text);
 
-    App& app_;
+    DataBaseController& db_;
+    ImageController& pictures_;
+    Clock& clock_;
+    Console& console_;
+    const FileSystem& files_;
+    HttpClient& http_;
+    NativeServices& native_;
+    const bool& testMode_;  // the shipped version file stands for the server's (tests)
+    // What follows a completed update: the calculators and the product list read afresh.
+    std::function<void()> catalogueReplaced_;
     Completion callback_;
     LoadingHook loadingHook_;
     UpdateScenes* scenes_ = nullptr;

@@ -116,38 +116,12 @@ std::vector<LayerRow> projectTable() {
     return readLayerTable(in);
 }
 
-// Includes that still run up while the code is turned to the "handed what it uses" form: each
-// is taken off as its file stops needing the whole App. The list only shrinks.
-const std::set<std::string> kKnownExceptions = {
-    "src/calculators/CalculatorDataController.cpp -> app/App.h",
-    "src/catalogue/ProductDataController.cpp -> app/App.h",
-    "src/projects/ProjectDataController.cpp -> app/App.h",
-    "src/update/ImageController.cpp -> app/App.h",
-    "src/update/UpdateDataController.cpp -> calculators/CalculatorDataController.h",
-    "src/update/UpdateDataController.cpp -> catalogue/ProductDataController.h",
-    "src/update/UpdateDataController.cpp -> app/App.h",
-};
-
-// "src/x/Y.cpp:12: includes ..." -> "src/x/Y.cpp -> z/W.h".
-std::string exceptionKey(const std::string& fault) {
-    const auto colon = fault.find(':');
-    const auto quote = fault.find('"');
-    if (colon == std::string::npos || quote == std::string::npos) return fault;
-    return fault.substr(0, colon) + " -> " + fault.substr(quote + 1, fault.find('"', quote + 1) - quote - 1);
-}
-
 TEST(LayeringTest, IncludesPointDown) {
     const auto table = projectTable();
     ASSERT_GE(table.size(), 8u) << "the layer table of docs/architecture.md was not found";
-    std::set<std::string> stillUp;
     std::string faults;
-    for (const std::string& fault : layeringFaults(sourceDir() / "src", table)) {
-        if (kKnownExceptions.contains(exceptionKey(fault))) stillUp.insert(exceptionKey(fault));
-        else faults += fault + "\n";
-    }
+    for (const std::string& fault : layeringFaults(sourceDir() / "src", table)) faults += fault + "\n";
     EXPECT_EQ(faults, "");
-    for (const std::string& known : kKnownExceptions)
-        EXPECT_TRUE(stillUp.contains(known)) << known << " no longer runs up: take it off the list";
 }
 
 // The checker itself, on a small tree of its own: what it must find and what it must let pass.
