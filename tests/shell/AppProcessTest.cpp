@@ -533,29 +533,49 @@ TEST(AppProcess, ADatabaseLockedAtStartIsWaitedForAndEverySavedResultShows) {
     }
 }
 
-// A history.db that is not a database: the app keeps it under a new name, says so on screen
-// naming that file, and starts a new history that saves.
+// A history.db that cannot be read whole, whether it is no database at all or one whose header
+// reads and whose table pages are damaged (only the rows of SQLite's quick check tell it): the
+// app keeps it under a new name, says so on screen naming that file, and starts a new history.
 TEST(AppProcess, ADamagedHistoryIsKeptAsideWithAnAlertNamingTheKeptFile) {
-    test::TempDir root;
-    const fs::path docs = root / "docs";
-    fs::create_directories(docs);
-    writeFile(docs / "history.db", std::string(4096, 'x'));
-    writeFile(root / "start.script",
-              "wait 15000\nexpect-alert \"history.db could not be read. It was kept as history-unreadable-\"\n"
-              "dump\nanswer OK\nexpect \"Selector\"\n");
-    const std::string refused = "http://127.0.0.1:9";
-    EXPECT_EQ(waitFor(startApp(docs, root / "out.txt",
-                               {"--server", refused, "--probe", refused + "/", "--script",
-                                (root / "start.script").string()})),
-              0)
-        << slurp(root / "out.txt.err");
-    std::vector<fs::path> kept;
-    for (const auto& entry : fs::directory_iterator(docs))
-        if (entry.path().filename().string().rfind("history-unreadable-", 0) == 0) kept.push_back(entry.path());
-    ASSERT_EQ(kept.size(), 1u);
-    EXPECT_EQ(slurp(kept[0]), std::string(4096, 'x'));
-    EXPECT_NE(slurp(root / "out.txt").find("It was kept as " + kept[0].filename().string()), std::string::npos);
-    EXPECT_TRUE(databasesAreClosedAndWhole(docs));
+    const char* damageATablePage =
+        "import sqlite3, sys\n"
+        "c = sqlite3.connect(sys.argv[1])\n"
+        "c.execute('PRAGMA page_size = 4096')\n"
+        "c.execute('CREATE TABLE Filler (x TEXT)')\n"
+        "c.executemany('INSERT INTO Filler VALUES (?)', [('y' * 500,) for _ in range(100)])\n"
+        "c.commit()\n"
+        "c.close()\n"
+        "with open(sys.argv[1], 'r+b') as f:\n"
+        "    f.seek(4096 * 3)\n"
+        "    f.write(b'x' * 4096)\n";
+    for (bool aDatabase : {false, true}) {
+        SCOPED_TRACE(aDatabase ? "a database damaged in a table page" : "a file of garbage");
+        test::TempDir root;
+        const fs::path docs = root / "docs";
+        fs::create_directories(docs);
+        if (aDatabase)
+            ASSERT_EQ(test::runProgram({"/usr/bin/python3", "-c", damageATablePage, (docs / "history.db").string()},
+                                       root / "python.log"),
+                      0);
+        else writeFile(docs / "history.db", std::string(4096, 'x'));
+        const std::string before = slurp(docs / "history.db");
+        writeFile(root / "start.script",
+                  "wait 15000\nexpect-alert \"history.db could not be read. It was kept as history-unreadable-\"\n"
+                  "dump\nanswer OK\nexpect \"Selector\"\n");
+        const std::string refused = "http://127.0.0.1:9";
+        EXPECT_EQ(waitFor(startApp(docs, root / "out.txt",
+                                   {"--server", refused, "--probe", refused + "/", "--script",
+                                    (root / "start.script").string()})),
+                  0)
+            << slurp(root / "out.txt.err") << slurp(root / "out.txt");
+        std::vector<fs::path> kept;
+        for (const auto& entry : fs::directory_iterator(docs))
+            if (entry.path().filename().string().rfind("history-unreadable-", 0) == 0) kept.push_back(entry.path());
+        ASSERT_EQ(kept.size(), 1u);
+        EXPECT_EQ(slurp(kept[0]), before);
+        EXPECT_NE(slurp(root / "out.txt").find("It was kept as " + kept[0].filename().string()), std::string::npos);
+        EXPECT_TRUE(databasesAreClosedAndWhole(docs));
+    }
 }
 
 }  // namespace
