@@ -2,7 +2,8 @@
 # Builds the web version (WebAssembly, for a phone's browser) into build-web/site/.
 #
 # Everything comes from Debian: the emscripten package, and the libraries (SDL2, SDL2_ttf with
-# FreeType and HarfBuzz, SDL2_image with its built-in PNG/JPEG reader, SQLite, pugixml) built from Debian's
+# FreeType and HarfBuzz, SDL2_image with its built-in PNG/JPEG reader, SQLite, pugixml, and for the
+# report and the project file zlib, libzip, pixman and cairo) built from Debian's
 # source packages at the versions of the -dev packages the desktop build links. The libraries are
 # built once into build-web/libs/ (a stamp per library and version); a second run only recompiles
 # the app (build-web/app/) and writes the site again.
@@ -69,10 +70,13 @@ unpack() {  # unpack NAME VERSION -> prints the folder
 }
 
 upstream_version() {  # upstream_version DEV-PACKAGE -> 2.26.5 (Debian's suffixes dropped)
-  dpkg-query -W -f='${source:Version}' "$1" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/\+dfsg.*$//; s/~dfsg.*$//'
+  dpkg-query -W -f='${source:Version}' "$1" | sed -E 's/^[0-9]+://; s/-[^-]*$//; s/[.+~]dfsg.*$//'
 }
 
 built() { [ -f "$prefix/.built-$1" ]; }
+# Emscripten's compilers under autotools: the host triplet only tells configure that it cross-
+# compiles (an old config.sub knows no wasm32), the prefix's headers, libraries and .pc files only.
+autotools_env=(CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" PKG_CONFIG_LIBDIR="$prefix/lib/pkgconfig")
 mark() { touch "$prefix/.built-$1"; }
 
 cmake_lib() {  # cmake_lib STAMP SOURCE-DIR ARGS...
@@ -87,29 +91,90 @@ cmake_lib() {  # cmake_lib STAMP SOURCE-DIR ARGS...
   mark "$stamp"
 }
 
+# The report's PDF writer (cairo over pixman, with the FreeType above) and the project file's
+# ZIP (libzip over zlib); nlohmann-json is headers only, taken from Debian's package as installed.
+# zlib first: FreeType's gzip module takes it too (without it FreeType compiles its own copy of
+# zlib's functions, whose names then clash with zlib's at the link).
+build_zlib() {
+  local zl=$1 dir
+  if ! built "zlib-$zl"; then
+    echo "== building zlib-$zl"
+    dir=$(unpack zlib "$zl")
+    (cd "$dir" && emconfigure ./configure --static --prefix="$prefix" >/dev/null &&
+      emmake make -j "$jobs" libz.a >/dev/null && emmake make install >/dev/null)
+    mark "zlib-$zl"
+  fi
+}
+
+build_report_libraries() {
+  local zl=$1 lz=$2 px=$3 ca=$4 dir
+  # CMake's check_type_size reads sizes wrong from a wasm object (9 for off_t and size_t): given.
+  cmake_lib "libzip-$lz" "$(unpack libzip "$lz")" -DENABLE_BZIP2=OFF -DENABLE_LZMA=OFF -DENABLE_ZSTD=OFF \
+    -DENABLE_GNUTLS=OFF -DENABLE_OPENSSL=OFF -DENABLE_MBEDTLS=OFF -DENABLE_COMMONCRYPTO=OFF \
+    -DENABLE_WINDOWS_CRYPTO=OFF -DBUILD_TOOLS=OFF -DBUILD_REGRESS=OFF -DBUILD_EXAMPLES=OFF -DBUILD_DOC=OFF \
+    -DHAVE_SIZEOF_OFF_T=TRUE -DSIZEOF_OFF_T=8 -DHAVE_SIZEOF_SIZE_T=TRUE -DSIZEOF_SIZE_T=4
+  if ! built "pixman-$px"; then
+    echo "== building pixman-$px"
+    dir=$(unpack pixman "$px")
+    (cd "$dir" && emconfigure ./configure --host=wasm32-unknown-emscripten --prefix="$prefix" --disable-shared \
+        --enable-static --disable-openmp --disable-loongson-mmi --disable-mmx --disable-sse2 --disable-ssse3 \
+        --disable-vmx --disable-arm-simd --disable-arm-neon --disable-arm-a64-neon --disable-arm-iwmmxt \
+        --disable-mips-dspr2 --disable-gcc-inline-asm --disable-gtk --disable-libpng "${autotools_env[@]}" >/dev/null &&
+      emmake make -j "$jobs" -C pixman >/dev/null && emmake make -C pixman install >/dev/null &&
+      make install-pkgconfigDATA >/dev/null)
+    mark "pixman-$px"
+  fi
+  if ! built "cairo-$ca"; then
+    # Only the PDF surface and FreeType fonts (no fontconfig: the app names its font files). The
+    # app draws on one thread: no mutexes. cairo's config.sub predates wasm32, so configure is
+    # told a 32-bit host, and the float word order it cannot test.
+    echo "== building cairo-$ca"
+    dir=$(unpack cairo "$ca")
+    (cd "$dir" && emconfigure ./configure --host=i686-pc-linux-gnu --prefix="$prefix" --disable-shared --enable-static \
+        --enable-pdf=yes --enable-ft=yes --enable-fc=no --enable-png=no --enable-ps=no --enable-svg=no \
+        --enable-script=no --enable-xlib=no --enable-xlib-xrender=no --enable-xcb=no --enable-xlib-xcb=no \
+        --enable-xcb-shm=no --enable-pthread=no --enable-gobject=no --enable-trace=no --enable-interpreter=no \
+        --enable-symbol-lookup=no --disable-valgrind --enable-test-surfaces=no --enable-tee=no --enable-xml=no \
+        --disable-gtk-doc ax_cv_c_float_words_bigendian=no CFLAGS="-O2 -DCAIRO_NO_MUTEX=1" \
+        "${autotools_env[@]}" >/dev/null &&
+      emmake make -j "$jobs" -C src libcairo.la >/dev/null && emmake make -C src install >/dev/null)
+    mark "cairo-$ca"
+  fi
+  if ! built nlohmann-json; then
+    rm -rf "$prefix/include/nlohmann"
+    cp -r /usr/include/nlohmann "$prefix/include/"
+    mark nlohmann-json
+  fi
+}
+
 build_libraries() {
   local sdl ttf img ft hb sq pg
   sdl=$(upstream_version libsdl2-dev); ttf=$(upstream_version libsdl2-ttf-dev)
   img=$(upstream_version libsdl2-image-dev); ft=$(upstream_version libfreetype-dev)
   hb=$(upstream_version libharfbuzz-dev)
   sq=$(upstream_version libsqlite3-dev); pg=$(upstream_version libpugixml-dev)
-  local all=("sdl2-$sdl" "freetype-$ft" "harfbuzz-$hb" "sdl2-ttf-$ttf-harfbuzz" "sdl2-image-$img" "sqlite-$sq"
-             "pugixml-$pg")
+  local zl lz px ca
+  zl=$(upstream_version zlib1g-dev); lz=$(upstream_version libzip-dev)
+  px=$(upstream_version libpixman-1-dev); ca=$(upstream_version libcairo2-dev)
+  local all=("sdl2-$sdl" "freetype-$ft-zlib" "harfbuzz-$hb" "sdl2-ttf-$ttf-harfbuzz" "sdl2-image-$img" "sqlite-$sq"
+             "pugixml-$pg" "zlib-$zl" "libzip-$lz" "pixman-$px" "cairo-$ca" "nlohmann-json")
   local missing=0
   for s in "${all[@]}"; do built "$s" || missing=1; done
   [ $missing -eq 0 ] && return 0
   local started=$SECONDS
   local dev
-  for dev in libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev libsqlite3-dev \
-             libpugixml-dev; do
-    if ! ls "$src/$(dpkg-query -W -f='${source:Package}_' "$dev")"*.dsc >/dev/null 2>&1; then
-      fetch_sources libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev libsqlite3-dev \
-        libpugixml-dev
+  local devs=(libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libfreetype-dev libharfbuzz-dev libsqlite3-dev
+              libpugixml-dev zlib1g-dev libzip-dev libpixman-1-dev libcairo2-dev)
+  for dev in "${devs[@]}"; do
+    if ! ls "$src/$(dpkg-query -W -f='${source:Package}_${source:Version}' "$dev" | sed 's/_[0-9]*:/_/')"*.dsc \
+        >/dev/null 2>&1; then
+      fetch_sources "${devs[@]}"
       break
     fi
   done
   cmake_lib "sdl2-$sdl" "$(unpack libsdl2 "$sdl")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
-  cmake_lib "freetype-$ft" "$(unpack freetype "$ft")" -DFT_DISABLE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
+  build_zlib "$zl"
+  cmake_lib "freetype-$ft-zlib" "$(unpack freetype "$ft")" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
   # Text is shaped by HarfBuzz as on the desktop (Debian's SDL2_ttf uses it): kerning and the
   # fallback font's glyphs land where the desktop puts them.
@@ -133,6 +198,7 @@ build_libraries() {
     cp "$dir/sqlite3.h" "$prefix/include/"
     mark "sqlite-$sq"
   fi
+  build_report_libraries "$zl" "$lz" "$px" "$ca"
   echo "libraries built in $((SECONDS - started)) s"
 }
 

@@ -214,6 +214,37 @@ Module.quellon = (function () {
     window.open(url, '_blank', 'noopener');
   }
 
+  // --- Sharing ------------------------------------------------------------------------------
+  // A file the app hands over (a report, a project file): the phone's share sheet (mail,
+  // messengers, drive) where the browser shares files, else a download. What was offered, and
+  // how, is kept for a test to read (Module.quellonShared).
+  function shareFile(name, type, bytes) {
+    const file = new File([bytes], name, { type: type });
+    const offered = { name: name, type: type, size: bytes.length, via: 'download' };
+    (Module.quellonShared = Module.quellonShared || []).push(offered);
+    if (navigator.canShare && navigator.share && navigator.canShare({ files: [file] })) {
+      offered.via = 'share';
+      navigator.share({ files: [file], title: name }).catch(function (e) {
+        if (e && e.name === 'AbortError') return;  // the user closed the share sheet
+        offered.via = 'download';
+        download(file);
+      });
+    } else {
+      download(file);
+    }
+  }
+
+  function download(file) {
+    const url = URL.createObjectURL(file);
+    const link = document.createElement('a');
+    link.href = url;
+    link.download = file.name;
+    document.body.appendChild(link);
+    link.click();
+    link.remove();
+    setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+  }
+
   // --- Fetch ----------------------------------------------------------------------------------
   // A transfer as libcurl does it on the desktop: http(s) only, an https:// address never
   // redirected to http://, at most maxBytes (announced or counted), at least minimumRate bytes a
@@ -367,7 +398,7 @@ Module.quellon = (function () {
   }]);
 
   return {
-    waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl,
+    waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl, shareFile: shareFile,
     fetchStart: fetchStart, fetchPoll: fetchPoll, fetchCancel: fetchCancel, probe: probe,
     persistent: function () { return persistent; }
   };

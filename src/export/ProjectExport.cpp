@@ -275,8 +275,8 @@ std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& proj
     return path;
 }
 
-std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,
-                                                         std::string* problem) {
+std::optional<std::string> projectReportBytes(const ExportSources& from, long long projectId, ReportFormat format,
+                                              std::string* problem) {
     std::optional<Project> project = from.projects.project(projectId);
     if (!project) {
         *problem = "The project no longer exists";
@@ -287,17 +287,24 @@ std::optional<std::filesystem::path> exportProjectReport(const ExportSources& fr
         *problem = build.error;
         return std::nullopt;
     }
-    std::string bytes;
-    if (format == ReportFormat::Csv) {
-        bytes = documentCsv(*build.document);
-    } else {
-        std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
-        if (!pdf) return std::nullopt;
-        bytes = std::move(pdf->bytes);
-    }
+    if (format == ReportFormat::Csv) return documentCsv(*build.document);
+    std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
+    if (!pdf) return std::nullopt;
+    return std::move(pdf->bytes);
+}
+
+std::string shareName(const std::string& projectName, const std::string& ending) {
+    return nameWithin(fileNameOf(trimmedName(projectName)), ending, 255);
+}
+
+std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,
+                                                         std::string* problem) {
+    std::optional<std::string> bytes = projectReportBytes(from, projectId, format, problem);
+    if (!bytes) return std::nullopt;
+    const std::optional<Project> project = from.projects.project(projectId);
     const std::filesystem::path folder = reportFolder();
     const std::filesystem::path path = reportPath(folder, project->name, format);
-    if (!writeOwnFile(folder, path, bytes, problem)) return std::nullopt;
+    if (!writeOwnFile(folder, path, *bytes, problem)) return std::nullopt;
     if (format == ReportFormat::Pdf) from.native.openDocument(path.string());
     return path;
 }

@@ -29,6 +29,13 @@ enum class ReportFormat { Pdf, Csv };
 std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
                                  ReportFormat format = ReportFormat::Pdf);
 
+// The project's report as bytes (a PDF or a CSV), or nothing with the reason.
+std::optional<std::string> projectReportBytes(const ExportSources& from, long long projectId, ReportFormat format,
+                                              std::string* problem);
+// The name a file of the project is offered under where the platform shares it (the browser):
+// the project's name in the safe form, with the ending (".pdf", ".csv", ".quellon").
+std::string shareName(const std::string& projectName, const std::string& ending);
+
 // Where "Save as project file" puts the project's project file: `folder`/NAME.quellon, named as
 // the report is, replaced by a later save.
 std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName);

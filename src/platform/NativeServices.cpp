@@ -77,4 +77,9 @@ void NativeServices::openDocument(const std::string& path) {
     if (documentOpener_) documentOpener_(path);
 }
 
+void NativeServices::shareFile(const std::string& name, const std::string& mimeType, const std::string& bytes) {
+    sharedFiles_.push_back(SharedFile{name, mimeType, bytes.size()});
+    if (fileSharer_) fileSharer_(name, mimeType, bytes);
+}
+
 }  // namespace quellon

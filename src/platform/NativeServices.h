@@ -19,6 +19,13 @@ struct Alert {
     std::function<void(int button)> listener;
 };
 
+// A file the app hands to the platform's sharing (a report, a project file), as recorded.
+struct SharedFile {
+    std::string name;      // the file name offered, in the safe form
+    std::string mimeType;
+    size_t size = 0;
+};
+
 // Where the web pop-up stands, in content points.
 struct WebPopupArea {
     float x = 0, y = 0, width = 480, height = 800;
@@ -71,6 +78,16 @@ public:
     void openDocument(const std::string& path);
     const std::vector<std::string>& openedDocuments() const { return openedDocuments_; }
 
+    // Hands a file the app made to the platform's sharing — in the browser, the phone's share
+    // sheet, else a download — through the installed sharer. Without one (the desktop) the app
+    // writes its files into the reports folder itself. Every file is recorded.
+    void setFileSharer(std::function<void(const std::string& name, const std::string& mimeType, const std::string& bytes)> sharer) {
+        fileSharer_ = std::move(sharer);
+    }
+    bool sharesFiles() const { return static_cast<bool>(fileSharer_); }
+    void shareFile(const std::string& name, const std::string& mimeType, const std::string& bytes);
+    const std::vector<SharedFile>& sharedFiles() const { return sharedFiles_; }
+
     // The web pop-up over a part of the content (content points; the whole screen by default):
     // the address opens in the system browser (through the installed opener) and the area shows
     // it until closeWebPopup(). Headless, the address is only recorded.
@@ -99,6 +116,8 @@ private:
     std::vector<std::string> openedUrls_;
     std::function<void(const std::string&)> documentOpener_;
     std::vector<std::string> openedDocuments_;
+    std::function<void(const std::string&, const std::string&, const std::string&)> fileSharer_;
+    std::vector<SharedFile> sharedFiles_;
     std::string webPopup_;
     WebPopupArea webPopupArea_;
     std::vector<std::string> webPopups_;

@@ -4,7 +4,9 @@
 #include <cairo-ft.h>
 #include <cairo-pdf.h>
 #include <cairo.h>
+#ifndef __EMSCRIPTEN__
 #include <fontconfig/fontconfig.h>
+#endif
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
@@ -52,6 +54,15 @@ cairo_font_face_t* loadFace(const std::shared_ptr<FT_LibraryRec_>& library, cons
     return cairoFace;
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser has no fontconfig: the site's resources hold the fallback font the screens use.
+std::optional<std::filesystem::path> chineseFallbackFile() {
+    const std::filesystem::path shipped = "/resources/fonts/DroidSansFallbackFull.ttf";
+    std::error_code error;
+    if (std::filesystem::is_regular_file(shipped, error)) return shipped;
+    return std::nullopt;
+}
+#else
 // The font the system's fontconfig names for Chinese text, as a file; nothing when it knows
 // none that has Chinese characters.
 std::optional<std::filesystem::path> chineseFallbackFile() {
@@ -79,6 +90,7 @@ std::optional<std::filesystem::path> chineseFallbackFile() {
     FcConfigDestroy(config);
     return file;
 }
+#endif
 
 // The code point of the UTF-8 sequence at `text[i]` (well-formed), and moves `i` past it.
 char32_t nextCodePoint(std::string_view text, size_t& i) {

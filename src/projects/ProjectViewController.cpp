@@ -6,10 +6,9 @@
 
 #include "platform/NativeOverlay.h"
 #include "projects/ProjectGroupViewController.h"
-#ifndef __EMSCRIPTEN__
-#include "export/ProjectExport.h"  // the PDF writer is the desktop's
+#include "export/ProjectExport.h"
 #include "export/QuoteExport.h"
-#endif
+#include "projects/ProjectFile.h"
 #include "quote/QuoteDataController.h"
 #include "quote/QuoteSection.h"
 #include "projects/ProjectTables.h"
@@ -183,9 +182,7 @@ Rows ProjectViewController::listRows() const {
     rows.push_back(Row{{"name", kExportInternalLabel}, {"action", "export-internal"}, {"category", QuoteSection::kSection}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
-#ifndef __EMSCRIPTEN__
     rows.push_back(Row{{"name", kSaveFileLabel}, {"action", "projectFile"}, {"category", kReportSection}});
-#endif
     rows.push_back(Row{{"name", kRenameLabel}, {"action", "rename"}, {"category", kManageSection}});
     rows.push_back(Row{{"name", kDuplicateLabel}, {"action", "duplicate"}, {"category", kManageSection}});
     rows.push_back(Row{{"name", kDeleteLabel}, {"action", "delete"}, {"category", kManageSection}});
@@ -466,7 +463,6 @@ void ProjectViewController::store(const Project& project) {
     rebuild();
 }
 
-#ifndef __EMSCRIPTEN__
 namespace {
 // A folder as its owner reads it: under the home folder as "~/...".
 std::string shownFolder(const std::filesystem::path& folder) {
@@ -477,17 +473,20 @@ std::string shownFolder(const std::filesystem::path& folder) {
     return "~/" + relative.string();
 }
 }  // namespace
-#endif
 
-void ProjectViewController::exportReport([[maybe_unused]] bool asCsv) {
+void ProjectViewController::exportReport(bool asCsv) {
     if (!view_) return;
-#ifdef __EMSCRIPTEN__
-    ctx_.toast.makeToast(Value("The report is written by the desktop app"), "mid");
-#else
     std::string problem;
     const ReportFormat format = asCsv ? ReportFormat::Csv : ReportFormat::Pdf;
+    if (ctx_.native.sharesFiles()) {
+        // The browser: the share sheet, else a download.
+        std::optional<std::string> bytes = projectReportBytes(exports_, view_->project.id, format, &problem);
+        if (!bytes) return tellNotWritten("report", problem);
+        ctx_.native.shareFile(shareName(view_->project.name, asCsv ? ".csv" : ".pdf"),
+                              asCsv ? "text/csv" : "application/pdf", *bytes);
+        return;
+    }
     tellWritten("report", exportProjectReport(exports_, view_->project.id, format, &problem), problem);
-#endif
 }
 
 void ProjectViewController::exportQuote([[maybe_unused]] bool internal) {
@@ -502,41 +501,34 @@ void ProjectViewController::exportQuote([[maybe_unused]] bool internal) {
 #endif
 }
 
-void ProjectViewController::tellWritten([[maybe_unused]] const std::string& what,
-                                        [[maybe_unused]] const std::optional<std::filesystem::path>& written,
-                                        [[maybe_unused]] const std::string& problem) {
-#ifndef __EMSCRIPTEN__
-    if (!written) {
-        ctx_.console.print("the " + what + " could not be written: " + problem);
-        ctx_.native.showAlert("System", "The " + what + " could not be written: " + problem, {"OK"});
-        return;
-    }
+void ProjectViewController::tellNotWritten(const std::string& what, const std::string& problem) {
+    ctx_.console.print("the " + what + " could not be written: " + problem);
+    ctx_.native.showAlert("System", "The " + what + " could not be written: " + problem, {"OK"});
+}
+
+void ProjectViewController::tellWritten(const std::string& what, const std::optional<std::filesystem::path>& written,
+                                        const std::string& problem) {
+    if (!written) return tellNotWritten(what, problem);
     ctx_.console.print("the " + what + " was written to " + written->string());
     const std::filesystem::path folder = written->parent_path();
     // The toast may outlast this screen: its action holds only the App's services.
     NativeServices& native = ctx_.native;
     ctx_.toast.makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
                          ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
-#endif
 }
 
 void ProjectViewController::saveFile() {
     if (!view_) return;
-#ifndef __EMSCRIPTEN__
     std::string problem;
-    std::optional<std::filesystem::path> written =
-        saveProjectFile(projects_, view_->project.id, reportFolder(), &problem);
-    if (!written) {
-        ctx_.console.print("the project file could not be written: " + problem);
-        ctx_.native.showAlert("System", "The project file could not be written: " + problem, {"OK"});
+    if (ctx_.native.sharesFiles()) {
+        std::optional<ProjectFileContent> content = projects_.fileContent(view_->project.id);
+        std::optional<std::string> bytes = content ? projectFileBytes(*content, &problem) : std::nullopt;
+        if (!content) problem = "The project no longer exists";
+        if (!bytes) return tellNotWritten("project file", problem);
+        ctx_.native.shareFile(shareName(view_->project.name, kProjectFileExtension), kProjectFileMimeType, *bytes);
         return;
     }
-    ctx_.console.print("the project file was written to " + written->string());
-    const std::filesystem::path folder = written->parent_path();
-    NativeServices& native = ctx_.native;
-    ctx_.toast.makeToast(Value("Saved as " + written->filename().string() + " in " + shownFolder(folder)), "long",
-                         ToastAction{kShowFolderLabel, [&native, folder] { native.openDocument(folder.string()); }});
-#endif
+    tellWritten("project file", saveProjectFile(projects_, view_->project.id, reportFolder(), &problem), problem);
 }
 
 }  // namespace quellon

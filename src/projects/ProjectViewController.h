@@ -72,6 +72,7 @@ private:
     // The toast that names the file written, or the alert that says why none was.
     void tellWritten(const std::string& what, const std::optional<std::filesystem::path>& written,
                      const std::string& problem);
+    void tellNotWritten(const std::string& what, const std::string& problem);
 
     ScreenContext ctx_;
     ProjectDataController& projects_;

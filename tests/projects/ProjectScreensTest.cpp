@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "DatabaseLockHolder.h"
 #include "ShellSupport.h"
@@ -12,6 +13,7 @@
 #include "export/ProjectExport.h"
 #include "projects/AddToProject.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectFile.h"
 #include "projects/ProjectFileOpener.h"
 #include "projects/ProjectListViewController.h"
 #include "projects/ProjectTables.h"
@@ -442,6 +444,34 @@ TEST_F(ProjectScreens, SaveAsProjectFileAndOpenItFromTheProjectList) {
             EXPECT_EQ(app->ProjectDataController->projects().size(), projectsBefore);
         }
     }
+}
+
+// Where the platform shares files (the browser), Export and "Save as project file" hand the
+// report and the project file to it under the project's name, and write nothing into a folder.
+TEST_F(ProjectScreens, WhereThePlatformSharesFilesTheReportAndTheProjectFileAreHandedToIt) {
+    const std::filesystem::path documents = root / "My Documents";
+    test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
+    std::map<std::string, std::string> shared;
+    app->native.setFileSharer([&shared](const std::string& name, const std::string& mime, const std::string& bytes) {
+        shared[name + " " + mime] = bytes;
+    });
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Gate/2"), "Added to Gate/2");
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Gate/2"));
+    for (const char* action : {ProjectViewController::kExportLabel, ProjectViewController::kExportCsvLabel,
+                               ProjectViewController::kSaveFileLabel}) {
+        ASSERT_TRUE(tapText(action)) << action;
+        test::settle(*app);
+    }
+    ASSERT_EQ(shared.size(), 3u);
+    EXPECT_EQ(shared["Gate_2.pdf application/pdf"].substr(0, 5), "%PDF-");
+    EXPECT_NE(shared["Gate_2.csv text/csv"].find("section,group,label"), std::string::npos);
+    ProjectFileRead read = readProjectFile(shared["Gate_2.quellon application/x-quellon-project"]);
+    ASSERT_TRUE(read.content) << read.problem;
+    EXPECT_EQ(read.content->project.name, "Gate/2");
+    EXPECT_FALSE(std::filesystem::exists(documents / "Quellon"));
+    EXPECT_TRUE(app->native.openedDocuments().empty());
 }
 
 }  // namespace

@@ -27,6 +27,9 @@ EM_ASYNC_JS(void, persistDocuments, (), { await Module.quellon.persist(); });
 EM_JS(int, takeBackPresses, (), { return Module.quellon.takeBackPresses(); });
 EM_JS(int, pageHidden, (), { return document.hidden ? 1 : 0; });
 EM_JS(void, openInNewTab, (const char* url), { Module.quellon.openUrl(UTF8ToString(url)); });
+EM_JS(void, shareWithPage, (const char* name, const char* mime, const char* bytes, int size), {
+    Module.quellon.shareFile(UTF8ToString(name), UTF8ToString(mime), HEAPU8.slice(bytes, bytes + size));
+});
 
 // A test of the page (Module.quellonTest set before the app starts) reads what each drawn frame
 // shows: the texts on the screen with their bounds, and how many frames were drawn, in all and
@@ -87,6 +90,9 @@ bool Browser::run(std::string* reason) {
         return false;
     }
     native_.setUrlOpener([](const std::string& url) { openInNewTab(url.c_str()); });
+    native_.setFileSharer([](const std::string& name, const std::string& mime, const std::string& bytes) {
+        shareWithPage(name.c_str(), mime.c_str(), bytes.data(), static_cast<int>(bytes.size()));
+    });
     {
         Renderer renderer(display_, sdl);
         {
@@ -168,6 +174,7 @@ bool Browser::run(std::string* reason) {
     }
     persistDocuments();
     native_.setUrlOpener(nullptr);
+    native_.setFileSharer(nullptr);
     SDL_DestroyRenderer(sdl);
     SDL_DestroyWindow(window);
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
