@@ -120,7 +120,7 @@ export NODE_PATH="$modules"
 if ! node "$here/web-app.js" --chromium "$chromium" --site "http://127.0.0.1:$journey_port/" --out "$out" \
      --stop-server "$journey_pid" --cors-site "$origin/" --site-folder "$work/cross-site" \
      --plain-config "$work/plain-config.json" --cors-config "$work/cors-config.json" \
-     --cors-feed "$cors_feed" --plain-feed "$plain_feed" ${ONLY:+--only "$ONLY"}; then
+     --cors-feed "$cors_feed" --plain-feed "$plain_feed" --quellon "$quellon" ${ONLY:+--only "$ONLY"}; then
   echo "FAIL: the web app journey (screenshots in $out)"
   exit 1
 fi

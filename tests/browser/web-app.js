@@ -7,7 +7,7 @@
 //
 //   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
-//                   [--only journey,cross-origin,faults,storage-full]
+//                   [--quellon PATH] [--only journey,cross-origin,faults,storage-full,hand-over]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -17,7 +17,9 @@
 // pixel ratio 1 (DIR/compare/: the pictures web-app-test.sh compares with the desktop's), a site
 // whose feed lies on nginx without the CORS header: "Update Failed!", catalogue kept; with the
 // header: "Update Complete!". And the faults: no WebAssembly, no persistent storage, storage full
-// while saving and while updating.
+// while saving and while updating. The hand-over: a project from a result, its report and its
+// project file shared (downloaded where the browser does not share files), the PDF read with
+// pdfinfo and pdftotext and the project file imported by the desktop's quellon import.
 
 const fs = require('fs');
 const path = require('path');
@@ -409,6 +411,94 @@ async function storageFull(browser, options, log) {
     }
 }
 
+// The hand-over on the phone: a project made from a result, its report exported and its project
+// file saved; each is what the page offered to share or download (Module.quellonShared), and the
+// files land in DIR/downloads for web-app-test.sh to read with pdfinfo and quellon import.
+async function handOver(browser, options, log) {
+    const downloads = path.join(options.out, 'downloads');
+    fs.mkdirSync(downloads, {recursive: true});
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, 480, 800, 2);
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+                       {behavior: 'allow', downloadPath: downloads, browserContextId: context.id});
+    const phone = new Phone(page, options.out, log);
+    try {
+        // The second site: the journey stopped the first one's server.
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await phone.menu('Bandwidth & Storage');
+        await phone.waitFor('the bandwidth screen', (t) => t.startsWith('Bandwidth & Storage') && t.includes('Device'));
+        await phone.tap(kActionButton.x, kActionButton.y);
+        await phone.waitFor('the result', (t) => t.startsWith('Result') && t.includes('Device'), 10000);
+        await sleep(600);
+        for (let i = 0; i < 4 && !(await phone.screen()).some((s) => s.text === 'Add to project'); ++i) {
+            await phone.page.touchscreen.touchStart(240, 700);
+            await phone.page.touchscreen.touchMove(240, 300);
+            await phone.page.touchscreen.touchEnd();
+            await sleep(800);
+        }
+        await phone.tapText('Add to project');
+        await sleep(1200);
+        await phone.shot('h1-project-picker');
+        await phone.tap(kActionButton.x, kActionButton.y);  // the wheel's OK: "New project…"
+        await sleep(1200);
+        await phone.page.keyboard.type('Harbour depot');
+        await sleep(300);
+        await phone.shot('h2-project-name');
+        await phone.tap(335, 338);  // the pop-up's OK (drawn by the pop-up, not a text of the screen)
+        await phone.waitForText('Added to Harbour depot', 10000);
+        await phone.shot('h3-added');
+        await sleep(2500);
+        await phone.menu('Projects');
+        await phone.tapText('Harbour depot', {below: 90});
+        await phone.waitFor('the project screen', (t) => t.startsWith('Harbour depot') && t.includes('Project Name'), 10000);
+        const totals = await phone.text();
+        for (let i = 0; i < 8 && !(await phone.screen()).some((s) => s.text === 'Save as project file' && s.y < 760); ++i) {
+            await phone.page.touchscreen.touchStart(240, 700);
+            await phone.page.touchscreen.touchMove(240, 250);
+            await phone.page.touchscreen.touchEnd();
+            await sleep(800);
+        }
+        await phone.shot('h4-project-report-rows');
+        const started = Date.now();
+        await phone.tapText('Export PDF');
+        await page.waitForFunction(() => (window.Module.quellonShared || []).length >= 1, {timeout: 60000});
+        log(`the report of the project in the browser: ${Date.now() - started} ms`);
+        await phone.tapText('Save as project file');
+        await page.waitForFunction(() => (window.Module.quellonShared || []).length >= 2, {timeout: 30000});
+        const shared = await page.evaluate(() => window.Module.quellonShared);
+        log(`offered: ${JSON.stringify(shared)}; canShare: ${await page.evaluate(() => !!navigator.canShare)}`);
+        check(shared[0].name === 'Harbour depot.pdf' && shared[0].type === 'application/pdf', 'the report offered');
+        check(shared[1].name === 'Harbour depot.quellon', 'the project file offered');
+        for (let i = 0; i < 50 && !['Harbour depot.pdf', 'Harbour depot.quellon'].every(
+            (f) => fs.existsSync(path.join(downloads, f))); ++i) await sleep(200);
+        fs.writeFileSync(path.join(downloads, 'project-screen.txt'), totals + '\n');
+        check(fs.existsSync(path.join(downloads, 'Harbour depot.pdf')), 'the report was not downloaded');
+        check(fs.existsSync(path.join(downloads, 'Harbour depot.quellon')), 'the project file was not downloaded');
+        // The PDF the page made, read as the desktop's is; the project file, imported by the desktop.
+        const {execFileSync} = require('child_process');
+        const pdf = path.join(downloads, 'Harbour depot.pdf');
+        check(/Pages:\s+[1-9]/.test(execFileSync('pdfinfo', [pdf]).toString()), 'pdfinfo does not read the report');
+        const text = execFileSync('pdftotext', ['-enc', 'UTF-8', pdf, '-']).toString();
+        check(text.includes('Harbour depot') && text.includes('Totals') && text.includes('Bill of materials'),
+              `the report's text: ${text.slice(0, 300)}`);
+        if (options.quellon) {
+            const documents = fs.mkdtempSync(path.join(options.out, 'desktop-'));
+            const said = execFileSync(options.quellon, ['import', 'project', path.join(downloads, 'Harbour depot.quellon'),
+                                                        '--documents', documents]).toString();
+            log(said.trim());
+            check(said.includes('added the project "Harbour depot" with 1 group'), `quellon import said: ${said}`);
+        }
+    } catch (e) {
+        await phone.shot('failed-hand-over').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -421,11 +511,12 @@ async function main() {
         args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
-        const only = options.only || 'journey,cross-origin,faults,storage-full';
+        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
         if (only.includes('storage-full')) await storageFull(browser, options, log);
+        if (only.includes('hand-over')) await handOver(browser, options, log);
     } finally {
         await browser.close();
     }
