@@ -201,18 +201,18 @@ RecordingPlan planRecording(const std::vector<CameraLoad>& loads, long long rete
     return plan;
 }
 
-SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& spec) {
+SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& switchKind) {
     SwitchPlan plan;
     std::vector<PoeLoad> sorted;
-    const double classLimit = poeStandardLimitW(spec.standard);
-    const long long devicePorts = spec.ports - std::max<long long>(spec.uplinks, 0);
+    const double classLimit = poeStandardLimitW(switchKind.standard);
+    const long long devicePorts = switchKind.ports - std::max<long long>(switchKind.uplinks, 0);
     for (const PoeLoad& load : loads) {
         if (load.quantity <= 0) continue;
         plan.poeDevices += load.quantity;
         plan.poeWatts += load.watts * static_cast<double>(load.quantity);
         const std::optional<PoeStandard> needs = poeStandardFor(load.watts);
         if (!needs || load.watts > classLimit + 1e-9) addUnpowered(plan, load, needs, false);
-        else if (load.watts > spec.budgetW + 1e-9 || devicePorts <= 0) addUnpowered(plan, load, needs, load.watts > spec.budgetW + 1e-9);
+        else if (load.watts > switchKind.budgetW + 1e-9 || devicePorts <= 0) addUnpowered(plan, load, needs, load.watts > switchKind.budgetW + 1e-9);
         else sorted.push_back(load);
     }
     std::stable_sort(sorted.begin(), sorted.end(), [](const PoeLoad& a, const PoeLoad& b) { return a.watts > b.watts; });
@@ -223,7 +223,7 @@ SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& spe
             auto fits = [&](const OpenSwitch& s) { return s.freeW + 1e-9 >= load.watts; };
             auto found = std::find_if(open.begin(), open.end(), fits);
             if (found == open.end()) {
-                open.push_back(OpenSwitch{devicePorts, spec.budgetW, plan.switches.size()});
+                open.push_back(OpenSwitch{devicePorts, switchKind.budgetW, plan.switches.size()});
                 plan.switches.emplace_back();
                 found = open.end() - 1;
             }

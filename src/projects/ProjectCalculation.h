@@ -125,7 +125,7 @@ struct SwitchPlan {
 };
 // Devices, most watts first, each onto the first switch with a free port and the budget left
 // for it; a new switch when none has. A device is never split between switches.
-SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& spec);
+SwitchPlan planSwitches(const std::vector<PoeLoad>& loads, const SwitchSpec& switchKind);
 
 // What the totals buy, as the bill of materials lists it (and a quote prices it).
 struct HardwareLines {

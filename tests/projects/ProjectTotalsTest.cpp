@@ -164,7 +164,7 @@ TEST_F(ProjectTotalsTest, DevicesArePackedOntoSwitches) {
     struct Case {
         const char* what;
         std::vector<PoeLoad> loads;
-        SwitchSpec spec;
+        SwitchSpec switchKind;
         std::vector<long long> devices;  // per switch
         long long unpowered;
     } cases[] = {
@@ -182,11 +182,11 @@ TEST_F(ProjectTotalsTest, DevicesArePackedOntoSwitches) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        const SwitchPlan plan = planSwitches(c.loads, c.spec);
+        const SwitchPlan plan = planSwitches(c.loads, c.switchKind);
         ASSERT_EQ(plan.switches.size(), c.devices.size());
         for (size_t i = 0; i < plan.switches.size(); ++i) {
             EXPECT_EQ(plan.switches[i].devices, c.devices[i]) << "switch " << i + 1;
-            EXPECT_LE(plan.switches[i].watts, c.spec.budgetW + 1e-9) << "switch " << i + 1;
+            EXPECT_LE(plan.switches[i].watts, c.switchKind.budgetW + 1e-9) << "switch " << i + 1;
         }
         long long unpowered = 0;
         for (const UnpoweredDevices& d : plan.unpowered) unpowered += d.quantity;
