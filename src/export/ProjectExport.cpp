@@ -309,8 +309,12 @@ std::optional<std::filesystem::path> exportProjectReport(const ExportSources& fr
     return path;
 }
 
-std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& from, long long projectId, QuoteAudience audience,
-                                                        std::string* problem) {
+std::string quoteFileName(const std::string& projectName, QuoteAudience audience) {
+    return projectName + (audience == QuoteAudience::Customer ? " quote" : " internal sheet");
+}
+
+std::optional<std::string> projectQuoteBytes(const ExportSources& from, long long projectId, QuoteAudience audience,
+                                             std::string* problem) {
     std::optional<Project> project = from.projects.project(projectId);
     if (!project) {
         *problem = "The project no longer exists";
@@ -325,6 +329,14 @@ std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& fro
     }
     std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
     if (!pdf) return std::nullopt;
+    return std::move(pdf->bytes);
+}
+
+std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& from, long long projectId, QuoteAudience audience,
+                                                        std::string* problem) {
+    std::optional<std::string> bytes = projectQuoteBytes(from, projectId, audience, problem);
+    if (!bytes) return std::nullopt;
+    const std::optional<Project> project = from.projects.project(projectId);
     const std::filesystem::path folder = reportFolder();
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -333,13 +345,12 @@ std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& fro
         return std::nullopt;
     }
     // The quote's own file, replaced whole at each export as the report is.
-    const std::string name = project->name + (audience == QuoteAudience::Customer ? " quote" : " internal sheet");
-    const std::filesystem::path path = reportPath(folder, name);
+    const std::filesystem::path path = reportPath(folder, quoteFileName(project->name, audience));
     if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
         *problem = path.string() + " is a folder";
         return std::nullopt;
     }
-    ReplaceOutcome written = replaceFile(path.string(), pdf->bytes, true);
+    ReplaceOutcome written = replaceFile(path.string(), *bytes, true);
     if (!written.ok) {
         *problem = "cannot write " + path.string() + ": " + written.reason;
         return std::nullopt;

@@ -54,6 +54,11 @@ std::optional<std::filesystem::path> exportProjectReport(const ExportSources& fr
 std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
                                                      const std::filesystem::path& folder, std::string* problem);
 
+// The name the quote's file takes before its ending: "NAME quote" or "NAME internal sheet".
+std::string quoteFileName(const std::string& projectName, QuoteAudience audience);
+// The quote's PDF as bytes, or nothing with the reason.
+std::optional<std::string> projectQuoteBytes(const ExportSources& from, long long projectId, QuoteAudience audience,
+                                             std::string* problem);
 // Writes the quote's PDF into the reports folder (NAME quote.pdf, or NAME internal sheet.pdf,
 // numbered as the report is when taken) and hands it to the system's viewer; the file, or
 // nothing with the reason.

@@ -489,16 +489,19 @@ void ProjectViewController::exportReport(bool asCsv) {
     tellWritten("report", exportProjectReport(exports_, view_->project.id, format, &problem), problem);
 }
 
-void ProjectViewController::exportQuote([[maybe_unused]] bool internal) {
+void ProjectViewController::exportQuote(bool internal) {
     if (!view_) return;
-#ifdef __EMSCRIPTEN__
-    ctx_.toast.makeToast(Value("The quote is written by the desktop app"), "mid");
-#else
     std::string problem;
     const QuoteAudience audience = internal ? QuoteAudience::Internal : QuoteAudience::Customer;
-    tellWritten(internal ? "internal sheet" : "quote", exportProjectQuote(exports_, view_->project.id, audience, &problem),
-                problem);
-#endif
+    const std::string what = internal ? "internal sheet" : "quote";
+    if (ctx_.native.sharesFiles()) {
+        // The browser: the share sheet, else a download, as the report.
+        std::optional<std::string> bytes = projectQuoteBytes(exports_, view_->project.id, audience, &problem);
+        if (!bytes) return tellNotWritten(what, problem);
+        ctx_.native.shareFile(shareName(quoteFileName(view_->project.name, audience), ".pdf"), "application/pdf", *bytes);
+        return;
+    }
+    tellWritten(what, exportProjectQuote(exports_, view_->project.id, audience, &problem), problem);
 }
 
 void ProjectViewController::tellNotWritten(const std::string& what, const std::string& problem) {

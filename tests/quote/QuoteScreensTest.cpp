@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 
 #include "ShellSupport.h"
 #include "calculators/CalculatorScreenSupport.h"
@@ -199,6 +200,24 @@ TEST_F(QuoteScreens, ThePricesScreenImportsAFileOrSaysWhyNot) {
     }
     EXPECT_EQ(app->QuoteDataController->prices().itemCount(), 3u);  // the two, and the mount merged
     EXPECT_EQ(valueOf("Items on the list"), "3");
+}
+
+// Where the platform shares files (the browser), both of the quote's documents are handed to it
+// as PDFs under the project's name, and nothing is written among the reports or opened.
+TEST_F(QuoteScreens, WhereThePlatformSharesFilesTheQuoteAndTheInternalSheetAreHandedToIt) {
+    const std::filesystem::path documents = root / "My Documents";
+    test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
+    std::map<std::string, std::string> shared;
+    app->native.setFileSharer([&shared](const std::string& name, const std::string& mime, const std::string& bytes) {
+        shared[name + " " + mime] = bytes;
+    });
+    ASSERT_TRUE(tapFar(ProjectViewController::kExportQuoteLabel));
+    ASSERT_TRUE(tapFar(ProjectViewController::kExportInternalLabel));
+    ASSERT_EQ(shared.size(), 2u);
+    EXPECT_EQ(shared["Harbour depot quote.pdf application/pdf"].substr(0, 5), "%PDF-");
+    EXPECT_EQ(shared["Harbour depot internal sheet.pdf application/pdf"].substr(0, 5), "%PDF-");
+    EXPECT_FALSE(std::filesystem::exists(documents / "Quellon"));
+    EXPECT_TRUE(app->native.openedDocuments().empty());
 }
 
 }  // namespace
