@@ -454,9 +454,14 @@ async function handOver(browser, options, log) {
         await phone.tapText('Harbour depot', {below: 90});
         await phone.waitFor('the project screen', (t) => t.startsWith('Harbour depot') && t.includes('Project Name'), 10000);
         const totals = await phone.text();
-        for (let i = 0; i < 8 && !(await phone.screen()).some((s) => s.text === 'Save as project file' && s.y < 760); ++i) {
-            await phone.page.touchscreen.touchStart(240, 700);
-            await phone.page.touchscreen.touchMove(240, 250);
+        // The project screen is long (totals, groups, bill of materials, quote): drag on until the
+        // report's rows are all in view, and back a little when a glide has carried them past.
+        const reportRowsShown = (shown) => ['Export PDF', 'Save as project file'].every(
+            (label) => shown.some((s) => s.text === label && s.y > 150 && s.y < 760));
+        for (let i = 0; i < 30 && !reportRowsShown(await phone.screen()); ++i) {
+            const past = (await phone.screen()).some((s) => s.text === 'Export PDF' && s.y <= 150);
+            await phone.page.touchscreen.touchStart(240, past ? 400 : 700);
+            await phone.page.touchscreen.touchMove(240, past ? 550 : 250);
             await phone.page.touchscreen.touchEnd();
             await sleep(800);
         }
