@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "records/CalculatorRecords.h"
-#include "history/HistoryStore.h"
+#include "calculators/HistoryStore.h"
 
 namespace quellon {
 

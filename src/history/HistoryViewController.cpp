@@ -5,7 +5,7 @@
 #include "calculators/ResultList.h"
 #include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
-#include "history/HistoryStore.h"
+#include "calculators/HistoryStore.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "shell/ScreenContext.h"
 #include "records/AppConstant.h"

@@ -1,4 +1,4 @@
-#include "history/HistoryStore.h"
+#include "calculators/HistoryStore.h"
 
 #include "calculators/LensCalculation.h"
 #include "db/DataBaseController.h"
