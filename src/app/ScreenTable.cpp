@@ -14,6 +14,7 @@
 #include "history/HistoryViewController.h"
 #include "history/SystemSelectorResultViewController.h"
 #include "history/ViewingHistoryViewController.h"
+#include "projects/AddToProject.h"
 #include "projects/ProjectGroupViewController.h"
 #include "projects/ProjectListViewController.h"
 #include "projects/ProjectViewController.h"
@@ -59,7 +60,7 @@ const std::vector<ScreenEntry>& screenTable() {
         {"SubmitViewController",
          [](App& app, const SceneParams& p) {
              return SubmitViewController::create(app.screenContext(), *app.CalculatorDataController, *app.DBController,
-                                                 *app.ProjectDataController, p);
+                                                 AddToProject::maker(*app.ProjectDataController), p);
          }},
         {"SelectorViewController",
          [](App& app, const SceneParams&) {

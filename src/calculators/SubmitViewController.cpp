@@ -6,9 +6,7 @@
 #include "calculators/ResultList.h"
 #include "calculators/ShownLengths.h"
 #include "db/DataBaseController.h"
-#include "projects/AddToProject.h"
 #include "shell/ScreenContext.h"
-#include "projects/ProjectDataController.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 #include "shell/SeceneController.h"
@@ -49,20 +47,20 @@ Row listRow(const ResultRow& row) { return Row{{"name", row.name}, {"value", sho
 }  // namespace
 
 SubmitViewController::SubmitViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
-                                           DataBaseController& db, ProjectDataController& projects)
+                                           DataBaseController& db, ResultActionMaker actions)
     : Group(ctx.display),
       ctx_(ctx),
       calculators_(calculators),
       db_(db),
-      projects_(projects) {}
+      actions_(std::move(actions)) {}
 SubmitViewController::~SubmitViewController() = default;
 
 std::shared_ptr<SubmitViewController> SubmitViewController::create(const ScreenContext& ctx,
                                                                    CalculatorDataController& calculators,
                                                                    DataBaseController& db,
-                                                                   ProjectDataController& projects,
+                                                                   ResultActionMaker actions,
                                                                    const SceneParams& params) {
-    auto screen = std::make_shared<SubmitViewController>(ctx, calculators, db, projects);
+    auto screen = std::make_shared<SubmitViewController>(ctx, calculators, db, std::move(actions));
     screen->build(params);
     screen->registerHandlers();
     return screen;
@@ -84,12 +82,11 @@ void SubmitViewController::build(const SceneParams& params) {
     params_ = SceneParams{{"submitType", submitType_}};
     params_.set("submitData", *data);
     params_.set("showing", showing_);
-    if (AddToProject::offeredFor(submitType_))
-        addToProject_ = std::make_unique<AddToProject>(ctx_, projects_, submitType_, *data);
+    if (actions_) action_ = actions_(ctx_, submitType_, *data);
     if (const auto* selector = std::get_if<SystemSelectorResult>(data->get())) buildSystemSelectorResult(*selector);
     else buildPlainResult(std::get<ResultRecord>(**data));
     // Back from the project picker with a choice.
-    if (addToProject_ && params.has("settingData")) addToProject_->applyPick(params);
+    if (action_ && params.has("settingData")) action_->applyPick(params);
 }
 
 void SubmitViewController::buildBackground(bool withHeader) {
@@ -115,12 +112,12 @@ void SubmitViewController::buildPlainResult(const ResultRecord& result) {
     if (submitType_ == HISTORY_LENS) fieldOfView = fieldOfViewOfResult(db_, result, &catalogueRc);
     if (fieldOfView) fieldOfView->standard = ctx_.settings.densityStandard();
     if (fieldOfView) params.data.push_back(Row{{"name", ""}, {"fieldOfView", 1}});
-    if (addToProject_) params.data.push_back(AddToProject::listRecord());
+    if (action_) params.data.push_back(action_->listRecord());
     params.top = ctx_.screen.navigationBarHeight + ctx_.display.newImage(kResultHeaderImage)->height();
     params.callback = [this, fieldOfView](const Row& record) -> ObjectPtr {
         if (!record.get("fieldOfView").isNull())
             return buildFieldOfViewBlock(ctx_, *fieldOfView, ctx_.settings.units());
-        if (addToProject_ && AddToProject::isRecord(record)) return addToProject_->draw();
+        if (action_ && action_->isRecord(record)) return action_->draw();
         const std::string label = record.text("name");
         return buildResultRow(ctx_, label, record.text("value"), plainStyleFor(label));
     };
@@ -156,7 +153,7 @@ void SubmitViewController::showList(ListParams params) {
     params.bottom = 0;
     params.onRelease = [this](const TouchEvent& event) {
         ListRow* row = ListRow::from(event);
-        if (row && addToProject_ && AddToProject::isRecord(row->data)) addToProject_->open(params_);
+        if (row && action_ && action_->isRecord(row->data)) action_->open(params_);
         return true;
     };
     area_ = newListArea(ctx_.display, static_cast<float>(params.top));

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "calculators/ResultAction.h"
 #include "records/CalculatorRecords.h"
 #include "platform/Display.h"
 #include "shell/ScreenContext.h"
@@ -18,8 +19,6 @@ namespace quellon {
 
 class CalculatorDataController;
 class DataBaseController;
-class ProjectDataController;
-class AddToProject;
 class ListView;
 struct ListParams;
 
@@ -38,12 +37,13 @@ public:
     // Parameters: `submitType` (the HISTORY_* kind) and `submitData`
     // (std::shared_ptr<const CalculatedResult>). Without them the screen stays empty. Optional
     // `showing` (std::shared_ptr<ResultShowing>): the showing the screen continues; without it
-    // the screen begins a new one.
+    // the screen begins a new one. `actions` makes the row a feature above adds below the result
+    // (the projects' "Add to project"); an empty maker adds none.
     static std::shared_ptr<SubmitViewController> create(const ScreenContext& ctx, CalculatorDataController& calculators,
-                                                        DataBaseController& db, ProjectDataController& projects,
+                                                        DataBaseController& db, ResultActionMaker actions,
                                                         const SceneParams& params);
     explicit SubmitViewController(const ScreenContext& ctx, CalculatorDataController& calculators,
-                                  DataBaseController& db, ProjectDataController& projects);
+                                  DataBaseController& db, ResultActionMaker actions);
     ~SubmitViewController() override;
 
 private:
@@ -58,7 +58,7 @@ private:
     ScreenContext ctx_;
     CalculatorDataController& calculators_;
     DataBaseController& db_;
-    ProjectDataController& projects_;
+    ResultActionMaker actions_;
     int submitType_ = 0;
     bool hasResult_ = false;  // both parameters came: there is a result to save
     std::shared_ptr<ResultShowing> showing_;
@@ -66,7 +66,7 @@ private:
     std::shared_ptr<ListView> list_;
     std::vector<std::string> sectionOrder_;
     SceneParams params_;                         // what the screen was built from
-    std::unique_ptr<AddToProject> addToProject_;  // the "Add to project" row, where offered
+    std::unique_ptr<ResultAction> action_;  // the row below the result, where offered
 };
 
 }  // namespace quellon

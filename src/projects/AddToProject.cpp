@@ -19,13 +19,21 @@ bool AddToProject::offeredFor(int submitType) {
     return submitType == HISTORY_BANDWIDTH_AND_STORAGE || submitType == HISTORY_POWER || submitType == HISTORY_LENS;
 }
 
+ResultActionMaker AddToProject::maker(ProjectDataController& projects) {
+    return [&projects](const ScreenContext& ctx, int submitType,
+                       std::shared_ptr<const CalculatedResult> result) -> std::unique_ptr<ResultAction> {
+        if (!offeredFor(submitType)) return nullptr;
+        return std::make_unique<AddToProject>(ctx, projects, submitType, std::move(result));
+    };
+}
+
 AddToProject::AddToProject(const ScreenContext& ctx, ProjectDataController& projects, int submitType,
                            std::shared_ptr<const CalculatedResult> result)
     : ctx_(ctx), projects_(projects), submitType_(submitType), result_(std::move(result)) {}
 
-Row AddToProject::listRecord() { return Row{{"name", kLabel}, {kActionField, kAction}}; }
+Row AddToProject::listRecord() const { return Row{{"name", kLabel}, {kActionField, kAction}}; }
 
-bool AddToProject::isRecord(const Row& record) { return record.text(kActionField) == kAction; }
+bool AddToProject::isRecord(const Row& record) const { return record.text(kActionField) == kAction; }
 
 ObjectPtr AddToProject::draw() const {
     auto row = std::dynamic_pointer_cast<Group>(buildResultRow(ctx_, kLabel, "", kPlainResultRowStyle));

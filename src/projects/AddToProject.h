@@ -10,6 +10,7 @@
 #include <memory>
 #include <string>
 
+#include "calculators/ResultAction.h"
 #include "records/CalculatorRecords.h"
 #include "projects/ProjectRecords.h"
 #include "platform/Display.h"
@@ -21,7 +22,7 @@ namespace quellon {
 class ProjectDataController;
 
 
-class AddToProject {
+class AddToProject : public ResultAction {
 public:
     static constexpr const char* kLabel = "Add to project";
     static constexpr const char* kNewProject = "New project…";
@@ -31,19 +32,22 @@ public:
     // Offered on the bandwidth-and-storage, power and lens results.
     static bool offeredFor(int submitType);
 
+    // The maker the App hands to the result screen: the row where it is offered.
+    static ResultActionMaker maker(ProjectDataController& projects);
+
     AddToProject(const ScreenContext& ctx, ProjectDataController& projects, int submitType,
                  std::shared_ptr<const CalculatedResult> result);
 
     // The list record of the row, and whether a record is it.
-    static Row listRecord();
-    static bool isRecord(const Row& record);
-    ObjectPtr draw() const;
+    Row listRecord() const override;
+    bool isRecord(const Row& record) const override;
+    ObjectPtr draw() const override;
 
     // Opens the picker; `screenParams` are the result screen's own, given back to it with the
     // picker's choice.
-    void open(const SceneParams& screenParams);
+    void open(const SceneParams& screenParams) override;
     // The result screen was built again with the picker's `settingData`: act on the choice.
-    void applyPick(const SceneParams& params);
+    void applyPick(const SceneParams& params) override;
 
     // Adds the result's group to a project (by id), or to a new project of that name; the
     // message the toast shows.
