@@ -5,14 +5,14 @@
 // "value2", ... when there are several); the version stamp comes first, as the rows of the
 // section "Export".
 //
-// A cell that a spreadsheet would run as a formula (one beginning with "=", "+", "-", "@", a tab
-// or a carriage return) is written with a leading apostrophe, which spreadsheets show as text,
-// unless the raw cells are asked for. A plain number ("-12.5") and the bare "-" of an absent
-// value are no formula and stay as they are.
+// A cell that a spreadsheet would run as a formula is written as text unless the raw cells are
+// asked for (records/CsvFields).
 
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "records/CsvFields.h"
 
 namespace quellon {
 
@@ -20,15 +20,6 @@ namespace quellon {
 inline constexpr const char* kColumnsGroup = "columns";
 
 struct ExportDocument;
-
-enum class CsvCells { Safe, Raw };
-
-// Whether a spreadsheet would take the text for a formula.
-bool looksLikeFormula(std::string_view text);
-// One field, quoted when it has to be; a formula-like text neutralised unless `cells` is Raw.
-std::string csvField(std::string_view text, CsvCells cells = CsvCells::Safe);
-// One record, its fields separated by commas, ended by CRLF.
-std::string csvRecord(const std::vector<std::string>& fields, CsvCells cells = CsvCells::Safe);
 
 std::string documentCsv(const ExportDocument& document, CsvCells cells = CsvCells::Safe);
 

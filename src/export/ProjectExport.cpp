@@ -191,14 +191,6 @@ std::vector<ExportSection> sitePlanSections(const ExportSources& from, const Pro
     return sections;
 }
 
-// A name as a file name: what a folder entry cannot hold, or would hide it, becomes "_".
-std::string fileNameOf(const std::string& name) {
-    std::string file;
-    for (char c : name) file += (c == '/' || static_cast<unsigned char>(c) < 0x20 || c == 0x7F) ? '_' : c;
-    if (file.empty() || file.front() == '.') file.insert(0, 1, '_');
-    return file;
-}
-
 }  // namespace
 
 ExportBuild projectDocument(const ExportSources& from, const std::string& name, const ExportStamp& stamp) {
@@ -218,63 +210,6 @@ ExportBuild projectDocument(const ExportSources& from, const std::string& name, 
     return ExportBuild{std::move(document), ""};
 }
 
-std::filesystem::path reportFolder() { return Directories::userDocuments() / "Quellon"; }
-
-namespace {
-
-// The project's own file in `folder`: its name in the safe form, with the ending.
-std::filesystem::path ownFilePath(const std::filesystem::path& folder, const std::string& projectName,
-                                  const std::string& ending) {
-    return folder / nameWithin(fileNameOf(trimmedName(projectName)), ending, longestReplaceableName(folder));
-}
-
-// Writes `bytes` as the project's own file `path` in `folder` (made when missing), replaced whole:
-// a link planted under its name is replaced, never followed; a folder in its place is left alone.
-bool writeOwnFile(const std::filesystem::path& folder, const std::filesystem::path& path, const std::string& bytes,
-                  std::string* problem) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
-        *problem = "cannot make the folder " + folder.string();
-        return false;
-    }
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, error))) {
-        *problem = path.string() + " is a folder";
-        return false;
-    }
-    ReplaceOutcome written = replaceFile(path.string(), bytes, true);
-    if (!written.ok) {
-        *problem = "cannot write " + path.string() + ": " + written.reason;
-        return false;
-    }
-    return true;
-}
-
-}  // namespace
-
-std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
-                                 ReportFormat format) {
-    return ownFilePath(folder, projectName, format == ReportFormat::Pdf ? ".pdf" : ".csv");
-}
-
-std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName) {
-    return ownFilePath(folder, projectName, kProjectFileExtension);
-}
-
-std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
-                                                     const std::filesystem::path& folder, std::string* problem) {
-    std::optional<ProjectFileContent> content = projects.fileContent(projectId);
-    if (!content) {
-        *problem = "The project no longer exists";
-        return std::nullopt;
-    }
-    std::optional<std::string> bytes = projectFileBytes(*content, problem);
-    if (!bytes) return std::nullopt;
-    const std::filesystem::path path = projectFilePath(folder, content->project.name);
-    if (!writeOwnFile(folder, path, *bytes, problem)) return std::nullopt;
-    return path;
-}
-
 std::optional<std::string> projectReportBytes(const ExportSources& from, long long projectId, ReportFormat format,
                                               std::string* problem) {
     std::optional<Project> project = from.projects.project(projectId);
@@ -291,10 +226,6 @@ std::optional<std::string> projectReportBytes(const ExportSources& from, long lo
     std::optional<PdfFile> pdf = documentPdf(from, *build.document, problem);
     if (!pdf) return std::nullopt;
     return std::move(pdf->bytes);
-}
-
-std::string shareName(const std::string& projectName, const std::string& ending) {
-    return nameWithin(fileNameOf(trimmedName(projectName)), ending, 255);
 }
 
 std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,

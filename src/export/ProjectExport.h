@@ -10,49 +10,25 @@
 
 #include "export/ExportDocument.h"
 #include "export/QuoteExport.h"
+#include "projects/ReportFolder.h"
 
 namespace quellon {
 
 struct ExportSources;
-class ProjectDataController;
 
 // The project of that name (blanks around it and ASCII case aside); the error names it when
 // there is none. Reads projects.db and the catalogue through the App's modules, both open.
 ExportBuild projectDocument(const ExportSources& from, const std::string& name, const ExportStamp& stamp);
 
-enum class ReportFormat { Pdf, Csv };
-
-// Where the Export actions put a project's report: `folder`/NAME.pdf or NAME.csv, the project's
-// own file, which a later export replaces. Characters a file name cannot hold (a slash, control
-// characters, a leading dot) become "_", and a long name is cut (at a character) so that the
-// whole file name fits the folder's limit in bytes.
-std::filesystem::path reportPath(const std::filesystem::path& folder, const std::string& projectName,
-                                 ReportFormat format = ReportFormat::Pdf);
-
 // The project's report as bytes (a PDF or a CSV), or nothing with the reason.
 std::optional<std::string> projectReportBytes(const ExportSources& from, long long projectId, ReportFormat format,
                                               std::string* problem);
-// The name a file of the project is offered under where the platform shares it (the browser):
-// the project's name in the safe form, with the ending (".pdf", ".csv", ".quellon").
-std::string shareName(const std::string& projectName, const std::string& ending);
-
-// Where "Save as project file" puts the project's project file: `folder`/NAME.quellon, named as
-// the report is, replaced by a later save.
-std::filesystem::path projectFilePath(const std::filesystem::path& folder, const std::string& projectName);
-
-// The folder for reports: Quellon in the user's documents folder (Directories::userDocuments).
-std::filesystem::path reportFolder();
 
 // Writes the project's report into the reports folder (creating it), replacing the one an
 // earlier export wrote, and hands a PDF to the system's viewer; the file written, or nothing
 // with the reason.
 std::optional<std::filesystem::path> exportProjectReport(const ExportSources& from, long long projectId, ReportFormat format,
                                                          std::string* problem);
-
-// Writes the project's project file (.quellon) into `folder` (creating it), replacing the one an
-// earlier save wrote; the file written, or nothing with the reason.
-std::optional<std::filesystem::path> saveProjectFile(ProjectDataController& projects, long long projectId,
-                                                     const std::filesystem::path& folder, std::string* problem);
 
 // The name the quote's file takes before its ending: "NAME quote" or "NAME internal sheet".
 std::string quoteFileName(const std::string& projectName, QuoteAudience audience);

@@ -4,7 +4,7 @@
 #include "projects/ProjectDataController.h"
 #include "shell/ScreenContext.h"
 #ifndef __EMSCRIPTEN__
-#include "export/ProjectExport.h"
+#include "projects/ReportFolder.h"
 #include "projects/ProjectFileOpener.h"
 #endif
 #include "shell/ScreenList.h"

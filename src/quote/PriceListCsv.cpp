@@ -6,7 +6,7 @@
 #include <sstream>
 #include <unordered_map>
 
-#include "export/CsvExport.h"
+#include "records/CsvFields.h"
 
 namespace quellon {
 

@@ -3,7 +3,7 @@
 #include "projects/ProjectDataController.h"
 #include "quote/QuoteDataController.h"
 #ifndef __EMSCRIPTEN__
-#include "export/ProjectExport.h"  // the reports folder is the desktop's
+#include "projects/ReportFolder.h"
 #endif
 #include "shell/ScreenContext.h"
 #include "shell/ScreenList.h"
