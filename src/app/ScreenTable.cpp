@@ -25,6 +25,7 @@
 #include "shell/ScreenContext.h"
 #include "start/LogoViewController.h"
 #include "quote/PricesViewController.h"
+#include "quote/QuoteSection.h"
 #include "shell/SeceneController.h"
 #include "ui/PickWheelViewController.h"
 
@@ -108,7 +109,7 @@ const std::vector<ScreenEntry>& screenTable() {
         {"ProjectViewController",
          [](App& app, const SceneParams& p) {
              return ProjectViewController::create(app.screenContext(), *app.ProjectDataController,
-                                                  *app.QuoteDataController, app.exportSources(), p);
+                                                  QuoteSection::maker(*app.QuoteDataController), app.exportSources(), p);
          }},
         {"ProjectGroupViewController",
          [](App& app, const SceneParams& p) {

@@ -9,8 +9,6 @@
 #include "export/ProjectExport.h"
 #include "export/QuoteExport.h"
 #include "projects/ProjectFile.h"
-#include "quote/QuoteDataController.h"
-#include "quote/QuoteSection.h"
 #include "projects/ProjectTables.h"
 #include "shell/ScreenContext.h"
 #include "projects/ProjectDataController.h"
@@ -92,16 +90,16 @@ std::string shortened(const std::string& text, size_t characters) {
 }  // namespace
 
 ProjectViewController::ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects,
-                                             QuoteDataController& quotes, const ExportSources& exports)
-    : Group(ctx.display), ctx_(ctx), projects_(projects), quotes_(quotes), exports_(exports) {}
+                                             ProjectSectionMaker quote, const ExportSources& exports)
+    : Group(ctx.display), ctx_(ctx), projects_(projects), makeQuote_(std::move(quote)), exports_(exports) {}
 ProjectViewController::~ProjectViewController() = default;
 
 std::shared_ptr<ProjectViewController> ProjectViewController::create(const ScreenContext& ctx,
                                                                      ProjectDataController& projects,
-                                                                     QuoteDataController& quotes,
+                                                                     ProjectSectionMaker quote,
                                                                      const ExportSources& exports,
                                                                      const SceneParams& params) {
-    auto screen = std::make_shared<ProjectViewController>(ctx, projects, quotes, exports);
+    auto screen = std::make_shared<ProjectViewController>(ctx, projects, std::move(quote), exports);
     screen->name = kScenePath;
     screen->build(params);
     return screen;
@@ -110,9 +108,8 @@ std::shared_ptr<ProjectViewController> ProjectViewController::create(const Scree
 void ProjectViewController::build(const SceneParams& params) {
     ProjectDataController& projects = projects_;
     projects.ensureOpen();
-    quotes_.openIfPresent();
     std::weak_ptr<ProjectViewController> weak = std::static_pointer_cast<ProjectViewController>(shared_from_this());
-    quote_ = std::make_unique<QuoteSection>(quotes_, ctx_.navigation, ctx_.toast, [weak] {
+    quote_ = makeQuote_(ctx_, [weak] {
         if (auto screen = weak.lock()) screen->rebuild();
     });
     view_ = projects.view(projects.shownProject());
@@ -178,8 +175,8 @@ Rows ProjectViewController::listRows() const {
     rows.push_back(Row{{"name", kSitePlansLabel}, {"action", "plans"}, {"category", kPlansSection}});
     for (Row& row : quote_->rows(view_->project.id)) rows.push_back(std::move(row));
     // The quote's documents, under its rows.
-    rows.push_back(Row{{"name", kExportQuoteLabel}, {"action", "export-quote"}, {"category", QuoteSection::kSection}});
-    rows.push_back(Row{{"name", kExportInternalLabel}, {"action", "export-internal"}, {"category", QuoteSection::kSection}});
+    rows.push_back(Row{{"name", kExportQuoteLabel}, {"action", "export-quote"}, {"category", quote_->heading()}});
+    rows.push_back(Row{{"name", kExportInternalLabel}, {"action", "export-internal"}, {"category", quote_->heading()}});
     rows.push_back(Row{{"name", kExportLabel}, {"action", "export"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kExportCsvLabel}, {"action", "export-csv"}, {"category", kReportSection}});
     rows.push_back(Row{{"name", kSaveFileLabel}, {"action", "projectFile"}, {"category", kReportSection}});
@@ -194,7 +191,7 @@ void ProjectViewController::buildList(std::optional<double> position) {
     for (const HardwareSection& section : hardwareSections(view_->project, view_->totals))
         sectionOrder_.push_back(section.heading);
     sectionOrder_.insert(sectionOrder_.end(),
-                         {kClassTotalsHeading, kPlansSection, QuoteSection::kSection, kReportSection, kManageSection});
+                         {kClassTotalsHeading, kPlansSection, quote_->heading(), kReportSection, kManageSection});
     ListParams params = darkRowList(listRows(), ctx_.screen.navigationBarHeight);
     params.cat = "category";
     params.order = &sectionOrder_;

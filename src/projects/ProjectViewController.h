@@ -1,7 +1,7 @@
 #pragma once
 // The project screen: the project's fields (each opens the text pop-up, the number pop-up or the
 // picker of storage layouts), its totals, its groups (model, quantity, Mbps, GB per day, W; a tap
-// opens the group screen), its bill of materials, its quote (QuoteSection), "Export PDF" and
+// opens the group screen), its bill of materials, its quote (the quote's ProjectSection), "Export PDF" and
 // "Export CSV", which write the report into the documents folder (the PDF opened in its viewer),
 // the toast naming the folder and offering to show it, "Export quote" and "Export internal
 // sheet", which write the quote's two documents as PDFs alike, "Save as project file", which
@@ -19,14 +19,13 @@
 #include "platform/SceneParams.h"
 #include "export/ExportSources.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectSection.h"
 
 namespace quellon {
 
 
 class ProjectDataController;
 class ListView;
-class QuoteDataController;
-class QuoteSection;
 
 class ProjectViewController : public Group {
 public:
@@ -41,10 +40,11 @@ public:
     static constexpr int kRaidItem = 901;
     static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
 
+    // `quote` makes the quote's section (the quote's maker: QuoteSection::maker).
     static std::shared_ptr<ProjectViewController> create(const ScreenContext& ctx, ProjectDataController& projects,
-                                                         QuoteDataController& quotes, const ExportSources& exports,
+                                                         ProjectSectionMaker quote, const ExportSources& exports,
                                                          const SceneParams& params);
-    ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects, QuoteDataController& quotes,
+    ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects, ProjectSectionMaker quote,
                           const ExportSources& exports);
     ~ProjectViewController() override;
 
@@ -76,13 +76,13 @@ private:
 
     ScreenContext ctx_;
     ProjectDataController& projects_;
-    QuoteDataController& quotes_;
+    ProjectSectionMaker makeQuote_;
     ExportSources exports_;  // the report's Export
     std::optional<ProjectView> view_;
     std::vector<std::string> sectionOrder_;
     std::shared_ptr<Group> area_;
     std::shared_ptr<ListView> list_;
-    std::unique_ptr<QuoteSection> quote_;
+    std::unique_ptr<ProjectSection> quote_;
 };
 
 }  // namespace quellon

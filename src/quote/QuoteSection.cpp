@@ -121,6 +121,13 @@ std::string lineDetail(const QuoteLine& line, const std::string& currency, long 
 
 }  // namespace
 
+ProjectSectionMaker QuoteSection::maker(QuoteDataController& quotes) {
+    return [&quotes](const ScreenContext& ctx, std::function<void()> changed) -> std::unique_ptr<ProjectSection> {
+        quotes.openIfPresent();
+        return std::make_unique<QuoteSection>(quotes, ctx.navigation, ctx.toast, std::move(changed));
+    };
+}
+
 QuoteSection::QuoteSection(QuoteDataController& quotes, SeceneController& scenes, Toast& toast,
                            std::function<void()> changed)
     : quotes_(quotes), scenes_(scenes), toast_(toast), changed_(std::move(changed)) {}

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Value.h"
+#include "projects/ProjectSection.h"
 
 namespace quellon {
 
@@ -15,20 +16,23 @@ class QuoteDataController;
 class SeceneController;
 class Toast;
 
-class QuoteSection {
+class QuoteSection : public ProjectSection {
 public:
     static constexpr const char* kSection = "Quote";
     static constexpr const char* kPricesLabel = "Prices";
 
+    // The maker the App hands to the project screen: opens the quotes' file when it is there.
+    static ProjectSectionMaker maker(QuoteDataController& quotes);
 
     // `changed` is called after an edit was stored, to show the project again.
     QuoteSection(QuoteDataController& quotes, SeceneController& scenes, Toast& toast, std::function<void()> changed);
 
     // The section's rows for the project: "name" with "value" or "detail", "note" for a sentence,
     // "action" for a forward row; taps carry "quoteField", "quoteLine" or the action.
-    Rows rows(long long projectId) const;
+    Rows rows(long long projectId) const override;
     // True when the row was the section's (then it has been handled).
-    bool onTap(long long projectId, const Row& row);
+    bool onTap(long long projectId, const Row& row) override;
+    std::string heading() const override { return kSection; }
 
 private:
     void editTerm(long long projectId, const std::string& field, const std::string& label, const std::string& text);
