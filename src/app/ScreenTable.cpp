@@ -22,6 +22,7 @@
 #include "siteplan/SitePlanViewController.h"
 #include "app/App.h"
 #include "export/ExportSources.h"
+#include "export/ProjectDocumentWriter.h"
 #include "shell/ScreenContext.h"
 #include "start/LogoViewController.h"
 #include "quote/PricesViewController.h"
@@ -109,7 +110,8 @@ const std::vector<ScreenEntry>& screenTable() {
         {"ProjectViewController",
          [](App& app, const SceneParams& p) {
              return ProjectViewController::create(app.screenContext(), *app.ProjectDataController,
-                                                  QuoteSection::maker(*app.QuoteDataController), app.exportSources(), p);
+                                                  QuoteSection::maker(*app.QuoteDataController),
+                                                  std::make_shared<ProjectDocumentWriter>(app.exportSources()), p);
          }},
         {"ProjectGroupViewController",
          [](App& app, const SceneParams& p) {

@@ -6,9 +6,8 @@
 
 #include "platform/NativeOverlay.h"
 #include "projects/ProjectGroupViewController.h"
-#include "export/ProjectExport.h"
-#include "export/QuoteExport.h"
 #include "projects/ProjectFile.h"
+#include "projects/ReportFolder.h"
 #include "projects/ProjectTables.h"
 #include "shell/ScreenContext.h"
 #include "projects/ProjectDataController.h"
@@ -90,16 +89,20 @@ std::string shortened(const std::string& text, size_t characters) {
 }  // namespace
 
 ProjectViewController::ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects,
-                                             ProjectSectionMaker quote, const ExportSources& exports)
-    : Group(ctx.display), ctx_(ctx), projects_(projects), makeQuote_(std::move(quote)), exports_(exports) {}
+                                             ProjectSectionMaker quote, std::shared_ptr<const ProjectDocuments> documents)
+    : Group(ctx.display),
+      ctx_(ctx),
+      projects_(projects),
+      makeQuote_(std::move(quote)),
+      documents_(std::move(documents)) {}
 ProjectViewController::~ProjectViewController() = default;
 
 std::shared_ptr<ProjectViewController> ProjectViewController::create(const ScreenContext& ctx,
                                                                      ProjectDataController& projects,
                                                                      ProjectSectionMaker quote,
-                                                                     const ExportSources& exports,
+                                                                     std::shared_ptr<const ProjectDocuments> documents,
                                                                      const SceneParams& params) {
-    auto screen = std::make_shared<ProjectViewController>(ctx, projects, std::move(quote), exports);
+    auto screen = std::make_shared<ProjectViewController>(ctx, projects, std::move(quote), std::move(documents));
     screen->name = kScenePath;
     screen->build(params);
     return screen;
@@ -474,31 +477,31 @@ std::string shownFolder(const std::filesystem::path& folder) {
 void ProjectViewController::exportReport(bool asCsv) {
     if (!view_) return;
     std::string problem;
-    const ReportFormat format = asCsv ? ReportFormat::Csv : ReportFormat::Pdf;
+    const ProjectDocument document = asCsv ? ProjectDocument::ReportCsv : ProjectDocument::ReportPdf;
     if (ctx_.native.sharesFiles()) {
         // The browser: the share sheet, else a download.
-        std::optional<std::string> bytes = projectReportBytes(exports_, view_->project.id, format, &problem);
+        std::optional<std::string> bytes = documents_->bytes(view_->project.id, document, &problem);
         if (!bytes) return tellNotWritten("report", problem);
-        ctx_.native.shareFile(shareName(view_->project.name, asCsv ? ".csv" : ".pdf"),
+        ctx_.native.shareFile(documents_->shareName(view_->project.name, document),
                               asCsv ? "text/csv" : "application/pdf", *bytes);
         return;
     }
-    tellWritten("report", exportProjectReport(exports_, view_->project.id, format, &problem), problem);
+    tellWritten("report", documents_->write(view_->project.id, document, &problem), problem);
 }
 
 void ProjectViewController::exportQuote(bool internal) {
     if (!view_) return;
     std::string problem;
-    const QuoteAudience audience = internal ? QuoteAudience::Internal : QuoteAudience::Customer;
+    const ProjectDocument document = internal ? ProjectDocument::InternalSheet : ProjectDocument::Quote;
     const std::string what = internal ? "internal sheet" : "quote";
     if (ctx_.native.sharesFiles()) {
         // The browser: the share sheet, else a download, as the report.
-        std::optional<std::string> bytes = projectQuoteBytes(exports_, view_->project.id, audience, &problem);
+        std::optional<std::string> bytes = documents_->bytes(view_->project.id, document, &problem);
         if (!bytes) return tellNotWritten(what, problem);
-        ctx_.native.shareFile(shareName(quoteFileName(view_->project.name, audience), ".pdf"), "application/pdf", *bytes);
+        ctx_.native.shareFile(documents_->shareName(view_->project.name, document), "application/pdf", *bytes);
         return;
     }
-    tellWritten(what, exportProjectQuote(exports_, view_->project.id, audience, &problem), problem);
+    tellWritten(what, documents_->write(view_->project.id, document, &problem), problem);
 }
 
 void ProjectViewController::tellNotWritten(const std::string& what, const std::string& problem) {

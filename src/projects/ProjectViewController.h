@@ -17,8 +17,8 @@
 #include "platform/Display.h"
 #include "shell/ScreenContext.h"
 #include "platform/SceneParams.h"
-#include "export/ExportSources.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectDocuments.h"
 #include "projects/ProjectSection.h"
 
 namespace quellon {
@@ -40,12 +40,14 @@ public:
     static constexpr int kRaidItem = 901;
     static constexpr int kPoeItem = 902;  // and for the switch's PoE standard
 
-    // `quote` makes the quote's section (the quote's maker: QuoteSection::maker).
+    // `quote` makes the quote's section (the quote's maker: QuoteSection::maker); `documents`
+    // builds and writes the report and the quote's documents (the export's ProjectDocumentWriter).
     static std::shared_ptr<ProjectViewController> create(const ScreenContext& ctx, ProjectDataController& projects,
-                                                         ProjectSectionMaker quote, const ExportSources& exports,
+                                                         ProjectSectionMaker quote,
+                                                         std::shared_ptr<const ProjectDocuments> documents,
                                                          const SceneParams& params);
     ProjectViewController(const ScreenContext& ctx, ProjectDataController& projects, ProjectSectionMaker quote,
-                          const ExportSources& exports);
+                          std::shared_ptr<const ProjectDocuments> documents);
     ~ProjectViewController() override;
 
     const std::shared_ptr<ListView>& list() const { return list_; }
@@ -77,7 +79,7 @@ private:
     ScreenContext ctx_;
     ProjectDataController& projects_;
     ProjectSectionMaker makeQuote_;
-    ExportSources exports_;  // the report's Export
+    std::shared_ptr<const ProjectDocuments> documents_;  // the report's and the quote's Export
     std::optional<ProjectView> view_;
     std::vector<std::string> sectionOrder_;
     std::shared_ptr<Group> area_;
