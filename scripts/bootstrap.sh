@@ -11,6 +11,8 @@
 #   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev   window, text, pictures
 #   libx11-dev                              the window's real place on the screen under a window manager
 #   libcpp-httplib-dev                      the development feed server
+#   zlib1g-dev libbrotli-dev libssl-dev     the feed server's web site: gzip and brotli copies of its
+#                                           files, ETags from OpenSSL's SHA-256
 #   fonts-dejavu-core                       the app's font
 #   fonts-droid-fallback                    the fallback font for the characters DejaVu lacks (Chinese)
 #   libcairo2-dev libfreetype-dev           PDF export (cairo draws the pages with the app's own font file)
@@ -39,8 +41,8 @@
 #   lintian desktop-file-utils appstream    checking the packages, the menu entry and the metadata
 set -euo pipefail
 run_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
-  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libcpp-httplib-dev fonts-dejavu-core
-  fonts-droid-fallback libcairo2-dev libfreetype-dev libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev)
+  libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
+  fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev ccache sqlite3 libxml2-utils python3
   poppler-utils nginx openssl chromium xvfb xauth xdotool imagemagick x11-utils openbox
   emscripten tcl dpkg-dev libharfbuzz-dev file lintian desktop-file-utils appstream)

@@ -7,11 +7,12 @@
 #include <chrono>
 #include <ctime>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "GuardedHttpServer.h"
+#include "SiteFiles.h"
 #include "SupportForm.h"
-#include "platform/Files.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 
@@ -104,21 +105,16 @@ bool isWithin(const std::filesystem::path& path, const std::filesystem::path& ro
     return std::mismatch(root.begin(), root.end(), path.begin(), path.end()).first == root.end();
 }
 
-// Answers a request for a file of the web site (the web version of the app, served beside the
-// feed): "/" is its index.html. False when the site has no such file, so the feed answers.
-bool serveSiteFile(const std::filesystem::path& realSite, const std::string& requestPath, httplib::Response& res) {
+// The file of the web site (the web version of the app, served beside the feed) a request path
+// names: "/" is its index.html. Nothing when the site has no such file, so the feed answers.
+std::optional<std::filesystem::path> siteFile(const std::filesystem::path& realSite, const std::string& requestPath) {
     std::string name = requestPath.empty() || requestPath == "/" ? "index.html" : requestPath.substr(1);
     FileSystem site(Directories{realSite, realSite, realSite});
     auto path = site.resolve(name, BaseDir::Resource);
     std::error_code ec;
     if (path) path = std::filesystem::canonical(*path, ec);
-    if (!path || ec || !isWithin(*path, realSite) || !std::filesystem::is_regular_file(*path, ec)) return false;
-    auto bytes = readFile(*path);
-    if (!bytes) return false;
-    // The service worker keeps the site for offline use; the browser asks again for every visit.
-    res.set_header("Cache-Control", "no-cache");
-    res.set_content(std::move(*bytes), contentType(path->filename().string()));
-    return true;
+    if (!path || ec || !isWithin(*path, realSite) || !std::filesystem::is_regular_file(*path, ec)) return std::nullopt;
+    return path;
 }
 
 }  // namespace
@@ -157,6 +153,7 @@ struct Server::Impl {
         : http(ConnectionLimits{std::chrono::milliseconds(options.headerTimeoutMs), options.connectionsPerClient}) {}
     GuardedHttpServer http;
     SupportStore support;
+    std::unique_ptr<SiteFiles> site;  // the web site's files, when there is a site
     std::mutex mutex;  // guards faults, requests and log
     Options faults;
     std::vector<std::string> requests;
@@ -274,6 +271,7 @@ bool Server::bind(std::string* error) {
         realSite = std::filesystem::canonical(options_.site, ec);
         if (ec || !std::filesystem::is_directory(realSite, ec))
             return fail("site folder not usable: " + options_.site.string());
+        impl.site = std::make_unique<SiteFiles>(realSite);
     }
 
     impl.http.Get(".*", [&impl, files, realRoot, realSite, this](const httplib::Request& req, httplib::Response& res) {
@@ -283,7 +281,11 @@ bool Server::bind(std::string* error) {
             impl.requests.push_back(req.target);
             faults = impl.faults;
         }
-        if (!realSite.empty() && serveSiteFile(realSite, req.path, res)) return;
+        if (impl.site) {
+            if (auto file = siteFile(realSite, req.path);
+                file && impl.site->answer(*file, contentType(file->filename().string()), req, res))
+                return;
+        }
         // A page of another origin (the web version of the app) may read the feed's answers.
         if (!options_.allowOrigin.empty()) res.set_header("Access-Control-Allow-Origin", options_.allowOrigin);
         // The feed folder's files are served from the folder itself; every other path is a

@@ -7,7 +7,7 @@
 //   - the technical-support form at /web/AppForm/TechnicalSupport.aspx?model=..&firmware=..
 //     (SupportForm.h), whose submissions are stored in the server's own SQLite file,
 //   - optionally a web site (the web version of the app, build-web/site/) at /, its files
-//     before the feed's.
+//     before the feed's, with validators and compressed (SiteFiles.h).
 // The feed's answers carry Access-Control-Allow-Origin (Options::allowOrigin), so that the web
 // version of the app may read them from a page of another origin.
 // In every served text file (.xml, .html, .htm, .txt) the placeholder {{FEED_HOST}} becomes the
