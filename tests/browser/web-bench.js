@@ -2,15 +2,18 @@
 // Figures of the web version in Debian's chromium (a phone's profile: 480 x 800 CSS pixels,
 // device pixel ratio 2, touch), for web-bench.sh's report. Not a test: it measures and prints.
 //
-//   node web-bench.js --chromium PATH --site URL [--rounds N]
+//   node web-bench.js --chromium PATH --site URL [--cpu-rate N] [--only throttled]
 //
 // Prints "name value unit" lines: the first start to the selector (a fresh browser profile), a
 // later start (a reload), the frame times while a finger scrolls the selector (the frame's own
 // work: running it and drawing it), and what the page does while the app sits idle (frames
-// drawn, and the main thread's busy time, over 10 s).
+// drawn, and the main thread's busy time, over 10 s). Then, in another fresh profile with the
+// CPU throttled (--cpu-rate, 4 unless told), the first frame, the selector and the longest tasks
+// of a first and a later start (start-figures.js); --only throttled measures only those.
 
 const puppeteer = require('puppeteer-core');
 const {parseArguments, launchArguments} = require('./driver-support');
+const startFigures = require('./start-figures');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -56,17 +59,44 @@ async function busyMs(client) {
     return task ? task.value * 1000 : NaN;
 }
 
+function launch(options) {
+    return puppeteer.launch({executablePath: options.chromium, headless: true,
+                             args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader']});
+}
+
+async function phoneProfile(page) {
+    await page.emulate({viewport: {width: 480, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
+                        userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile'});
+    await page.evaluateOnNewDocument(() => { window.quellonTest = {}; });
+}
+
+// A first and a later start with the CPU throttled, in a browser of its own (a fresh profile on
+// the disk, as a phone's).
+async function throttledStarts(options) {
+    const browser = await launch(options);
+    try {
+        const page = await browser.newPage();
+        await phoneProfile(page);
+        await startFigures.instrument(page);
+        const figures = await startFigures.measureStarts(page, options.site, {rate: Number(options['cpu-rate'] || 4)});
+        for (const line of startFigures.figureLines(figures)) console.log(line);
+    } finally {
+        await browser.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site']);
-    const browser = await puppeteer.launch({executablePath: options.chromium, headless: true,
-                                            args: [...launchArguments(), '--use-angle=swiftshader',
-                                                   '--enable-unsafe-swiftshader']});
+    if (options.only !== 'throttled') await unthrottled(options);
+    await throttledStarts(options);
+}
+
+async function unthrottled(options) {
+    const browser = await launch(options);
     try {
         const context = await browser.createBrowserContext();
         const page = await context.newPage();
-        await page.emulate({viewport: {width: 480, height: 800, deviceScaleFactor: 2, isMobile: true, hasTouch: true},
-                            userAgent: 'Mozilla/5.0 (Linux; Android 14) Mobile'});
-        await page.evaluateOnNewDocument(() => { window.quellonTest = {}; });
+        await phoneProfile(page);
         const client = await page.createCDPSession();
         await client.send('Performance.enable');
 
