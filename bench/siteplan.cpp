@@ -21,7 +21,7 @@
 #include "platform/Renderer.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanStore.h"
 #include "siteplan/SitePlanViewController.h"
 
 namespace quellon {

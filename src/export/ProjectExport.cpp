@@ -23,8 +23,8 @@
 #include "projects/ProjectDataController.h"
 #include "records/AppSettings.h"
 #include "siteplan/PlanLens.h"
-#include "siteplan/PlanPictures.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanPictures.h"
+#include "projects/PlanStore.h"
 
 namespace quellon {
 

@@ -8,8 +8,8 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "db/DataBaseController.h"
-#include "siteplan/PlanPictures.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanPictures.h"
+#include "projects/PlanStore.h"
 #include "calculators/CalculatorDataController.h"
 #include "db/DataBaseController.h"
 #include "platform/Console.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "projects/ProjectRecords.h"
-#include "siteplan/PlanRecords.h"
+#include "projects/PlanRecords.h"
 
 namespace quellon {
 

@@ -16,7 +16,7 @@
 
 #include "calculators/DensityLevels.h"
 #include "calculators/GroundFootprint.h"
-#include "siteplan/PlanGeometry.h"
+#include "records/PlanGeometry.h"
 
 namespace quellon {
 

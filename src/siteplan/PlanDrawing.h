@@ -13,7 +13,7 @@
 #include "projects/ProjectRecords.h"
 #include "siteplan/PlanCoverage.h"
 #include "siteplan/PlanLens.h"
-#include "siteplan/PlanRecords.h"
+#include "projects/PlanRecords.h"
 
 namespace quellon {
 

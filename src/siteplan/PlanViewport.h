@@ -4,7 +4,7 @@
 // wheel's pointer, two fingers' midpoint) so that the plan point under it stays under it, panned,
 // and points carried between the plan and the screen. Pure.
 
-#include "siteplan/PlanGeometry.h"
+#include "records/PlanGeometry.h"
 
 namespace quellon {
 

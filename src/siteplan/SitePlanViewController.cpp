@@ -9,8 +9,8 @@
 #include "platform/Fonts.h"
 #include "platform/NativeServices.h"
 #include "shell/SeceneController.h"
-#include "siteplan/PlanPictures.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanPictures.h"
+#include "projects/PlanStore.h"
 #include "ui/Toast.h"
 
 namespace quellon {

@@ -23,7 +23,7 @@
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanCoverage.h"
 #include "siteplan/PlanLens.h"
-#include "siteplan/PlanRecords.h"
+#include "projects/PlanRecords.h"
 #include "siteplan/PlanViewport.h"
 
 namespace quellon {

@@ -14,8 +14,8 @@
 #include "projects/ProjectFile.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"
-#include "siteplan/PlanPictures.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanPictures.h"
+#include "projects/PlanStore.h"
 
 namespace quellon {
 namespace {

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "siteplan/PlanGeometry.h"
+#include "records/PlanGeometry.h"
 
 namespace quellon {
 namespace {

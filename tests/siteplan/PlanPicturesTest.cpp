@@ -8,7 +8,7 @@
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/PictureImport.h"
-#include "siteplan/PlanPictures.h"
+#include "projects/PlanPictures.h"
 
 namespace quellon {
 namespace {

@@ -6,7 +6,7 @@
 
 #include "platform/Database.h"
 #include "projects/ProjectFixture.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanStore.h"
 
 namespace quellon {
 namespace {

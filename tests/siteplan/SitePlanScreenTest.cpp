@@ -20,7 +20,7 @@
 #include "records/AppSettings.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
-#include "siteplan/PlanStore.h"
+#include "projects/PlanStore.h"
 #include "siteplan/SitePlanViewController.h"
 
 namespace quellon {

@@ -1,4 +1,4 @@
-#include "siteplan/PlanGeometry.h"
+#include "records/PlanGeometry.h"
 
 #include <algorithm>
 #include <cmath>

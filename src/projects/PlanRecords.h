@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "calculators/GroundFootprint.h"
-#include "siteplan/PlanGeometry.h"
+#include "records/PlanGeometry.h"
 
 namespace quellon {
 

@@ -10,7 +10,7 @@
 
 #include "platform/Database.h"
 #include "projects/ProjectStore.h"
-#include "siteplan/PlanRecords.h"
+#include "projects/PlanRecords.h"
 
 namespace quellon {
 

@@ -1,4 +1,4 @@
-#include "siteplan/PlanRecords.h"
+#include "projects/PlanRecords.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "siteplan/PlanPictures.h"
+#include "projects/PlanPictures.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "siteplan/PlanStore.h"
+#include "projects/PlanStore.h"
 
 #include <cmath>
 #include <map>
