@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,44 @@ int main(int argc, char** argv) {
     std::printf("  the dragged camera sees %.0f m2 at its lowest level, its visibility polygon has %zu corners\n",
                 dragged.levels.empty() ? 0.0 : area(dragged.levels.back().ground), dragged.visible.size());
     screen->redraw();
-    std::vector<double> draws;
-    for (int frame = 0; frame < frames; ++frame) {
-        start = bench::nowMs();
+    running.renderer->render();
+    // Frames as the main loop runs them: the input's handling, the check for a change, the
+    // drawing. Each gesture's moves go back and forth, so the view stays about where it was.
+    struct Frames {
+        std::vector<double> drawn, whole;
+    };
+    auto frame = [&](Frames& into, const std::function<void()>& input) {
+        const double begun = bench::nowMs();
+        input();
+        app.display.frameDone();
+        const double drawing = bench::nowMs();
         running.renderer->render();
-        draws.push_back(bench::nowMs() - start);
-    }
+        const double done = bench::nowMs();
+        into.drawn.push_back(done - drawing);
+        into.whole.push_back(done - begun);
+    };
+    Frames still, pan, pinch, drag;
+    for (int i = 0; i < frames; ++i) frame(still, [] {});
+    // A pan from the backdrop under the plan (at the fitting zoom a touch on the plan lands on a
+    // camera's marker).
+    const PlanPoint roomMiddle = screen->contentPoint({10 * kRoom, kRoomsDown * kRoom + 1000});
+    const auto x = [](PlanPoint p, double dx = 0) { return static_cast<float>(p.x + dx); };
+    const auto y = [](PlanPoint p) { return static_cast<float>(p.y); };
+    app.display.touch("began", 1, x(roomMiddle), y(roomMiddle));
+    for (int i = 0; i < frames; ++i)
+        frame(pan, [&] { app.display.touch("moved", 1, x(roomMiddle, 20 + (i % 2) * 6), y(roomMiddle)); });
+    app.display.touch("ended", 1, x(roomMiddle, 20), y(roomMiddle));
+    app.display.touch("began", 1, x(roomMiddle, -40), y(roomMiddle));
+    app.display.touch("began", 2, x(roomMiddle, 40), y(roomMiddle));
+    for (int i = 0; i < frames; ++i)
+        frame(pinch, [&] { app.display.touch("moved", 2, x(roomMiddle, 40 + (i % 2) * 8), y(roomMiddle)); });
+    app.display.touch("ended", 2, x(roomMiddle, 40), y(roomMiddle));
+    app.display.touch("ended", 1, x(roomMiddle, -40), y(roomMiddle));
+    const PlanPoint marker = screen->contentPoint(screen->content()->cameras[25].at);
+    app.display.touch("began", 1, x(marker), y(marker));
+    for (int i = 0; i < frames; ++i)
+        frame(drag, [&] { app.display.touch("moved", 1, x(marker, 20 + (i % 2) * 6), y(marker)); });
+    app.display.touch("ended", 1, x(marker, 20), y(marker));
     // The report's page of the plan: the project's report with and without the plan, the
     // difference its page.
     std::vector<double> withPlan, withoutPlan;
@@ -153,6 +186,15 @@ int main(int argc, char** argv) {
                 bench::median(withPlan), bench::median(withoutPlan));
     std::printf("  recompute after a drag (coverage among the walls, the area's shares): median %.2f ms over %d runs\n",
                 bench::median(drags), runs);
-    std::printf("  frame of the plan screen (drawn): median %.3f ms over %d frames\n", bench::median(draws), frames);
+    auto report = [&](const char* what, const Frames& f) {
+        std::printf("  frame of the plan screen, %s: drawn median %.3f ms, with the input and the change check %.3f ms "
+                    "(%d frames)\n",
+                    what, bench::median(f.drawn), bench::median(f.whole), frames);
+    };
+    report("nothing changed", still);
+    report("panned by a finger", pan);
+    report("pinched (zoomed)", pinch);
+    report("a camera dragged", drag);
+    std::printf("  the plan's layer drawn %lld times in all\n", static_cast<long long>(running.renderer->stats().layersDrawn));
     return 0;
 }

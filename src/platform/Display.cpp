@@ -116,6 +116,7 @@ void Group::insert(size_t depth, ObjectPtr child) {
     depth = std::min(depth, children_.size());
     child->parent_ = this;
     children_.insert(children_.begin() + static_cast<long>(depth), std::move(child));
+    if (layerBackground_) markLayerChanged();
 }
 
 void Group::remove(DisplayObject* child) {
@@ -124,12 +125,14 @@ void Group::remove(DisplayObject* child) {
     ObjectPtr keep = *it;  // alive until the end of this call
     keep->parent_ = nullptr;
     children_.erase(it);
+    if (layerBackground_) markLayerChanged();
 }
 
 void Group::removeAll() {
     auto old = std::move(children_);
     children_.clear();
     for (auto& c : old) c->parent_ = nullptr;
+    if (layerBackground_) markLayerChanged();
 }
 
 int Group::indexOf(const DisplayObject* child) const {
@@ -177,6 +180,13 @@ void Group::setMaskBox(const Bounds& box) {
 }
 
 void Group::clearMask() { maskBox_.reset(); }
+
+void Group::cacheAsLayer(Color background) {
+    layerBackground_ = background;
+    markLayerChanged();
+}
+
+void Group::markLayerChanged() { layerStamp_ = display().newLayerStamp(); }
 
 std::optional<Bounds> Group::maskBounds() const {
     if (!maskBox_) return std::nullopt;
@@ -517,6 +527,11 @@ void digestObject(const DisplayObject& o, Digest& d) {
         case DisplayObject::Kind::TextField: {
             const auto& g = static_cast<const Group&>(o);
             d.add(g.maskBounds());
+            if (g.layerBackground()) {
+                // A cached layer shows what its stamp says: the renderer draws nothing else.
+                d.add(*g.layerBackground()), d.add(g.layerStamp());
+                return;
+            }
             d.add(g.numChildren());
             for (const auto& child : g.children()) digestObject(*child, d);
             return;

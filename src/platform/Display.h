@@ -233,9 +233,27 @@ public:
     std::optional<Bounds> maskBounds() const;
     float maskX = 0, maskY = 0, maskScaleX = 1, maskScaleY = 1;
 
+    // A cached layer: the renderer draws the children once into a picture of their own, filled
+    // with `background` first, and later frames copy that picture (opaque), shifted as the group
+    // moves. The children are drawn again only when the layer's stamp changes (any insert or
+    // removal among the children does it; markLayerChanged() after a child was changed in place),
+    // when the group's scale changes, or when a move shows what the picture does not hold. For a
+    // layer of many shapes under things that move over it (a plan under its markers). Nothing
+    // turns caching off.
+    void cacheAsLayer(Color background);
+    // While the stamp stays, a change of scale alone copies the picture scaled (coarser, or
+    // blurred, until the owner marks the layer changed), so long as it covers what is shown: for
+    // a pinch in progress.
+    bool layerCopiesScaled = false;
+    const std::optional<Color>& layerBackground() const { return layerBackground_; }
+    void markLayerChanged();
+    uint64_t layerStamp() const { return layerStamp_; }
+
 private:
     std::vector<ObjectPtr> children_;
     std::optional<Bounds> maskBox_;  // relative to the mask's centre, before mask scale
+    std::optional<Color> layerBackground_;
+    uint64_t layerStamp_ = 0;  // unique in the display: a new group never matches an old picture
 };
 
 class Rect : public DisplayObject {
@@ -422,6 +440,9 @@ public:
     // A digest of everything that decides how the screen looks.
     uint64_t sceneSignature() const;
 
+    // A number no cached layer of this display had before (Group::markLayerChanged).
+    uint64_t newLayerStamp() { return ++layerStamps_; }
+
     Clock& clock() { return clock_; }
     Images& images() { return images_; }
     Fonts& fonts() { return fonts_; }
@@ -457,6 +478,7 @@ private:
     std::function<bool(const std::string&, const std::string&)> keyHandler_;
     bool frameRequested_ = true, redrawRequested_ = true, changedLastFrame_ = false;
     uint64_t frameSignature_ = 0, drawnSignature_ = 0;
+    uint64_t layerStamps_ = 0;
 };
 
 }  // namespace quellon

@@ -97,6 +97,33 @@ void Driver::drag(float x1, float y1, float x2, float y2, int64_t durationMs) {
     frame();
 }
 
+void Driver::pinch(float x, float y, float fromSpread, float toSpread, int64_t durationMs) {
+    overlay_.refresh();
+    auto place = [&](float spread) {
+        display_.touch("moved", 1, x - spread / 2, y);
+        display_.touch("moved", 2, x + spread / 2, y);
+    };
+    display_.touch("began", 1, x - fromSpread / 2, y);
+    display_.touch("began", 2, x + fromSpread / 2, y);
+    const int64_t start = clock_.nowMs();
+    const int64_t duration = std::max<int64_t>(durationMs, 1);
+    while (virtual_ && clock_.nowMs() - start < duration && !stopRequested()) {
+        frame();
+        const float share = std::min(1.f, float(clock_.nowMs() - start) / float(duration));
+        place(fromSpread + (toSpread - fromSpread) * share);
+    }
+    if (!virtual_) place(toSpread);
+    display_.touch("ended", 1, x - toSpread / 2, y);
+    display_.touch("ended", 2, x + toSpread / 2, y);
+    frame();
+}
+
+void Driver::wheel(float x, float y, float notches) {
+    overlay_.refresh();
+    display_.wheel(x, y, notches);
+    frame();
+}
+
 bool Driver::type(const std::string& text) {
     if (!display_.keyboardFocus()) return false;
     display_.textInput(text);

@@ -51,6 +51,11 @@ public:
     // Finger down at the start, moved along a straight line over `durationMs` (one move per
     // frame), up at the end.
     void drag(float x1, float y1, float x2, float y2, int64_t durationMs);
+    // Two fingers down either side of x, y (across), `fromSpread` points apart, moved apart or
+    // together to `toSpread` over `durationMs` (one move of each per frame), then up.
+    void pinch(float x, float y, float fromSpread, float toSpread, int64_t durationMs);
+    // The mouse wheel turned by `notches` over x, y (positive away from the user), one frame.
+    void wheel(float x, float y, float notches);
     // Types into the object with the keyboard focus; false when nothing has it.
     bool type(const std::string& text);
     // A key pressed and released ("back", "enter", "deleteBack"); true when the release was

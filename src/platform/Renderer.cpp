@@ -50,6 +50,7 @@ size_t Renderer::TextKeyHash::operator()(const TextKey& k) const {
 Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), renderer_(target) {
     int w = 480, h = 800;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
+    targetsSupported_ = renderer_ && SDL_RenderTargetSupported(renderer_);
     box_ = Letterbox::fit(w, h);
 }
 
@@ -68,6 +69,8 @@ Renderer::~Renderer() {
         if (t.texture) SDL_DestroyTexture(t.texture);
     for (auto& [key, t] : imageTextures_)
         if (t.texture) SDL_DestroyTexture(t.texture);
+    for (auto& [group, layer] : layers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
     if (ownsRenderer_ && renderer_) SDL_DestroyRenderer(renderer_);
     if (surface_) SDL_FreeSurface(surface_);
 }
@@ -93,6 +96,15 @@ void Renderer::render() {
     drawObject(*stage, Transform{}, 1.f, content);
     SDL_RenderSetClipRect(renderer_, nullptr);
     if (!surface_) SDL_RenderPresent(renderer_);
+    // A layer not drawn in this frame (its screen went or is covered) gives its texture back.
+    for (auto it = layers_.begin(); it != layers_.end();) {
+        if (it->second.lastFrame == frame_) {
+            ++it;
+            continue;
+        }
+        if (it->second.texture) SDL_DestroyTexture(it->second.texture);
+        it = layers_.erase(it);
+    }
     if (frame_ % 300 == 0) evictUnused();
 }
 
@@ -118,6 +130,10 @@ void Renderer::drawObject(const DisplayObject& object, const Transform& parent, 
             inner = clip.intersect(t.apply(*mask));
             if (inner.width() <= 0 || inner.height() <= 0) return;
             setClip(inner);
+        }
+        if (group.layerBackground() && drawLayer(group, t, alpha, inner)) {
+            setClip(clip);
+            return;
         }
         for (const auto& child : group.children()) drawObject(*child, t, alpha, inner);
         if (group.hasMask()) setClip(clip);
@@ -147,6 +163,112 @@ SDL_FRect toPixels(const Letterbox& lb, const Bounds& b) {
 }
 Uint8 channel(float alpha, Uint8 a) { return static_cast<Uint8>(std::lround(std::clamp(alpha, 0.f, 1.f) * a)); }
 }  // namespace
+
+namespace {
+constexpr int kMaxLayerSide = 4096;  // output pixels; a larger layer is drawn as any group
+}  // namespace
+
+bool Renderer::drawLayer(const Group& group, const Transform& t, float alpha, const Bounds& clip) {
+    if (!targetsSupported_ || drawingLayer_) return false;
+    // The part of the layer on screen, in whole output pixels.
+    const Point a = box_.toOutput({clip.xMin, clip.yMin}), b = box_.toOutput({clip.xMax, clip.yMax});
+    const int left = static_cast<int>(std::floor(a.x)), top = static_cast<int>(std::floor(a.y));
+    const int right = static_cast<int>(std::ceil(b.x)), bottom = static_cast<int>(std::ceil(b.y));
+    const int width = right - left, height = bottom - top;
+    if (width <= 0 || height <= 0) return true;
+    if (width > kMaxLayerSide || height > kMaxLayerSide) return false;
+    const float scaleX = t.sx * box_.scale, scaleY = t.sy * box_.scale;
+    const Point origin = box_.toOutput(t.apply(Point{0, 0}));
+    CachedLayer& layer = layers_[&group];
+    layer.lastFrame = frame_;
+    const bool sameStamp = layer.texture && layer.stamp == group.layerStamp();
+    const bool sameScale = layer.scaleX == scaleX && layer.scaleY == scaleY;
+    // Where the texture lies now: moved (and scaled, where the group allows it) as the group
+    // was since the texture was drawn. An unscaled copy stays on whole pixels.
+    SDL_FRect dst{};
+    if (sameStamp && sameScale) {
+        dst = {static_cast<float>(layer.left + std::lround(origin.x - layer.originX)),
+               static_cast<float>(layer.top + std::lround(origin.y - layer.originY)), static_cast<float>(layer.width),
+               static_cast<float>(layer.height)};
+    } else if (sameStamp && group.layerCopiesScaled) {
+        const float rx = scaleX / layer.scaleX, ry = scaleY / layer.scaleY;
+        dst = {origin.x + rx * (layer.left - layer.originX), origin.y + ry * (layer.top - layer.originY),
+               rx * layer.width, ry * layer.height};
+    }
+    const bool holds = dst.w > 0 && dst.x <= left + 0.5f && dst.y <= top + 0.5f && dst.x + dst.w >= right - 0.5f &&
+                       dst.y + dst.h >= bottom - 0.5f;
+    if (!holds) {
+        // A layer that only moved or was zoomed is drawn with a margin of half the view around
+        // it, so that the next moves copy it; a changed one just over the view, as it may change
+        // again at once.
+        int marginX = sameStamp ? width / 2 : 0, marginY = sameStamp ? height / 2 : 0;
+        if (width + 2 * marginX > kMaxLayerSide || height + 2 * marginY > kMaxLayerSide) marginX = marginY = 0;
+        redrawLayer(group, t, layer, left - marginX, top - marginY, width + 2 * marginX, height + 2 * marginY);
+        if (!layer.texture) return false;
+        dst = {static_cast<float>(layer.left), static_cast<float>(layer.top), static_cast<float>(layer.width),
+               static_cast<float>(layer.height)};
+    }
+    const bool opaque = alpha >= 1 && group.layerBackground()->a == 255;
+    SDL_SetTextureBlendMode(layer.texture, opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(layer.texture, channel(alpha, 255));
+    setClip(clip);
+    SDL_RenderCopyF(renderer_, layer.texture, nullptr, &dst);
+    ++stats_.drawn;
+    return true;
+}
+
+void Renderer::redrawLayer(const Group& group, const Transform& t, CachedLayer& layer, int left, int top, int width,
+                           int height) {
+    if (layer.texture && (layer.width != width || layer.height != height)) {
+        SDL_DestroyTexture(layer.texture);
+        layer.texture = nullptr;
+    }
+    if (!layer.texture) {
+        // In the output's own format, so that the copy of each frame converts nothing.
+        SDL_RendererInfo info{};
+        Uint32 format = SDL_PIXELFORMAT_ARGB8888;
+        if (surface_) format = surface_->format->format;
+        else if (SDL_GetRendererInfo(renderer_, &info) == 0 && info.num_texture_formats > 0) format = info.texture_formats[0];
+        layer.texture = SDL_CreateTexture(renderer_, format, SDL_TEXTUREACCESS_TARGET, width, height);
+        layer.width = width;
+        layer.height = height;
+        if (!layer.texture) return;
+    }
+    if (SDL_SetRenderTarget(renderer_, layer.texture) != 0) {
+        SDL_DestroyTexture(layer.texture);
+        layer.texture = nullptr;
+        return;
+    }
+    drawingLayer_ = true;
+    const Letterbox screen = box_;
+    box_.offsetX -= static_cast<float>(left);
+    box_.offsetY -= static_cast<float>(top);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    const Color background = *group.layerBackground();
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, background.r, background.g, background.b, background.a);
+    SDL_RenderClear(renderer_);
+    // What the texture holds, in content points: the children are culled to it.
+    const Point a = screen.toContentUnchecked(static_cast<float>(left), static_cast<float>(top));
+    const Point b = screen.toContentUnchecked(static_cast<float>(left + width), static_cast<float>(top + height));
+    const Bounds held{a.x, a.y, b.x, b.y};
+    setClip(held);
+    for (const auto& child : group.children()) drawObject(*child, t, 1.f, held);
+    SDL_RenderSetClipRect(renderer_, nullptr);
+    box_ = screen;
+    SDL_SetRenderTarget(renderer_, nullptr);
+    drawingLayer_ = false;
+    const Point origin = box_.toOutput(t.apply(Point{0, 0}));
+    layer.stamp = group.layerStamp();
+    layer.scaleX = t.sx * box_.scale;
+    layer.scaleY = t.sy * box_.scale;
+    layer.originX = origin.x;
+    layer.originY = origin.y;
+    layer.left = left;
+    layer.top = top;
+    ++stats_.layersDrawn;
+}
+
 
 // An opaque colour is filled, not blended: in the software renderer a blended fill of the
 // whole screen costs milliseconds, a plain one a fraction of that.

@@ -6,7 +6,9 @@
 // centred, the borders black. Textures are cached: one per picture, one per text string at a
 // font and pixel size (colour is applied when drawing), so a frame on which nothing changed
 // uploads and rasterises nothing. Objects outside the content area or outside their masks are
-// not drawn.
+// not drawn. A group cached as a layer (Group::cacheAsLayer) is drawn into a texture of its own
+// and copied from it until its stamp or scale changes or it moves past what the texture holds;
+// where the renderer has no target textures it is drawn as any group.
 
 #include <cstdint>
 #include <memory>
@@ -41,6 +43,7 @@ struct RenderStats {
     int culled = 0;             // leaves skipped as off screen or clipped away
     int64_t textRasterised = 0; // text textures made so far
     int64_t imageUploads = 0;   // picture textures made so far
+    int64_t layersDrawn = 0;    // cached layers drawn into their textures so far
 };
 
 class Renderer {
@@ -76,6 +79,15 @@ private:
         int version = 0;
         int64_t lastFrame = 0;
     };
+    struct CachedLayer {
+        SDL_Texture* texture = nullptr;
+        int width = 0, height = 0;
+        uint64_t stamp = 0;
+        float scaleX = 0, scaleY = 0;   // output pixels per group point
+        float originX = 0, originY = 0; // the group's origin in output pixels when drawn
+        int left = 0, top = 0;          // the texture's top-left corner in output pixels then
+        int64_t lastFrame = 0;
+    };
     struct TextKey {
         bool bold;
         int pixelSize;
@@ -95,6 +107,10 @@ private:
     void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
     void drawText(const Text& text, const Bounds& box, float alpha);
     void setClip(const Bounds& clip);
+    // Copies a cached layer (drawing it anew when needed); false where it cannot be cached.
+    bool drawLayer(const Group& group, const Transform& t, float alpha, const Bounds& clip);
+    void redrawLayer(const Group& group, const Transform& t, CachedLayer& layer, int left, int top, int width,
+                     int height);
     // The picture's texture; at the drawn size (pw x ph pixels) when that differs from its own,
     // so that a scaled picture is resampled once, not on every frame.
     SDL_Texture* imageTexture(ImageData& data, int pw = 0, int ph = 0);
@@ -111,6 +127,9 @@ private:
     int64_t frame_ = 0;
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts_;
     std::unordered_map<std::string, CachedImage> imageTextures_;
+    std::unordered_map<const Group*, CachedLayer> layers_;
+    bool targetsSupported_ = false;
+    bool drawingLayer_ = false;  // a layer inside a layer is drawn as any group
 };
 
 }  // namespace quellon

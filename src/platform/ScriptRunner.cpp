@@ -131,6 +131,20 @@ std::string ScriptRunner::execute(const std::vector<std::string>& w, ScriptResul
         if (act) driver_->drag(float(n[0]), float(n[1]), float(n[2]), float(n[3]), n.size() > 4 ? int64_t(n[4]) : 300);
         return {};
     }
+    if (cmd == "pinch") {
+        std::vector<double> n;
+        if (!arity(4, 5) || !numbers(1, w.size() - 1, n) || n[2] < 0 || n[3] < 0)
+            return "pinch takes x y from-spread to-spread [milliseconds]";
+        if (act)
+            driver_->pinch(float(n[0]), float(n[1]), float(n[2]), float(n[3]), n.size() > 4 ? int64_t(n[4]) : 300);
+        return {};
+    }
+    if (cmd == "wheel") {
+        std::vector<double> n;
+        if (!arity(3, 3) || !numbers(1, 3, n)) return "wheel takes x y notches";
+        if (act) driver_->wheel(float(n[0]), float(n[1]), float(n[2]));
+        return {};
+    }
     if (cmd == "type") {
         if (!arity(1, 1)) return "type takes one \"text\"";
         if (act && !driver_->type(w[1])) return "no text field is being edited";

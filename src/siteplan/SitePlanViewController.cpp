@@ -221,6 +221,7 @@ void SitePlanViewController::computeAllCoverage() {
 
 void SitePlanViewController::computeCoverage(size_t camera) {
     if (!content_ || camera >= content_->cameras.size()) return;
+    if (liveCamera_ != camera) coverageShapes_.clear();  // drawn anew at the next drawWorld
     if (coverages_.size() != content_->cameras.size()) coverages_.resize(content_->cameras.size());
     if (metresPerUnit() <= 0 || !shown(content_->cameras[camera])) {
         coverages_[camera] = CameraCoverage{};
@@ -253,9 +254,14 @@ void SitePlanViewController::buildFrame() {
     backdrop->setTouchHandler([this](const TouchEvent& e) { return onTouch(e); });
     backdrop->setWheelHandler([this](float notches) { return onWheel(notches); });
     area_->insert(backdrop);
+    // The plan with everything drawn on it is kept as one picture, drawn again only when it
+    // changes or is zoomed; the markers over it are few and drawn every frame.
     world_ = s_.display.newGroup();
+    world_->cacheAsLayer(kAreaBackground);
+    live_ = s_.display.newGroup();
     overlay_ = s_.display.newGroup();
     area_->insert(world_);
+    area_->insert(live_);
     area_->insert(overlay_);
     area_->setMaskBox({0, 0, s_.width, areaHeight_});
     insert(area_);
@@ -316,11 +322,67 @@ void SitePlanViewController::redraw() {
     drawPanel();
 }
 
+// The coverage bands (every camera's lowest level first, each higher level over the lower ones;
+// none before the plan is scaled), the dead zones and the areas to cover, in plan units: kept
+// while they stay as they are, as they do through a zoom or a pan. `apart` is a camera being
+// dragged, drawn on its own (drawLive), or none.
+std::vector<ObjectPtr> SitePlanViewController::coverageShapes(std::optional<size_t> apart) {
+    auto holder = s_.display.newGroup();
+    const double m = metresPerUnit();
+    const size_t levels = m > 0 ? densityLevels(s_.standard).size() : 0;
+    for (size_t i = levels; i-- > 0;) {
+        MeshParts band;
+        for (size_t c = 0; c < coverages_.size(); ++c)
+            if (c != apart && i < coverages_[c].levels.size())
+                for (const PlanPolygon& polygon : coverages_[c].levels[i].ground) band.addRing(polygon.outer, m);
+        band.flush(s_.display, *holder, bandColor(i, levels));
+    }
+    MeshParts dead, areas;
+    for (size_t c = 0; c < coverages_.size(); ++c)
+        if (c != apart)
+            for (const PlanPolygon& polygon : coverages_[c].deadZone) dead.addRing(polygon.outer, m);
+    dead.flush(s_.display, *holder, kDeadZone);
+    if (content_)
+        for (const PlanShape& shape : content_->shapes)
+            if (shape.kind == ShapeKind::Area) areas.addRing(shape.points, 1);
+    areas.flush(s_.display, *holder, kAreaFill);
+    std::vector<ObjectPtr> shapes = holder->children();
+    holder->removeAll();
+    if (shapes.empty()) shapes.push_back(s_.display.newGroup());  // an empty plan is drawn too
+    return shapes;
+}
+
+// The camera being dragged or aimed, over the plan's layer: its coverage follows the finger
+// while the rest of the plan stays drawn as it was.
+void SitePlanViewController::drawLive() {
+    live_->removeAll();
+    placeLayers();
+    const double m = metresPerUnit();
+    if (!liveCamera_ || *liveCamera_ >= coverages_.size() || m <= 0) return;
+    const CameraCoverage& coverage = coverages_[*liveCamera_];
+    const size_t levels = densityLevels(s_.standard).size();
+    for (size_t i = std::min(levels, coverage.levels.size()); i-- > 0;) {
+        MeshParts band;
+        for (const PlanPolygon& polygon : coverage.levels[i].ground) band.addRing(polygon.outer, m);
+        band.flush(s_.display, *live_, bandColor(i, levels));
+    }
+    MeshParts dead;
+    for (const PlanPolygon& polygon : coverage.deadZone) dead.addRing(polygon.outer, m);
+    dead.flush(s_.display, *live_, kDeadZone);
+}
+
+// The plan's layers where the viewport puts them.
+void SitePlanViewController::placeLayers() {
+    for (Group* layer : {world_.get(), live_.get()}) {
+        layer->x = static_cast<float>(viewport_.originX);
+        layer->y = static_cast<float>(viewport_.originY);
+        layer->xScale = layer->yScale = static_cast<float>(viewport_.zoom);
+    }
+}
+
 void SitePlanViewController::drawWorld() {
     world_->removeAll();
-    world_->x = static_cast<float>(viewport_.originX);
-    world_->y = static_cast<float>(viewport_.originY);
-    world_->xScale = world_->yScale = static_cast<float>(viewport_.zoom);
+    placeLayers();
     if (!content_) return;
     const PlanRecord& plan = content_->plan;
     auto paper = s_.display.newRect(static_cast<float>(plan.width), static_cast<float>(plan.height));
@@ -343,28 +405,25 @@ void SitePlanViewController::drawWorld() {
         for (double y = 0; y <= plan.height + 1e-9; y += step) grid.addConvex(lineQuad({0, y}, {plan.width, y}, lineWidth));
         grid.flush(s_.display, *world_, kGridLine);
     }
-    const double m = metresPerUnit();
-    if (m <= 0) return;
-    // Every camera's lowest level first, each higher level over the lower ones.
-    const size_t levels = densityLevels(s_.standard).size();
-    for (size_t i = levels; i-- > 0;) {
-        MeshParts band;
-        for (const CameraCoverage& coverage : coverages_)
-            if (i < coverage.levels.size())
-                for (const PlanPolygon& polygon : coverage.levels[i].ground) band.addRing(polygon.outer, m);
-        band.flush(s_.display, *world_, bandColor(i, levels));
+    if (coverageShapes_.empty()) coverageShapes_ = coverageShapes(liveCamera_);
+    for (const ObjectPtr& shape : coverageShapes_) world_->insert(shape);
+    // Walls and the areas' outlines keep their width on the screen whatever the zoom.
+    MeshParts walls, outlines;
+    for (const PlanShape& shape : content_->shapes) {
+        const bool area = shape.kind == ShapeKind::Area;
+        const size_t n = shape.points.size();
+        for (size_t i = 0; i + 1 < n + (area ? 1 : 0); ++i)
+            (area ? outlines : walls)
+                .addConvex(lineQuad(shape.points[i], shape.points[(i + 1) % n], (area ? 2 : 3) / viewport_.zoom));
     }
-    MeshParts dead, areas;
-    for (const CameraCoverage& coverage : coverages_)
-        for (const PlanPolygon& polygon : coverage.deadZone) dead.addRing(polygon.outer, m);
-    dead.flush(s_.display, *world_, kDeadZone);
-    for (const PlanShape& shape : content_->shapes)
-        if (shape.kind == ShapeKind::Area) areas.addRing(shape.points, 1);
-    areas.flush(s_.display, *world_, kAreaFill);
+    walls.flush(s_.display, *world_, kWall);
+    outlines.flush(s_.display, *world_, kAreaLine);
 }
 
 void SitePlanViewController::drawOverlay() {
     overlay_->removeAll();
+    overlay_->x = overlay_->y = 0;
+    overlayOrigin_ = {viewport_.originX, viewport_.originY};
     if (!content_) return;
     auto add = [&](std::vector<Point> points, Color color) {
         auto shape = s_.display.newPolygon(std::move(points));
@@ -378,17 +437,6 @@ void SitePlanViewController::drawOverlay() {
         t->y = static_cast<float>(at.y);
         overlay_->insert(t);
     };
-    MeshParts walls, outlines;
-    for (const PlanShape& shape : content_->shapes) {
-        const bool area = shape.kind == ShapeKind::Area;
-        const size_t n = shape.points.size();
-        for (size_t i = 0; i + 1 < n + (area ? 1 : 0); ++i)
-            (area ? outlines : walls)
-                .addConvex(lineQuad(viewport_.toScreen(shape.points[i]), viewport_.toScreen(shape.points[(i + 1) % n]),
-                                    area ? 2 : 3));
-    }
-    walls.flush(s_.display, *overlay_, kWall);
-    outlines.flush(s_.display, *overlay_, kAreaLine);
     for (const PlanShape& shape : content_->shapes)
         if (shape.kind == ShapeKind::Area && !shape.points.empty()) {
             PlanPoint centre{0, 0};
@@ -629,22 +677,29 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
             viewport_.zoomAbout(middle, spread / pinchDistance_, minZoom_, maxZoom_);
             pinchMiddle_ = middle;
             pinchDistance_ = spread;
-            drawWorld();
+            // While the fingers move, the plan's layer is copied scaled; it is drawn anew at
+            // the new zoom when they lift.
+            world_->layerCopiesScaled = true;
+            placeLayers();
             drawOverlay();
         } else if (gesture_ == Gesture::Pan && moved_) {
+            // A pan moves what is drawn and draws nothing anew.
             viewport_.pan(at.x - before.x, at.y - before.y);
-            world_->x = static_cast<float>(viewport_.originX);
-            world_->y = static_cast<float>(viewport_.originY);
-            drawOverlay();
-        } else if (gesture_ == Gesture::DragCamera && moved_) {
-            dragCameraTo(gestureCamera_, viewport_.toPlan(at));
-            drawWorld();
-            drawOverlay();
-        } else if (gesture_ == Gesture::AimCamera) {
+            placeLayers();
+            overlay_->x = static_cast<float>(viewport_.originX - overlayOrigin_.x);
+            overlay_->y = static_cast<float>(viewport_.originY - overlayOrigin_.y);
+        } else if ((gesture_ == Gesture::DragCamera && moved_) || gesture_ == Gesture::AimCamera) {
             PlacedCamera& c = content_->cameras[gestureCamera_];
-            c.headingDeg = std::round(headingTowards(viewport_.toScreen(c.at), at));
+            if (gesture_ == Gesture::DragCamera) c.at = viewport_.toPlan(at);
+            else c.headingDeg = std::round(headingTowards(viewport_.toScreen(c.at), at));
+            if (liveCamera_ != gestureCamera_) {
+                // The plan's layer is drawn once without the camera, which is drawn on its own.
+                liveCamera_ = gestureCamera_;
+                coverageShapes_.clear();
+                drawWorld();
+            }
             computeCoverage(gestureCamera_);
-            drawWorld();
+            drawLive();
             drawOverlay();
         }
         return true;
@@ -653,12 +708,21 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
     const Gesture gesture = gesture_;
     const bool wasTap = !moved_ && fingers_.size() == 1 && e.phase == "ended";
     fingers_.erase(finger);
+    if (gesture == Gesture::Pinch && world_->layerCopiesScaled) {
+        world_->layerCopiesScaled = false;
+        drawWorld();
+    }
     if (!fingers_.empty()) {
         if (gesture == Gesture::Pinch) gesture_ = Gesture::Pan;  // the other finger pans on
         return true;
     }
     gesture_ = Gesture::None;
     if (gesture == Gesture::DragCamera || gesture == Gesture::AimCamera) {
+        if (liveCamera_) {
+            liveCamera_.reset();
+            coverageShapes_.clear();
+            drawLive();
+        }
         if (moved_ || gesture == Gesture::AimCamera) {
             selected_ = gestureCamera_;
             storeCamera(gestureCamera_);

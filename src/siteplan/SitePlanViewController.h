@@ -97,6 +97,9 @@ private:
     void buildFrame();
     void buildToolbar();
     void drawWorld();
+    std::vector<ObjectPtr> coverageShapes(std::optional<size_t> apart);
+    void drawLive();
+    void placeLayers();
     void drawOverlay();
     void drawPanel();
     ObjectPtr button(const std::string& label, float x, float y, float w, float h, bool lit,
@@ -141,6 +144,7 @@ private:
     std::string message_;
 
     PlanViewport viewport_;
+    PlanPoint overlayOrigin_;  // the viewport's origin when the overlay was drawn (a pan moves it)
     float areaTop_ = 0, areaHeight_ = 0;
     double minZoom_ = 0.01, maxZoom_ = 100;
 
@@ -157,7 +161,11 @@ private:
     int64_t lastTapTime_ = -1000;
     PlanPoint lastTap_;
 
-    std::shared_ptr<Group> area_, world_, overlay_, panel_, toolbar_;
+    std::optional<size_t> liveCamera_;        // the camera being dragged or aimed
+    std::vector<ObjectPtr> coverageShapes_;   // the plan's coverage as drawn; empty: to be drawn
+    // world_ is the plan's cached layer; live_ the camera being dragged over it; overlay_ the
+    // markers, labels and what is being drawn.
+    std::shared_ptr<Group> area_, world_, live_, overlay_, panel_, toolbar_;
 };
 
 }  // namespace quellon

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "TestSupport.h"
 #include "platform/Button.h"
 #include "platform/ScriptRunner.h"
@@ -98,6 +100,22 @@ TEST(DriverInput, TapTextDragAndReadingOrder) {
     ASSERT_GE(ys.size(), 10u);
     EXPECT_EQ(ys.front(), 300);
     EXPECT_EQ(ys.back(), 100);
+    EXPECT_TRUE(got.empty());
+
+    // A pinch moves two fingers apart about their midpoint, each once per frame.
+    std::map<int, std::vector<float>> xs;
+    lower->setTouchHandler([&](const TouchEvent& e) {
+        if (e.phase == "began") app->display.setFocus(e.target, e.id);
+        xs[e.id].push_back(e.x);
+        return true;
+    });
+    app->driver.pinch(240, 300, 40, 120, 200);
+    ASSERT_EQ(xs.size(), 2u);
+    ASSERT_GE(xs[1].size(), 8u);
+    EXPECT_EQ(xs[1].front(), 220);
+    EXPECT_EQ(xs[2].front(), 260);
+    EXPECT_EQ(xs[1].back(), 180);
+    EXPECT_EQ(xs[2].back(), 300);
     EXPECT_TRUE(got.empty());
 }
 
@@ -323,7 +341,10 @@ TEST(ScriptRunner, ACheckRefusesWhatCannotRunButLeavesWhatTheScreenDecides) {
     for (Case c : {Case{"expect \"Not shown yet\"", ""}, Case{"tap \"Later\" 2", ""}, Case{"answer OK", ""},
                    Case{"key bogus", "key takes a key name"}, Case{"key", "key takes a key name"},
                    Case{"wait soon", "wait takes milliseconds or idle"}, Case{"event quit", "unknown event quit"},
-                   Case{"drag 1 2", "drag takes x1 y1 x2 y2"}, Case{"fly", "unknown command fly"}}) {
+                   Case{"drag 1 2", "drag takes x1 y1 x2 y2"}, Case{"pinch 1 2 3", "pinch takes x y from-spread"},
+                   Case{"pinch 1 2 -3 4", "pinch takes x y from-spread"}, Case{"wheel 1 2", "wheel takes x y notches"},
+                   Case{"pinch 240 300 40 120 200", ""}, Case{"wheel 240 300 -2", ""},
+                   Case{"fly", "unknown command fly"}}) {
         ScriptResult r = ScriptRunner::check(std::string("wait 100\n") + c.line + "\n", "s", "shots");
         EXPECT_EQ(r.ok, *c.reason == '\0') << c.line << ": " << r.report;
         if (*c.reason) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "DisplayFixture.h"
 #include "platform/Desktop.h"
 #include "platform/Renderer.h"
@@ -178,6 +180,85 @@ TEST(Renderer, UnchangedFramesRasteriseAndUploadNothing) {
     s.display.root().child(0)->y += 3;  // moving does not rasterise again
     r->render();
     EXPECT_EQ(r->stats().textRasterised, 5);
+}
+
+// A plan's layer under a 200 x 200 view: a translucent band over an opaque box, on the view's
+// backdrop colour. Cached or not, it must look the same wherever it stands.
+struct LayerScene {
+    DisplayStack s;
+    std::unique_ptr<Renderer> r = Renderer::offscreen(s.display);
+    std::shared_ptr<Group> view = s.display.newGroup(), layer = s.display.newGroup();
+
+    explicit LayerScene(bool cached) {
+        s.display.root().insert(view);
+        view->x = view->y = 100;
+        view->setMaskBox({0, 0, 200, 200});
+        auto backdrop = s.box(0, 0, 200, 200, view.get());
+        backdrop->setFillColor({70, 76, 86, 255});
+        view->insert(layer);
+        if (cached) layer->cacheAsLayer({70, 76, 86, 255});
+        s.box(20, 20, 60, 60, layer.get())->setFillColor({0, 0, 255, 255});
+        s.box(50, 0, 100, 200, layer.get())->setFillColor({255, 0, 0, 100});
+    }
+    std::vector<Color> drawn() {
+        r->render();
+        return test::pixelsIn(*r, {90, 90, 310, 310});
+    }
+};
+
+TEST(Renderer, ACachedLayerIsCopiedAsItMovesAndDrawnAnewWhenItChangesOrZooms) {
+    LayerScene direct(false), cached(true);
+    auto drawnAlike = [&](const char* when) {
+        const std::vector<Color> want = direct.drawn(), got = cached.drawn();
+        ASSERT_EQ(want.size(), got.size());
+        size_t differing = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            if (std::abs(want[i].r - got[i].r) > 2 || std::abs(want[i].g - got[i].g) > 2 ||
+                std::abs(want[i].b - got[i].b) > 2)
+                ++differing;
+        EXPECT_EQ(differing, 0u) << when;
+    };
+    auto both = [&](const std::function<void(Group&)>& change) {
+        change(*direct.layer);
+        change(*cached.layer);
+    };
+    drawnAlike("first drawn");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 1);
+    drawnAlike("nothing changed");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 1);
+
+    // A move past what the texture holds draws it again, with a margin that the next moves use.
+    both([](Group& g) { g.x += 30; });
+    drawnAlike("moved right");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 2);
+    both([](Group& g) { g.x -= 60, g.y += 40; });
+    drawnAlike("moved back and down");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 2);
+
+    // A child added, and a new scale, draw it again.
+    direct.s.box(150, 150, 30, 30, direct.layer.get())->setFillColor({0, 200, 0, 255});
+    cached.s.box(150, 150, 30, 30, cached.layer.get())->setFillColor({0, 200, 0, 255});
+    drawnAlike("a child added");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 3);
+    both([](Group& g) { g.xScale = g.yScale = 1.5f; });
+    drawnAlike("zoomed");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 4);
+
+    // While a pinch copies it scaled, a zoom draws nothing anew as long as the copy covers the view.
+    cached.layer->layerCopiesScaled = true;
+    cached.layer->xScale = cached.layer->yScale = 1.8f;
+    cached.r->render();
+    EXPECT_EQ(cached.r->stats().layersDrawn, 4);
+    cached.layer->layerCopiesScaled = false;
+    cached.r->render();
+    EXPECT_EQ(cached.r->stats().layersDrawn, 5);
+
+    // A child changed in place is the owner's to mark: the signature and the texture follow the stamp.
+    const uint64_t before = cached.s.display.sceneSignature();
+    cached.layer->markLayerChanged();
+    EXPECT_NE(cached.s.display.sceneSignature(), before);
+    cached.r->render();
+    EXPECT_EQ(cached.r->stats().layersDrawn, 6);
 }
 
 TEST(Renderer, CharactersTheMainFontLacksDrawFromTheFallbackFontGlyphByGlyph) {
