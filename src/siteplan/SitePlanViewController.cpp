@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <sstream>
 
 #include "platform/Console.h"
 #include "platform/Files.h"
@@ -25,9 +26,9 @@ constexpr float kMarkerRadius = 11;
 constexpr float kHandleDistance = 34;
 constexpr float kHandleRadius = 8;
 constexpr float kTouchSlop = 10;        // a touch that moved less is a tap
+constexpr double kShapeReach = 10;      // how near a wall a tap chooses it
 constexpr int64_t kDoubleTapMs = 350;
 constexpr double kWheelStep = 1.15;     // zoom per notch
-constexpr double kDefaultGridWidth = 40, kDefaultGridHeight = 30;  // metres
 constexpr size_t kShownUnplaced = 12;
 
 constexpr Color kBackground{38, 44, 52, 255};
@@ -113,7 +114,38 @@ struct MeshParts {
     }
 };
 
+// A wall's segments, or an area's outline all round, as quads of their width on the screen times
+// `scale`, through `place` (from plan units to where they are drawn).
+void addOutline(const PlanShape& shape, MeshParts& walls, MeshParts& outlines,
+                const std::function<PlanPoint(PlanPoint)>& place, double scale, double wider = 0) {
+    const bool area = shape.kind == ShapeKind::Area;
+    const size_t n = shape.points.size();
+    const double width = (area ? 2 : 3) + wider;
+    for (size_t i = 0; i + 1 < n + (area ? 1 : 0); ++i)
+        (area ? outlines : walls).addConvex(lineQuad(place(shape.points[i]), place(shape.points[(i + 1) % n]), width * scale));
+}
+
 }  // namespace
+
+// "30 x 20", "30×20", "30 20", "30, 20" or "30 * 20" (metres; a decimal comma is not taken):
+// the width and the height, or nothing when the text is not two numbers.
+std::optional<std::pair<double, double>> gridSizeOf(const std::string& text) {
+    std::string spaced;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text.compare(i, 2, "\xC3\x97") == 0) {  // the multiplication sign
+            spaced += ' ';
+            ++i;
+        } else {
+            const char c = text[i];
+            spaced += (c == 'x' || c == 'X' || c == '*' || c == ',') ? ' ' : c;
+        }
+    }
+    std::istringstream in(spaced);
+    double width = 0, height = 0;
+    std::string rest;
+    if (!(in >> width >> height) || (in >> rest)) return std::nullopt;
+    return std::pair{width, height};
+}
 
 SitePlanViewController::SitePlanViewController(const SitePlanServices& services)
     : Group(services.display), s_(services) {}
@@ -176,6 +208,7 @@ void SitePlanViewController::loadPlan(long long planId) {
     maxZoom_ = viewport_.zoom * 40;
     undo_.clear();
     selected_.reset();
+    selectedShape_.reset();
     pending_.clear();
     computeAllCoverage();
     if (!pictureProblem_.empty()) tell(pictureProblem_);
@@ -343,8 +376,8 @@ std::vector<ObjectPtr> SitePlanViewController::coverageShapes(std::optional<size
             for (const PlanPolygon& polygon : coverages_[c].deadZone) dead.addRing(polygon.outer, m);
     dead.flush(s_.display, *holder, kDeadZone);
     if (content_)
-        for (const PlanShape& shape : content_->shapes)
-            if (shape.kind == ShapeKind::Area) areas.addRing(shape.points, 1);
+        for (size_t i = 0; i < content_->shapes.size(); ++i)
+            if (content_->shapes[i].kind == ShapeKind::Area && i != liveShape_) areas.addRing(content_->shapes[i].points, 1);
     areas.flush(s_.display, *holder, kAreaFill);
     std::vector<ObjectPtr> shapes = holder->children();
     holder->removeAll();
@@ -409,16 +442,12 @@ void SitePlanViewController::drawWorld() {
     for (const ObjectPtr& shape : coverageShapes_) world_->insert(shape);
     // Walls and the areas' outlines keep their width on the screen whatever the zoom.
     MeshParts walls, outlines;
-    for (const PlanShape& shape : content_->shapes) {
-        const bool area = shape.kind == ShapeKind::Area;
-        const size_t n = shape.points.size();
-        for (size_t i = 0; i + 1 < n + (area ? 1 : 0); ++i)
-            (area ? outlines : walls)
-                .addConvex(lineQuad(shape.points[i], shape.points[(i + 1) % n], (area ? 2 : 3) / viewport_.zoom));
-    }
+    for (size_t i = 0; i < content_->shapes.size(); ++i)
+        if (i != liveShape_) addOutline(content_->shapes[i], walls, outlines, [](PlanPoint p) { return p; }, 1 / viewport_.zoom);
     walls.flush(s_.display, *world_, kWall);
     outlines.flush(s_.display, *world_, kAreaLine);
 }
+
 
 void SitePlanViewController::drawOverlay() {
     overlay_->removeAll();
@@ -437,6 +466,29 @@ void SitePlanViewController::drawOverlay() {
         t->y = static_cast<float>(at.y);
         overlay_->insert(t);
     };
+    // The wall or area being dragged (left out of the plan's layer meanwhile), and the one chosen
+    // drawn wider with its corners.
+    const auto toScreen = [this](PlanPoint p) { return viewport_.toScreen(p); };
+    if (liveShape_ && *liveShape_ < content_->shapes.size()) {
+        const PlanShape& shape = content_->shapes[*liveShape_];
+        MeshParts fill, walls, outlines;
+        if (shape.kind == ShapeKind::Area) {
+            PlanRing ring;
+            for (const PlanPoint& p : shape.points) ring.push_back(toScreen(p));
+            fill.addRing(ring, 1);
+        }
+        addOutline(shape, walls, outlines, toScreen, 1);
+        fill.flush(s_.display, *overlay_, kAreaFill);
+        walls.flush(s_.display, *overlay_, kWall);
+        outlines.flush(s_.display, *overlay_, kAreaLine);
+    }
+    if (selectedShape_ && *selectedShape_ < content_->shapes.size()) {
+        const PlanShape& shape = content_->shapes[*selectedShape_];
+        MeshParts chosen;
+        addOutline(shape, chosen, chosen, toScreen, 1, 2);
+        for (const PlanPoint& p : shape.points) chosen.addConvex(circle(toScreen(p), 5, 10));
+        chosen.flush(s_.display, *overlay_, kPending);
+    }
     for (const PlanShape& shape : content_->shapes)
         if (shape.kind == ShapeKind::Area && !shape.points.empty()) {
             PlanPoint centre{0, 0};
@@ -488,7 +540,7 @@ std::vector<std::string> SitePlanViewController::shareLines() const {
         const double m = metresPerUnit();
         for (const PlanPoint& p : shape.points) metres.push_back({p.x * m, p.y * m});
         const std::vector<double> shares = levelShares(coverages_, regionOf(metres), s_.standard);
-        std::string line = shape.name + ":";
+        std::string line = shape.name + " (" + areaText(area(metres)) + "):";
         bool any = false;
         double listed = 0;
         for (size_t i = 0; i < shares.size(); ++i) {
@@ -534,7 +586,7 @@ void SitePlanViewController::drawPanel() {
         x += w + 6;
         if (x > s_.width - 120) break;
     }
-    panel_->insert(button("New plan…", s_.width - 104, y, 94, 28, false, [this] { createPlan(); }));
+    panel_->insert(button("Plans…", s_.width - 104, y, 94, 28, false, [this] { askPlanAction(); }));
     y += 36;
     if (!message_.empty()) line(message_, kText);
     if (selected_ && *selected_ < content_->cameras.size()) {
@@ -555,6 +607,11 @@ void SitePlanViewController::drawPanel() {
             panel_->insert(button(what, bx, y, 84, 28, false, [this, action] { editSelected(action); }));
             bx += 90;
         }
+        y += 36;
+    } else if (selectedShape_ && *selectedShape_ < content_->shapes.size()) {
+        line(shapeSummary(content_->shapes[*selectedShape_]), kText);
+        line("Drag it to move it.", kDimText, kSmallSize);
+        panel_->insert(button("Delete", 10, y, 84, 28, false, [this] { removeSelectedShape(); }));
         y += 36;
     } else if (mode_ == Mode::Wall || mode_ == Mode::Area) {
         line(mode_ == Mode::Wall ? "Tap the wall's corners; a double tap or Done ends it."
@@ -633,6 +690,25 @@ std::optional<size_t> SitePlanViewController::cameraAt(PlanPoint screen, bool ha
     return std::nullopt;
 }
 
+// The wall or area under a screen point: a wall or an outline within reach of the finger first,
+// then the area the point lies in (the last drawn first).
+std::optional<size_t> SitePlanViewController::shapeAt(PlanPoint screen) const {
+    if (!content_) return std::nullopt;
+    const std::vector<PlanShape>& shapes = content_->shapes;
+    for (size_t i = shapes.size(); i-- > 0;) {
+        const PlanShape& shape = shapes[i];
+        const size_t n = shape.points.size();
+        const bool area = shape.kind == ShapeKind::Area;
+        for (size_t k = 0; k + 1 < n + (area ? 1 : 0); ++k)
+            if (distanceToSegment(screen, {viewport_.toScreen(shape.points[k]), viewport_.toScreen(shape.points[(k + 1) % n])}) <=
+                kShapeReach)
+                return i;
+    }
+    for (size_t i = shapes.size(); i-- > 0;)
+        if (shapes[i].kind == ShapeKind::Area && contains(shapes[i].points, viewport_.toPlan(screen))) return i;
+    return std::nullopt;
+}
+
 bool SitePlanViewController::onTouch(const TouchEvent& e) {
     const PlanPoint at{e.x, e.y - areaTop_};
     if (e.phase == "began") {
@@ -657,6 +733,11 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
                 } else if (auto handle2 = cameraAt(at, true)) {
                     gesture_ = Gesture::AimCamera;
                     gestureCamera_ = *handle2;
+                } else if (selectedShape_ && shapeAt(at) == selectedShape_) {
+                    // The wall or area chosen moves with the finger.
+                    gesture_ = Gesture::DragShape;
+                    shapeGrab_ = viewport_.toPlan(at);
+                    shapeBefore_ = content_->shapes[*selectedShape_].points;
                 }
                 if (gesture_ != Gesture::Pan) remember();
             }
@@ -701,6 +782,18 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
             computeCoverage(gestureCamera_);
             drawLive();
             drawOverlay();
+        } else if (gesture_ == Gesture::DragShape && moved_ && selectedShape_) {
+            const PlanPoint now = viewport_.toPlan(at);
+            std::vector<PlanPoint>& points = content_->shapes[*selectedShape_].points;
+            for (size_t i = 0; i < points.size() && i < shapeBefore_.size(); ++i)
+                points[i] = {shapeBefore_[i].x + now.x - shapeGrab_.x, shapeBefore_[i].y + now.y - shapeGrab_.y};
+            if (liveShape_ != selectedShape_) {
+                // Drawn over the plan while it moves; the coverage follows when it is let go.
+                liveShape_ = selectedShape_;
+                coverageShapes_.clear();
+                drawWorld();
+            }
+            drawOverlay();
         }
         return true;
     }
@@ -717,6 +810,15 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
         return true;
     }
     gesture_ = Gesture::None;
+    if (gesture == Gesture::DragCamera || gesture == Gesture::AimCamera) selectedShape_.reset();
+    if (gesture == Gesture::DragShape) {
+        liveShape_.reset();
+        if (moved_ && selectedShape_) {
+            storeShape(*selectedShape_);
+            return true;
+        }
+        undo_.pop_back();  // nothing moved: a tap on the chosen shape
+    }
     if (gesture == Gesture::DragCamera || gesture == Gesture::AimCamera) {
         if (liveCamera_) {
             liveCamera_.reset();
@@ -754,7 +856,9 @@ void SitePlanViewController::onTap(PlanPoint screen, int64_t time) {
     lastTap_ = screen;
     switch (mode_) {
         case Mode::Move:
+            // A tap on a wall or an area chooses it; anywhere else lets go of what was chosen.
             selected_.reset();
+            selectedShape_ = shapeAt(screen);
             message_.clear();
             drawOverlay();
             drawPanel();
@@ -803,7 +907,9 @@ void SitePlanViewController::undo() {
         return;
     }
     content_ = store.content(previous.plan.id);
+    plans_ = store.plans(s_.projects.shownProject());  // a name undone shows on its button
     selected_.reset();
+    selectedShape_.reset();
     pending_.clear();
     computeAllCoverage();
     message_.clear();
@@ -814,6 +920,7 @@ void SitePlanViewController::setMode(Mode mode) {
     if (mode_ != mode) pending_.clear();
     mode_ = mode;
     selected_.reset();
+    selectedShape_.reset();
     message_.clear();
     if (mode == Mode::Camera && !toPlace_) tell("Choose an unplaced camera below, then tap the plan.");
     if (mode == Mode::Scale) tell("Tap two points a known distance apart.");
@@ -996,6 +1103,68 @@ void SitePlanViewController::editSelected(const std::string& what) {
     s_.scenes.popInputScene(request);
 }
 
+// Stores the wall or area as it was dragged: a wall moved changes what every camera sees, an
+// area only its shares.
+void SitePlanViewController::storeShape(size_t shape) {
+    PlanStore store(s_.projects.database());
+    const bool wall = content_->shapes[shape].kind == ShapeKind::Wall;
+    if (StoreOutcome outcome = store.saveShape(content_->shapes[shape], ProjectDataController::now()); !outcome.ok()) {
+        undo_.pop_back();
+        refreshFromStore();
+        tell(outcome.problem);
+        redraw();
+        return;
+    }
+    if (wall) computeAllCoverage();
+    coverageShapes_.clear();
+    redraw();
+}
+
+void SitePlanViewController::removeSelectedShape() {
+    if (!content_ || !selectedShape_ || *selectedShape_ >= content_->shapes.size()) return;
+    const long long id = content_->shapes[*selectedShape_].id;
+    remember();
+    PlanStore store(s_.projects.database());
+    if (StoreOutcome outcome = store.removeShape(id, ProjectDataController::now()); !outcome.ok()) {
+        undo_.pop_back();
+        tell(outcome.problem);
+        return;
+    }
+    selectedShape_.reset();
+    refreshFromStore();
+    redraw();
+}
+
+// An area as the units show it: "28.0 m²", "301.4 ft²".
+std::string SitePlanViewController::areaText(double squareMetres) const {
+    const bool imperial = s_.units == Units::Imperial;
+    char text[48];
+    std::snprintf(text, sizeof text, "%.1f %s", imperial ? squareMetres / (kMetresPerFoot * kMetresPerFoot) : squareMetres,
+                  imperial ? "ft²" : "m²");
+    return text;
+}
+
+// What the panel says of the chosen wall or area: its length or size where the plan is scaled.
+std::string SitePlanViewController::shapeSummary(const PlanShape& shape) const {
+    const double m = metresPerUnit();
+    if (shape.kind == ShapeKind::Area) {
+        std::string text = "Area " + shape.name;
+        if (m > 0) {
+            PlanRing metres;
+            for (const PlanPoint& p : shape.points) metres.push_back({p.x * m, p.y * m});
+            text += ": " + areaText(area(metres));
+        }
+        return text;
+    }
+    double length = 0;
+    for (size_t i = 0; i + 1 < shape.points.size(); ++i) length += distance(shape.points[i], shape.points[i + 1]) * m;
+    if (m <= 0) return "Wall of " + std::to_string(shape.points.size()) + " corners";
+    char text[64];
+    std::snprintf(text, sizeof text, "Wall, %.1f %s long", toShownLength(length, s_.units),
+                  s_.units == Units::Imperial ? "ft" : "m");
+    return text;
+}
+
 void SitePlanViewController::removeSelected() {
     const PlacedCamera c = content_->cameras[*selected_];
     remember();
@@ -1017,13 +1186,33 @@ void SitePlanViewController::createPlan() {
     request.check = [](const std::string& name) { return planNameProblem(name); };
     std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
     request.onText = [weak](std::optional<std::string> name) {
+        if (auto screen = weak.lock(); screen && name) screen->askGridSize(*name);
+    };
+    s_.scenes.popTextInput(std::move(request));
+}
+
+// The new plan's grid: its width and height in metres, "40 x 30" unless the user types others;
+// a picture put on it later replaces the grid.
+void SitePlanViewController::askGridSize(const std::string& name) {
+    TextInputRequest request;
+    request.title = "Grid size in metres (width x height)";
+    request.text = "40 x 30";
+    request.check = [](const std::string& text) {
+        const std::optional<std::pair<double, double>> size = gridSizeOf(text);
+        if (!size) return std::string("Type the width and the height in metres, as 30 x 20");
+        return gridSizeProblem(size->first, size->second);
+    };
+    std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
+    request.onText = [weak, name](std::optional<std::string> text) {
         auto screen = weak.lock();
-        if (!screen || !name) return;
+        if (!screen || !text) return;
+        const std::optional<std::pair<double, double>> size = gridSizeOf(*text);
+        if (!size || !gridSizeProblem(size->first, size->second).empty()) return;
         PlanRecord plan;
         plan.projectId = screen->s_.projects.shownProject();
-        plan.name = *name;
-        plan.width = kDefaultGridWidth / kGridMetresPerUnit;
-        plan.height = kDefaultGridHeight / kGridMetresPerUnit;
+        plan.name = name;
+        plan.width = size->first / kGridMetresPerUnit;
+        plan.height = size->second / kGridMetresPerUnit;
         plan.metresPerUnit = kGridMetresPerUnit;
         PlanStore store(screen->s_.projects.database());
         const StoreOutcome made = store.createPlan(plan, ProjectDataController::now());
@@ -1036,6 +1225,82 @@ void SitePlanViewController::createPlan() {
         screen->redraw();
     };
     s_.scenes.popTextInput(std::move(request));
+}
+
+// What can be done with the project's plans: a new one, the shown one renamed or deleted.
+void SitePlanViewController::askPlanAction() {
+    if (!content_) {
+        createPlan();
+        return;
+    }
+    std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
+    s_.native.showAlert("Plan " + content_->plan.name, "", {"New plan", "Rename", "Delete", "Cancel"}, [weak](int button) {
+        auto screen = weak.lock();
+        if (!screen) return;
+        if (button == 1) screen->createPlan();
+        if (button == 2) screen->renamePlan();
+        if (button == 3) screen->askDeletePlan();
+    });
+}
+
+void SitePlanViewController::renamePlan() {
+    if (!content_) return;
+    TextInputRequest request;
+    request.title = "Name of the plan";
+    request.text = content_->plan.name;
+    request.check = [](const std::string& name) { return planNameProblem(name); };
+    std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
+    request.onText = [weak](std::optional<std::string> name) {
+        auto screen = weak.lock();
+        if (!screen || !name || !screen->content_) return;
+        screen->remember();
+        PlanRecord plan = screen->content_->plan;
+        plan.name = trimmedName(*name);
+        PlanStore store(screen->s_.projects.database());
+        if (StoreOutcome outcome = store.updatePlan(plan, ProjectDataController::now()); !outcome.ok()) {
+            screen->undo_.pop_back();
+            screen->tell(outcome.problem);
+            return;
+        }
+        screen->plans_ = store.plans(plan.projectId);
+        screen->refreshFromStore();
+        screen->redraw();
+    };
+    s_.scenes.popTextInput(std::move(request));
+}
+
+// Deleting a plan cannot be undone: it asks first, then the plan goes with its walls, areas,
+// the places of its cameras (which become unplaced) and its picture.
+void SitePlanViewController::askDeletePlan() {
+    if (!content_) return;
+    const long long planId = content_->plan.id;
+    std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
+    s_.native.showAlert("Delete the plan " + content_->plan.name + "?",
+                        "Its walls and areas go with it, and its cameras become unplaced. This cannot be undone.",
+                        {"Cancel", "Delete"}, [weak, planId](int button) {
+                            auto screen = weak.lock();
+                            if (!screen || button != 2) return;
+                            screen->deletePlan(planId);
+                        });
+}
+
+void SitePlanViewController::deletePlan(long long planId) {
+    PlanStore store(s_.projects.database());
+    std::string picture;
+    if (StoreOutcome outcome = store.removePlan(planId, ProjectDataController::now(), &picture); !outcome.ok()) {
+        tell(outcome.problem);
+        return;
+    }
+    if (!picture.empty()) PlanPictures(s_.files).remove(picture);
+    plans_ = store.plans(s_.projects.shownProject());
+    content_.reset();
+    coverages_.clear();
+    coverageShapes_.clear();
+    undo_.clear();
+    selected_.reset();
+    selectedShape_.reset();
+    if (!plans_.empty()) loadPlan(plans_.front().id);
+    redraw();
 }
 
 // The plan's picture: a PNG or JPEG file's path (on the desktop); it replaces the grid or the

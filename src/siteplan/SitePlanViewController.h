@@ -52,6 +52,10 @@ struct SitePlanServices {
     float top = 0;                    // below the navigation bar
 };
 
+// A grid's size as typed ("30 x 20", "30×20", "30 20"): width and height in metres, or nothing
+// when the text is not two numbers.
+std::optional<std::pair<double, double>> gridSizeOf(const std::string& text);
+
 class SitePlanViewController : public Group {
 public:
     static constexpr const char* kScenePath = "SitePlanViewController";
@@ -63,6 +67,8 @@ public:
 
     // For tests and the benchmark.
     const std::optional<PlanContent>& content() const { return content_; }
+    const std::vector<PlanRecord>& plans() const { return plans_; }
+    std::optional<size_t> selectedShape() const { return selectedShape_; }
     const std::vector<CameraCoverage>& coverages() const { return coverages_; }
     const PlanViewport& viewport() const { return viewport_; }
     Mode mode() const { return mode_; }
@@ -110,6 +116,7 @@ private:
     bool onWheel(float notches);
     void onTap(PlanPoint screen, int64_t time);
     std::optional<size_t> cameraAt(PlanPoint screen, bool handle) const;
+    std::optional<size_t> shapeAt(PlanPoint screen) const;
 
     // Changes, each stored at once with a step for undo.
     void remember();
@@ -122,7 +129,16 @@ private:
     void askScaleDistance(PlanPoint a, PlanPoint b);
     void editSelected(const std::string& what);
     void removeSelected();
+    void storeShape(size_t shape);
+    void removeSelectedShape();
+    std::string areaText(double squareMetres) const;
+    std::string shapeSummary(const PlanShape& shape) const;
     void createPlan();
+    void askGridSize(const std::string& name);
+    void askPlanAction();
+    void renamePlan();
+    void askDeletePlan();
+    void deletePlan(long long planId);
     void askPicture();
     void tell(const std::string& message);
     void refreshFromStore();
@@ -139,7 +155,11 @@ private:
 
     Mode mode_ = Mode::Move;
     std::vector<PlanPoint> pending_;  // the wall, area or scale being drawn (plan units)
-    std::optional<size_t> selected_;
+    std::optional<size_t> selected_;       // the camera chosen
+    std::optional<size_t> selectedShape_;  // the wall or area chosen
+    std::optional<size_t> liveShape_;      // the wall or area being dragged
+    PlanPoint shapeGrab_;                  // where the finger took it (plan units)
+    std::vector<PlanPoint> shapeBefore_;   // its points then
     std::optional<std::pair<long long, int>> toPlace_;  // the unplaced camera chosen
     std::string message_;
 
@@ -152,7 +172,7 @@ private:
         PlanPoint start, now;
     };
     std::map<int, Finger> fingers_;
-    enum class Gesture { None, Pan, Pinch, DragCamera, AimCamera };
+    enum class Gesture { None, Pan, Pinch, DragCamera, AimCamera, DragShape };
     Gesture gesture_ = Gesture::None;
     size_t gestureCamera_ = 0;
     double pinchDistance_ = 0;

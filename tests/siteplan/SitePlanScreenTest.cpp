@@ -29,6 +29,12 @@ namespace {
 // A grid plan's unit is a centimetre.
 PlanPoint units(double xMetres, double yMetres) { return {xMetres / kGridMetresPerUnit, yMetres / kGridMetresPerUnit}; }
 
+// Within a millimetre: a point a finger put there through the screen's zoom.
+testing::AssertionResult near(PlanPoint got, PlanPoint want) {
+    if (std::hypot(got.x - want.x, got.y - want.y) < 0.1) return testing::AssertionSuccess();
+    return testing::AssertionFailure() << "(" << got.x << ", " << got.y << ") is not (" << want.x << ", " << want.y << ")";
+}
+
 class SitePlanScreen : public test::ShellTest {
 protected:
     long long projectId = 0;
@@ -80,6 +86,30 @@ protected:
         driver().key("enter");
         test::settle(*app);
     }
+    // Clears the pop-up's offered text, then types and confirms.
+    void replaceAndConfirm(const std::string& text) {
+        driver().advance(400);
+        for (int i = 0; i < 40; ++i) driver().key("deleteBack");
+        typeAndConfirm(text);
+    }
+    void dragPlan(double x1, double y1, double x2, double y2) {
+        const PlanPoint from = screen().contentPoint(units(x1, y1)), to = screen().contentPoint(units(x2, y2));
+        driver().drag(static_cast<float>(from.x), static_cast<float>(from.y), static_cast<float>(to.x),
+                      static_cast<float>(to.y), 300);
+        test::settle(*app);
+    }
+    // A grid plan of 30 x 20 m made by the screen, and the store's view of it.
+    long long newPlan(const std::string& name, const std::string& size = "30 x 20") {
+        tapButton(screen().content() ? "Plans…" : "New plan…");
+        if (screen().content()) {
+            EXPECT_TRUE(driver().answerAlert("New plan"));
+            test::settle(*app);
+        }
+        replaceAndConfirm(name);
+        replaceAndConfirm(size);
+        return screen().content() ? screen().content()->plan.id : 0;
+    }
+    PlanContent stored(long long planId) { return *PlanStore(app->ProjectDataController->database()).content(planId); }
     void drawWall(const std::vector<std::pair<double, double>>& corners) {
         tapButton("Wall");
         for (auto [x, y] : corners) tapPlan(x, y);
@@ -115,6 +145,7 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     EXPECT_TRUE(screenHas("This project has no plan yet."));
     tapButton("New plan…");
     typeAndConfirm("");  // the offered name, "Ground floor"
+    typeAndConfirm("");  // the offered grid, 40 x 30 m
     ASSERT_TRUE(screen().content());
     EXPECT_EQ(screen().content()->plan.name, "Ground floor");
 
@@ -145,16 +176,16 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     typeAndConfirm("Entrance");
     const std::vector<std::string> shares = screen().shareLines();
     ASSERT_EQ(shares.size(), 1u);
-    EXPECT_EQ(shares[0].rfind("Entrance: ", 0), 0u) << shares[0];
+    EXPECT_EQ(shares[0].rfind("Entrance (28.0 m²): ", 0), 0u) << shares[0];
     EXPECT_EQ(shares[0].find("not covered"), std::string::npos) << shares[0];
-    EXPECT_TRUE(screenHas("Entrance:")) << screenText();
+    EXPECT_TRUE(screenHas("Entrance (28.0 m²):")) << screenText();
 
     // Everything was stored as it was made: a new App over the same folders finds it.
     const PlanContent made = *screen().content();
     EXPECT_EQ(made.shapes.size(), 6u);  // five walls and the area
     for (const PlacedCamera& c : made.cameras) EXPECT_NE(c.headingDeg, 0) << c.groupId << "." << c.number;
 
-    saveScreenshot("site-plan/site-plan-whole.png");
+    saveScreenshot("site-plan/site-plan-taps-whole.png");
     const PlanPoint entrance = screen().contentPoint(units(27.5, 5));
     const double before = screen().viewport().zoom;
     app->display.wheel(static_cast<float>(entrance.x), static_cast<float>(entrance.y), 6);  // about the pointer
@@ -163,7 +194,7 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     const PlanPoint still = screen().contentPoint(units(27.5, 5));
     EXPECT_NEAR(still.x, entrance.x, 1e-3);
     EXPECT_NEAR(still.y, entrance.y, 1e-3);
-    saveScreenshot("site-plan/site-plan-zoomed.png");
+    saveScreenshot("site-plan/site-plan-taps-zoomed.png");
 
     // Two fingers spread apart zoom about their midpoint.
     const double spreadBefore = screen().viewport().zoom;
@@ -179,7 +210,7 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     const PlanPoint held = screen().contentPoint(units(27.5, 5));
     EXPECT_NEAR(held.x, middle.x, 2);
     EXPECT_NEAR(held.y, middle.y, 2);
-    saveScreenshot("site-plan/site-plan-close.png");
+    saveScreenshot("site-plan/site-plan-taps-close.png");
     EXPECT_EQ(storedCameras(), 6u);  // looking changes nothing
 
     // The report: a page for the plan (its drawing, legend and scale bar under the cameras' and
@@ -195,7 +226,7 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     ASSERT_TRUE(pdf) << problem;
     const std::filesystem::path file = root.path() / "report.pdf";
     ASSERT_TRUE(writeFile(file, pdf->bytes));
-    const std::filesystem::path page = test::binaryDir() / "screenshots" / "site-plan" / "site-plan-report-page";
+    const std::filesystem::path page = test::binaryDir() / "screenshots" / "site-plan" / "site-plan-taps-report-page";
     EXPECT_EQ(test::runProgram({"/usr/bin/pdftoppm", "-png", "-r", "70", "-f", std::to_string(pdf->pages), "-l",
                                 std::to_string(pdf->pages), "-singlefile", file.string(), page.string()},
                                root.path() / "pdftoppm.log"),
@@ -213,6 +244,126 @@ TEST_F(SitePlanScreen, ASmallShopIsBuiltByTapsAndDragsStoredAtOnceAndUndone) {
     EXPECT_EQ(screen().undoDepth(), steps - 3);
     PlanStore store(app->ProjectDataController->database());
     EXPECT_EQ(store.content(made.plan.id)->shapes.size(), 5u);
+}
+
+// A grid is made of the size typed, and a size that is not two numbers in bounds is refused with
+// the reason, the pop-up staying open for another try.
+TEST_F(SitePlanScreen, AGridPlanIsMadeOfTheSizeTypedWithinItsBounds) {
+    tapButton("New plan…");
+    replaceAndConfirm("Shop");
+    struct Case {
+        const char* typed;
+        const char* refusal;
+    };
+    for (const Case& c : {Case{"0 x 20", "A grid is 1 m to 2000 m a side"}, Case{"30 x 2001", "A grid is 1 m to 2000 m a side"},
+                          Case{"30", "Type the width and the height in metres"},
+                          Case{"thirty by twenty", "Type the width and the height in metres"},
+                          Case{"30 x 20 x 5", "Type the width and the height in metres"}}) {
+        replaceAndConfirm(c.typed);
+        EXPECT_TRUE(screenHas(c.refusal)) << c.typed << "\n" << screenText();
+        EXPECT_FALSE(screen().content()) << c.typed;
+    }
+    replaceAndConfirm("30.5×20");
+    ASSERT_TRUE(screen().content());
+    EXPECT_DOUBLE_EQ(screen().content()->plan.width * kGridMetresPerUnit, 30.5);
+    EXPECT_DOUBLE_EQ(screen().content()->plan.height * kGridMetresPerUnit, 20);
+    EXPECT_EQ(screen().content()->plan.name, "Shop");
+}
+
+// Walls and areas are chosen by a tap, moved by a drag and deleted, each change stored at once
+// and undone one at a time; an area's size shows in the units of the settings.
+TEST_F(SitePlanScreen, WallsAndAreasAreChosenMovedAndDeletedEachStepUndoable) {
+    const long long planId = newPlan("Shop");
+    ASSERT_GT(planId, 0);
+    drawWall({{5, 5}, {15, 5}});
+    tapButton("Area");
+    for (auto [x, y] : std::vector<std::pair<double, double>>{{20, 2}, {28, 2}, {28, 8}, {20, 8}}) tapPlan(x, y);
+    tapButton("Done");
+    typeAndConfirm("Entrance");
+    tapButton("Move");
+    ASSERT_EQ(stored(planId).shapes.size(), 2u);
+    const size_t steps = screen().undoDepth();
+
+    // A drag on a wall not chosen pans; once chosen, it moves the wall.
+    const double zoom = screen().viewport().zoom, originY = screen().viewport().originY;
+    dragPlan(10, 5, 10, 6);
+    EXPECT_TRUE(near(stored(planId).shapes[0].points.front(), units(5, 5)));
+    EXPECT_NE(screen().viewport().originY, originY);
+    tapPlan(10, 5.1);
+    EXPECT_EQ(screen().selectedShape(), std::optional<size_t>(0));
+    EXPECT_TRUE(screenHas("Wall, 10.0 m long")) << screenText();
+    dragPlan(10, 5, 10, 8);
+    ASSERT_EQ(stored(planId).shapes[0].points.size(), 2u);
+    EXPECT_TRUE(near(stored(planId).shapes[0].points[0], units(5, 8)));
+    EXPECT_TRUE(near(stored(planId).shapes[0].points[1], units(15, 8)));
+    EXPECT_EQ(screen().undoDepth(), steps + 1);
+    EXPECT_EQ(screen().viewport().zoom, zoom);
+
+    tapPlan(24, 5);  // inside the area
+    EXPECT_EQ(screen().selectedShape(), std::optional<size_t>(1));
+    EXPECT_TRUE(screenHas("Area Entrance: 48.0 m²")) << screenText();
+    saveScreenshot("site-plan/site-plan-area-chosen.png");
+    dragPlan(24, 5, 22, 6);
+    EXPECT_TRUE(near(stored(planId).shapes[1].points.front(), units(18, 3)));
+    tapButton("Delete");
+    EXPECT_EQ(stored(planId).shapes.size(), 1u);
+    EXPECT_FALSE(screen().selectedShape());
+    tapPlan(10, 12);  // nothing there: nothing chosen
+    EXPECT_FALSE(screen().selectedShape());
+
+    tapButton("Undo");
+    ASSERT_EQ(stored(planId).shapes.size(), 2u);
+    EXPECT_TRUE(near(stored(planId).shapes[1].points.front(), units(18, 3)));
+    tapButton("Undo");
+    EXPECT_TRUE(near(stored(planId).shapes[1].points.front(), units(20, 2)));
+    tapButton("Undo");
+    EXPECT_TRUE(near(stored(planId).shapes[0].points.front(), units(5, 5)));
+    EXPECT_EQ(screen().undoDepth(), steps);
+
+    // In imperial units the panel gives the area in square feet.
+    ASSERT_TRUE(app->settings->setUnits(Units::Imperial));
+    scenes().changeScene({SitePlanViewController::kScenePath, "Site plans"}, SceneParams{{"planId", planId}});
+    test::settle(*app);
+    const std::vector<std::string> shares = screen().shareLines();
+    ASSERT_EQ(shares.size(), 1u);
+    EXPECT_EQ(shares[0].rfind("Entrance (516.7 ft²):", 0), 0u) << shares[0];
+}
+
+// Plans are renamed (undoably) and deleted after a question; a deleted plan's cameras become
+// unplaced and the screen shows the plan left.
+TEST_F(SitePlanScreen, PlansAreRenamedAndDeletedAfterAQuestion) {
+    const long long first = newPlan("Ground floor");
+    tapButton("Plans…");
+    ASSERT_TRUE(driver().answerAlert("Rename"));
+    test::settle(*app);
+    replaceAndConfirm("Shop floor");
+    EXPECT_EQ(stored(first).plan.name, "Shop floor");
+    EXPECT_TRUE(screenHas("Shop floor")) << screenText();
+    tapButton("Undo");
+    EXPECT_EQ(stored(first).plan.name, "Ground floor");
+    EXPECT_TRUE(screenHas("Ground floor")) << screenText();
+
+    const long long second = newPlan("Upstairs", "10 x 10");
+    ASSERT_NE(second, first);
+    placeCamera("1.1", 5, 5, 5, 9);
+    EXPECT_EQ(storedCameras(), 1u);
+    for (const char* answer : {"Cancel", "Delete"}) {
+        tapButton("Plans…");
+        ASSERT_TRUE(driver().answerAlert("Delete"));
+        test::settle(*app);
+        ASSERT_TRUE(driver().alert()) << "deleting asks first";
+        EXPECT_NE(driver().alert()->title.find("Upstairs"), std::string::npos) << driver().alert()->title;
+        ASSERT_TRUE(driver().answerAlert(answer));
+        test::settle(*app);
+        EXPECT_EQ(PlanStore(app->ProjectDataController->database()).content(second).has_value(),
+                  std::string(answer) == "Cancel")
+            << answer;
+    }
+    EXPECT_FALSE(PlanStore(app->ProjectDataController->database()).content(second));
+    EXPECT_EQ(storedCameras(), 0u);
+    ASSERT_TRUE(screen().content());
+    EXPECT_EQ(screen().content()->plan.id, first);
+    EXPECT_EQ(screen().plans().size(), 1u);
 }
 
 // A plan whose picture file went missing opens on its grid with a message; nothing else is lost.
@@ -280,7 +431,7 @@ TEST_F(SitePlanScreen, TheLevelsAreThoseOfTheEditionChosenInTheSettings) {
     EXPECT_EQ(screen().coverages().front().levels.size(), 4u);  // Identify, Recognise, Observe, Detect
     const std::vector<std::string> shares = screen().shareLines();
     ASSERT_EQ(shares.size(), 1u);
-    EXPECT_EQ(shares[0].rfind("Gate: Identify ", 0), 0u) << shares[0];
+    EXPECT_EQ(shares[0].rfind("Gate (4.0 m²): Identify ", 0), 0u) << shares[0];
 }
 
 }  // namespace
