@@ -73,11 +73,20 @@ const LayerRow* rowOf(const std::vector<LayerRow>& table, const std::string& pat
     return best;
 }
 
-// Every include of a file under `src` that runs up or sideways against the table, and every
-// file no row covers, as "path:line: what is wrong".
+// An include between two rows of one level that the table lets pass.
+struct SideInclude {
+    std::string where;  // "src/path:line: includes \"target\""
+    const LayerRow* from;
+    const LayerRow* to;
+};
+
+// Every include of a file under `src` that runs up or sideways against the table, every include
+// between two rows of one level that include each other (whatever their rows name: such folders
+// stand in no order), and every file no row covers, as "path:line: what is wrong".
 std::vector<std::string> layeringFaults(const fs::path& src, const std::vector<LayerRow>& table) {
     static const std::regex kInclude(R"(^\s*#\s*include\s*"([^"]+)\")");
     std::vector<std::string> faults;
+    std::vector<SideInclude> sideways;
     std::vector<fs::path> files;
     for (const auto& entry : fs::recursive_directory_iterator(src))
         if (entry.is_regular_file() && (entry.path().extension() == ".h" || entry.path().extension() == ".cpp"))
@@ -106,8 +115,15 @@ std::vector<std::string> layeringFaults(const fs::path& src, const std::vector<L
             else if (to->level == from->level && to != from && !from->mayUse.contains(to->path))
                 faults.push_back(where + ", beside it at level " + std::to_string(to->level) + ", which the row of " +
                                  from->path + " does not name");
+            else if (to->level == from->level && to != from) sideways.push_back({where, from, to});
         }
     }
+    std::set<std::pair<const LayerRow*, const LayerRow*>> pairs;
+    for (const SideInclude& side : sideways) pairs.insert({side.from, side.to});
+    for (const SideInclude& side : sideways)
+        if (pairs.contains({side.to, side.from}))
+            faults.push_back(side.where + ", and " + side.to->path + " includes " + side.from->path +
+                             " back: the two stand in no order");
     return faults;
 }
 
@@ -134,13 +150,15 @@ TEST(LayeringTest, FindsWhatRunsUpInAPlantedTree) {
 | 2 | low/ | |
 | 3 | alpha/ | beta/ |
 | 3 | beta/ | |
+| 3 | gamma/ | delta/ |
+| 3 | delta/ | gamma/ |
 | 4 | top/ | |
 | 5 | main.cpp | |
 <!-- end of layer table -->
 | 9 | after/ | |
 )");
     const auto table = readLayerTable(doc);
-    ASSERT_EQ(table.size(), 6u);
+    ASSERT_EQ(table.size(), 8u);
 
     struct Case {
         const char* file;
@@ -153,6 +171,8 @@ TEST(LayeringTest, FindsWhatRunsUpInAPlantedTree) {
         {"top/T.cpp", "alpha/A.h", ""},
         {"main.cpp", "top/T.h", ""},
         {"alpha/A.cpp", "beta/B.h", ""},
+        {"gamma/G.cpp", "delta/D.h", "src/gamma/G.cpp:3: includes \"delta/D.h\", and delta/ includes gamma/ back"},
+        {"delta/D.cpp", "gamma/G.h", "src/delta/D.cpp:3: includes \"gamma/G.h\", and gamma/ includes delta/ back"},
         {"low/Up.cpp", "alpha/A.h", "src/low/Up.cpp:3: includes \"alpha/A.h\" of level 3 from level 2"},
         {"base/Up.h", "main.cpp", "src/base/Up.h:3: includes \"main.cpp\" of level 5 from level 1"},
         {"beta/Side.cpp", "alpha/A.h", "src/beta/Side.cpp:3: includes \"alpha/A.h\", beside it at level 3"},
