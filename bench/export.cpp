@@ -1,8 +1,8 @@
-// The PDF of a specification sheet whose texts are far beyond a data sheet's: a spec row of N MiB
-// of words (default 10) and a product name of 3,000 letters without a space. Time (median of
-// several runs) to build the document and lay out and draw the PDF, in this process, with the
-// page count; the description at 1/10 of its size too, since the time should grow with the text
-// (ten times the text, about ten times the time) rather than with its square.
+// The PDF of a specification sheet whose texts are far beyond a data sheet's: a product name of
+// 3,000 letters without a space, one of N MiB (default 10), and a spec row of N/10 and of N MiB
+// of words. Time (median of several runs) to build the document and lay out and draw the PDF, in
+// this process, with the page count. Every text is cut at kMostCellCharacters, so the time
+// should not grow with the text at all: ten times the description, about the same time.
 //
 // Run: build/bench_export [--mib N] [--runs N]
 
@@ -77,6 +77,10 @@ int main(int argc, char** argv) {
     std::printf("%-28s %10s %8s\n", "sheet", "ms", "pages");
     const Figures name = measure(*app, "HB-1202", runs);
     std::printf("%-28s %10.1f %8d\n", "3,000-letter name", name.ms, name.pages);
+    app->DBController->productDB().exec("UPDATE Product SET ProductName = ? WHERE ModelNO = 'HB-1202'",
+                                        {Value(std::string(mib << 20, 'A'))});
+    const Figures hugeName = measure(*app, "HB-1202", runs);
+    std::printf("%-28s %10.1f %8d\n", (std::to_string(mib) + " MiB name").c_str(), hugeName.ms, hugeName.pages);
     setDescription(*app, (mib << 20) / 10);
     const Figures tenth = measure(*app, "HB-1101", runs);
     std::printf("%-28s %10.1f %8d\n", (std::to_string(mib / 10.0).substr(0, 4) + " MiB description").c_str(), tenth.ms,

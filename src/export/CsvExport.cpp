@@ -20,6 +20,7 @@ std::string documentCsv(const ExportDocument& document, CsvCells cells) {
         values.resize(valueColumns);
         std::vector<std::string> fields = {section, group, label};
         fields.insert(fields.end(), values.begin(), values.end());
+        for (std::string& field : fields) field = cellText(field);
         csv += csvRecord(fields, cells);
     };
     auto addLine = [&](const std::string& section, const std::string& group, const ExportLine& line) {

@@ -11,6 +11,7 @@
 #include "catalogue/SpecRowView.h"
 #include "history/HistoryViewController.h"
 #include "export/ExportSources.h"
+#include "platform/Value.h"
 #include "records/AppConstant.h"
 #include "records/AppSettings.h"
 
@@ -210,6 +211,18 @@ ExportSection sheetSection(const ExportSources& from, std::string heading, const
 }
 
 }  // namespace
+
+std::string cellText(std::string_view text) {
+    // A character takes at most four bytes and a byte that is not UTF-8 becomes one character,
+    // so this prefix holds the first kMostCellCharacters + 1 characters whole.
+    const std::string shown = wellFormedUtf8(text.substr(0, 4 * (kMostCellCharacters + 1)));
+    size_t characters = 0;
+    for (size_t i = 0; i < shown.size(); ++i) {
+        if ((static_cast<unsigned char>(shown[i]) & 0xC0) == 0x80) continue;  // inside a character
+        if (characters++ == kMostCellCharacters) return shown.substr(0, i) + "\u2026";
+    }
+    return shown;
+}
 
 std::vector<ExportLine> stampLines(const ExportStamp& stamp) {
     return {textLine("App Version", {stamp.appVersion}), textLine("Database Version", {stamp.databaseVersion}),

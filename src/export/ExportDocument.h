@@ -3,13 +3,15 @@
 // sections of labelled values that the CSV and the PDF writer lay out alike. Building one reads
 // the catalogue and the history through the App's modules and changes neither.
 
+#include <cstddef>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "calculators/FieldOfView.h"
 #include "siteplan/PlanDrawing.h"
-#include <string>
-#include <vector>
 
 namespace quellon {
 
@@ -80,6 +82,15 @@ struct ExportBuild {
 // "Sum (W)", "Focal length (mm)"); a label whose value carries its unit, or has none, as it is.
 std::string historyLabelWithUnit(const std::string& label);
 inline constexpr const char* kModelNumberLabel = "Model number";
+
+// The most characters of one text that a writer sets down: a value, a label, a heading, a
+// product's or a project's name. A longer text keeps its first kMostCellCharacters characters
+// and ends in "…", so a hostile catalogue's name of 10 MiB is a few lines, not thousands of
+// pages, and every export ends in seconds. A real sheet's longest text is a few hundred.
+inline constexpr size_t kMostCellCharacters = 5000;
+// The text as the writers set it down: well-formed UTF-8 (other bytes as U+FFFD), cut at a
+// character after kMostCellCharacters characters with "…". Reads no more of `text` than that.
+std::string cellText(std::string_view text);
 
 // The stamp as labelled lines, in the order every document shows them.
 std::vector<ExportLine> stampLines(const ExportStamp& stamp);

@@ -74,7 +74,8 @@ public:
     Layout(const ExportSources& from, PdfCanvas& canvas, const ExportDocument& document)
         : from_(from), canvas_(canvas), document_(document) {
         useColumns(document.columns);
-        stampLines_ = wrap(stampText(), kBodyWidth, kStampSize, false);
+        stampLines_ = firstLines(wrap(stampText(), kBodyWidth, kStampSize, false), kMostHeadingLines, kBodyWidth,
+                                 kStampSize, false);
         bodyTop_ = kTitleBaseline + 14 + kStampPitch * static_cast<double>(stampLines_.size());
         checkMark_ = from.images.load(specrow::kTrueImage, BaseDir::Resource);
         cross_ = from.images.load(specrow::kFalseImage, BaseDir::Resource);
@@ -123,7 +124,7 @@ private:
     std::string stampText() const {
         std::string text;
         for (const ExportLine& line : stampLines(document_.stamp))
-            text += (text.empty() ? "" : " \u00B7 ") + line.label + " " + line.values.front().text;
+            text += (text.empty() ? "" : " \u00B7 ") + line.label + " " + cellText(line.values.front().text);
         return text;
     }
 
@@ -153,12 +154,13 @@ private:
         return width;
     }
 
-    // Lines no wider than `width`, broken between words, and inside a word only when the word
-    // alone is wider; a line feed starts a new line.
+    // Lines no wider than `width` of the text as a cell holds it (cut at kMostCellCharacters),
+    // broken between words, and inside a word only when the word alone is wider; a line feed
+    // starts a new line.
     std::vector<std::string> wrap(std::string_view text, double width, double size, bool bold) {
         const double space = characterWidth(" ", size, bold);
         std::vector<std::string> lines;
-        for (std::string paragraph : TextCommon::split(wellFormedUtf8(text), "\n")) {
+        for (std::string paragraph : TextCommon::split(cellText(text), "\n")) {
             std::replace(paragraph.begin(), paragraph.end(), '\t', ' ');
             std::erase(paragraph, '\r');
             std::string line;
@@ -233,9 +235,10 @@ private:
 
     std::vector<std::string> headingLines(const std::string& heading, bool continued = false) {
         const std::string suffix = continued ? " (continued)" : "";
-        auto lines = wrap(heading + suffix, kBodyWidth, kSectionSize, true);
+        const std::string shown = cellText(heading);
+        auto lines = wrap(shown + suffix, kBodyWidth, kSectionSize, true);
         if (lines.size() <= kMostHeadingLines) return lines;
-        return firstLines(wrap(heading, kBodyWidth, kSectionSize, true), kMostHeadingLines, kBodyWidth, kSectionSize,
+        return firstLines(wrap(shown, kBodyWidth, kSectionSize, true), kMostHeadingLines, kBodyWidth, kSectionSize,
                           true, suffix);
     }
     static double headingHeight(const std::vector<std::string>& lines) {

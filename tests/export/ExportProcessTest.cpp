@@ -11,6 +11,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -585,10 +587,12 @@ PlacedText placedWords(const std::string& bboxHtml) {
     return placed;
 }
 
-// A sheet with a megabyte of description and a product name of 3,000 letters without a space:
-// every row is there, the long texts whole in their rows, the headings cut short with an
-// ellipsis, and every word inside its page, above the page's foot.
-TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPages) {
+// A sheet with a megabyte of description and a product name of 10 MiB without a space (blocks
+// "x000000010", "x000000020", ... that each say where they end): both are cut after
+// kMostCellCharacters characters with an ellipsis in the CSV and in the PDF, the headings keep to
+// three lines, and every word stays inside its page, above the page's foot. Were the name written
+// whole, the export would run far past the test's time-out.
+TEST_F(ExportProcessTest, AHugeDescriptionAndA10MiBNameAreCutAndStayInsideTheirPages) {
     const fs::path docs = scratch / "documents";
     fs::create_directories(docs);
     for (const char* name : {"product.db", "history.db", "init.txt"}) fs::copy_file(documents() / name, docs / name);
@@ -596,7 +600,13 @@ TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPa
     const size_t repeats = (1 << 20) / phrase.size();
     std::string description;
     for (size_t i = 0; i < repeats; ++i) description += phrase;
-    const std::string name = "Q" + std::string(2998, 'A') + "Z";
+    auto block = [](size_t end) {
+        char text[16];
+        std::snprintf(text, sizeof text, "x%09zu", end);
+        return std::string(text);
+    };
+    std::string name;
+    while (name.size() < (10u << 20)) name += block(name.size() + 10);
     {
         Database product;
         ASSERT_EQ(product.open((docs / "product.db").string(), Database::OpenMode::ReadWrite), 0);
@@ -610,12 +620,23 @@ TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPa
     ASSERT_EQ(run.status, 0) << run.err;
     ASSERT_EQ(quellonExport({"sheet", "HB-1101", "HB-1202", "--raw", "--out", csv.string()}, docs).status, 0);
 
+    // The CSV holds each of them cut.
+    const std::string ellipsis = "\u2026";
+    Table rows = readCsv(csv);
+    ASSERT_GT(rows.size(), 20u);
+    std::vector<std::string> values;
+    for (const auto& row : rows) values.push_back(row.size() > 3 ? row[3] : "");
+    auto holds = [&](const std::string& cell) { return std::find(values.begin(), values.end(), cell) != values.end(); };
+    EXPECT_TRUE(holds(name.substr(0, kMostCellCharacters) + ellipsis));
+    EXPECT_TRUE(holds(description.substr(0, kMostCellCharacters) + ellipsis));
+
     ProgramRun boxes = runProgram({"pdftotext", "-bbox", pdf.string(), "-"}, scratch.path());
     ASSERT_EQ(boxes.status, 0) << boxes.err;
     const PlacedText placed = placedWords(boxes.out);
-    ASSERT_GT(placed.words.size(), repeats * 6);
+    const size_t phrasesKept = kMostCellCharacters / phrase.size();
+    ASSERT_GT(placed.words.size(), phrasesKept * 6);
     const double footTop = placed.height - 45;  // the page number's line; the body ends 48 points from the edge
-    size_t descriptionWords = 0, nameEnds = 0;
+    size_t descriptionWords = 0;
     for (const PlacedWord& word : placed.words) {
         EXPECT_GE(word.xMin, 0) << word.text << " on page " << word.page;
         EXPECT_LE(word.xMax, placed.width) << word.text << " on page " << word.page;
@@ -623,21 +644,23 @@ TEST_F(ExportProcessTest, AHugeDescriptionAndANameWithoutSpacesStayInsideTheirPa
         if (foot) EXPECT_TRUE(word.text == "Page" || word.text == "of" || parseDecimal(word.text)) << word.text;
         else EXPECT_LE(word.yMax, placed.height - 46) << word.text << " on page " << word.page;
         descriptionWords += word.text == "consectetur";
-        nameEnds += word.text.size() > 3 && word.text.compare(word.text.size() - 3, 3, "AAZ") == 0;
     }
-    EXPECT_EQ(descriptionWords, repeats);
-    EXPECT_EQ(nameEnds, 1u) << "the name is whole in its row only";
+    EXPECT_EQ(descriptionWords, phrasesKept) << "the description is cut after its first characters";
 
-    // Every row of the sheet, as the CSV has them.
+    // The PDF shows the name up to its cut and the ellipsis, and nothing after it.
     const std::string text = folded(pdfText(pdf));
-    EXPECT_NE(text.find("AAA\u2026 (continued)"), std::string::npos);
-    // pdftotext reads a no-break space as a space.
+    std::string joined = text;
+    std::erase(joined, ' ');
+    const std::string lastKept = block(kMostCellCharacters - 10) + block(kMostCellCharacters) + ellipsis;
+    EXPECT_NE(joined.find(lastKept), std::string::npos) << lastKept;
+    EXPECT_EQ(joined.find(block(kMostCellCharacters + 10)), std::string::npos);
+    EXPECT_NE(text.find(description.substr(kMostCellCharacters - 20, 20) + ellipsis), std::string::npos);
+    EXPECT_NE(text.find(ellipsis + " (continued)"), std::string::npos);
+    // Every other row of the sheet, as the CSV has them; pdftotext reads a no-break space as a space.
     auto asRead = [](std::string cell) {
         for (size_t at; (at = cell.find("\u00A0")) != std::string::npos;) cell.replace(at, 2, " ");
         return folded(cell);
     };
-    Table rows = readCsv(csv);
-    ASSERT_GT(rows.size(), 20u);
     for (size_t i = 5; i < rows.size(); ++i) {
         EXPECT_NE(text.find(asRead(rows[i][2])), std::string::npos) << rows[i][2];
         if (rows[i][3].size() < 80) EXPECT_NE(text.find(asRead(rows[i][3])), std::string::npos) << rows[i][3];
