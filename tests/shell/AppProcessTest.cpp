@@ -533,10 +533,13 @@ TEST(AppProcess, ADatabaseLockedAtStartIsWaitedForAndEverySavedResultShows) {
     }
 }
 
-// A history.db that cannot be read whole, whether it is no database at all or one whose header
-// reads and whose table pages are damaged (only the rows of SQLite's quick check tell it): the
-// app keeps it under a new name, says so on screen naming that file, and starts a new history.
+// A history.db that cannot be read whole: no database at all; one whose header reads and whose
+// table page is so damaged that SQLite's quick check itself fails; and one whose only damage is
+// in the cells of a table page the start never reads, which the quick check answers with rows
+// that name it (and its status OK). The app keeps each under a new name, says so on screen
+// naming that file, and starts a new history.
 TEST(AppProcess, ADamagedHistoryIsKeptAsideWithAnAlertNamingTheKeptFile) {
+    // A database of one table over several pages; argv[2] bytes of 'x' written at argv[3].
     const char* damageATablePage =
         "import sqlite3, sys\n"
         "c = sqlite3.connect(sys.argv[1])\n"
@@ -546,15 +549,25 @@ TEST(AppProcess, ADamagedHistoryIsKeptAsideWithAnAlertNamingTheKeptFile) {
         "c.commit()\n"
         "c.close()\n"
         "with open(sys.argv[1], 'r+b') as f:\n"
-        "    f.seek(4096 * 3)\n"
-        "    f.write(b'x' * 4096)\n";
-    for (bool aDatabase : {false, true}) {
-        SCOPED_TRACE(aDatabase ? "a database damaged in a table page" : "a file of garbage");
+        "    f.seek(int(sys.argv[3]))\n"
+        "    f.write(b'\\xff' * int(sys.argv[2]))\n";
+    struct Case {
+        const char* what;
+        int damagedBytes;  // 0: a file of garbage
+        int at;
+    } cases[] = {
+        {"a file of garbage", 0, 0},
+        {"a database whose table page is garbage", 4096, 4096 * 3},
+        {"a database whose only damage is in a table page's cells", 100, 4096 * 3 + 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         test::TempDir root;
         const fs::path docs = root / "docs";
         fs::create_directories(docs);
-        if (aDatabase)
-            ASSERT_EQ(test::runProgram({"/usr/bin/python3", "-c", damageATablePage, (docs / "history.db").string()},
+        if (c.damagedBytes > 0)
+            ASSERT_EQ(test::runProgram({"/usr/bin/python3", "-c", damageATablePage, (docs / "history.db").string(),
+                                        std::to_string(c.damagedBytes), std::to_string(c.at)},
                                        root / "python.log"),
                       0);
         else writeFile(docs / "history.db", std::string(4096, 'x'));
