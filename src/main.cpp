@@ -171,9 +171,16 @@ int runScript(const CommandLine& cl, std::istream& script, const sigset_t& signa
 // How long a starting app waits for `quellon export` runs that read the folder.
 constexpr int kWaitForReadersMs = 10000;
 
+// Ends a start that cannot go on: the reason on stderr, and for a window in a message box as
+// well, since whoever started it sees no stderr. Scripts and headless runs only have stderr.
+int endTheStart(const CommandLine& cl, const std::string& reason) {
+    std::fprintf(stderr, "quellon: %s\n", reason.c_str());
+    if (!cl.options.headless && cl.script.empty()) quellon::Desktop::showMessage("Quellon", reason);
+    return 1;
+}
+
 // A second copy started for a window asks the running one to come to the front; when that
-// cannot be done the reason goes to a message box as well as to stderr. Scripts and headless
-// runs only have stderr.
+// cannot be done it ends with the reason.
 int refuseSecondCopy(const CommandLine& cl, const std::string& reason) {
     const std::filesystem::path& documents = cl.options.dirs.documents;
     const bool windowed = !cl.options.headless && cl.script.empty();
@@ -184,9 +191,7 @@ int refuseSecondCopy(const CommandLine& cl, const std::string& reason) {
             return 0;
         }
     }
-    std::fprintf(stderr, "quellon: %s\n", reason.c_str());
-    if (windowed) quellon::Desktop::showMessage("Quellon", reason);
-    return 1;
+    return endTheStart(cl, reason);
 }
 
 // Locks the documents folder for this app; `refused` is set to the exit status when another
@@ -199,13 +204,11 @@ quellon::FolderLock lockDocuments(const CommandLine& cl, std::optional<int>& ref
         refused = refuseSecondCopy(cl, "Quellon is already running on the documents folder " + documents.string() +
                                            "; this copy ends and changes nothing there");
     } else if (lock.outcome() == Outcome::ReadersStayed) {
-        std::fprintf(stderr, "quellon: quellon export is still reading the documents folder %s; start the app again "
-                     "when it has finished\n", documents.c_str());
-        refused = 1;
+        refused = endTheStart(cl, "quellon export is still reading the documents folder " + documents.string() +
+                                      "; start the app again when it has finished");
     } else if (lock.outcome() == Outcome::Refused) {
-        std::fprintf(stderr, "quellon: the documents folder %s cannot be locked: %s; this copy ends and changes "
-                     "nothing there\n", documents.c_str(), lock.problem().c_str());
-        refused = 1;
+        refused = endTheStart(cl, "the documents folder " + documents.string() + " cannot be locked: " +
+                                      lock.problem() + "; this copy ends and changes nothing there");
     } else if (lock.outcome() == Outcome::Unlocked) {
         std::fprintf(stderr, "quellon: the documents folder cannot be locked (%s); a second copy of the app on it "
                      "would not be noticed\n", lock.problem().c_str());

@@ -3,8 +3,9 @@
 # and a 1366 x 768 one with GDK_SCALE=2: the window with its frame (title bar and borders, as
 # _NET_FRAME_EXTENTS gives them) lies whole inside the screen with the content's proportions, and
 # draws the start screen. On the first screen it also checks that the place and size the user
-# gives the window come back at the next start, and that a second copy started for a window
-# brings the running one to the front (minimised before) and ends with status 0.
+# gives the window come back at the next start, that a second copy started for a window
+# brings the running one to the front (minimised before) and ends with status 0, and that a start
+# whose folder lock cannot be taken shows the reason in a message box.
 #   window-fits-test.sh QUELLON_BINARY
 # Exits 77 (skipped) when a tool it needs is missing.
 set -uo pipefail
@@ -76,6 +77,34 @@ measure() {
   if [[ "$extents" == *"= "* ]]; then read -r left right top bottom <<< "$(sed 's/.*= //; s/,//g' <<< "$extents")"; fi
 }
 
+# A folder in the lock file's place: a start for a window ends with the reason in a message box
+# (titled Quellon) as well as on stderr, status 1, and touches nothing in the folder.
+refused_start_shows_why() {
+  mkdir -p "$WORK/refused/.quellon.lock"
+  LD_PRELOAD="$PRELOAD" "$QUELLON" --documents "$WORK/refused" --temp "$WORK/temp" \
+    > "$WORK/refused.log" 2> "$WORK/refused.err" &
+  local refused=$! box=""
+  # SDL names its message box in UTF-8 only, which xdotool's search does not read.
+  for _ in $(seq 200); do
+    box=$(xwininfo -root -tree | awk '$2 == "\"Quellon\":" {print $1; exit}')
+    [ -n "$box" ] && break
+    kill -0 $refused 2> /dev/null || break
+    sleep 0.1
+  done
+  if [ -z "$box" ]; then
+    fail "the refused start showed no message box: $(cat "$WORK/refused.err")"
+  else
+    xdotool windowactivate --sync "$box" key Return 2> /dev/null || xdotool key --window "$box" Return
+  fi
+  for _ in $(seq 100); do kill -0 $refused 2> /dev/null || break; sleep 0.1; done
+  kill -0 $refused 2> /dev/null && { fail "the message box did not close on Return"; kill -KILL $refused; }
+  wait $refused
+  local status=$?
+  [ "$status" -eq 1 ] || fail "the refused start ended with status $status"
+  grep -q "cannot be locked: .* is a folder" "$WORK/refused.err" || fail "the refused start said: $(cat "$WORK/refused.err")"
+  [ ! -e "$WORK/refused/product.db" ] || fail "the refused start went on"
+}
+
 start_app
 if [ -z "$window" ]; then fail "no window named Quellon appeared"; kill -TERM $app; wait $app; exit 1; fi
 measure
@@ -116,6 +145,7 @@ if [ "$CHECK_MORE" = 1 ]; then
   [ "$X $Y $WIDTH $HEIGHT" = "$given" ] || fail "the window came back at $X $Y $WIDTH $HEIGHT, not at $given"
 fi
 stop_app
+if [ "$CHECK_MORE" = 1 ]; then refused_start_shows_why; fi
 kill $wm 2> /dev/null
 wait $wm 2> /dev/null
 if [ "$failures" -gt 0 ]; then tail -20 "$WORK/window.log"; exit 1; fi
