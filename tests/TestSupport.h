@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -135,6 +136,12 @@ inline std::unique_ptr<App> makeApp(const TempDir& root,
     return std::make_unique<App>(AppOptions::forTest(testDirectories(root.path(), resources)));
 }
 
+// The whole file, byte for byte; empty when it cannot be read.
+inline std::string slurp(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
 // Runs `args` (the program's path first) with `extraEnv` ("NAME=value") added to this process's
 // environment, its output and error output into `log`, and waits for it: its exit status, or -1
 // when it could not be started or did not end normally. `peakKib`, when given, gets the most
@@ -183,6 +190,18 @@ inline int runProgram(const std::vector<std::string>& args, const std::filesyste
     }
     posix_spawn_file_actions_destroy(&actions);
     return result;
+}
+
+// What the program `args` writes on its output and error output, through `log`; a program that
+// cannot run or ends with another status than 0 fails the test.
+inline std::string programOutput(const std::vector<std::string>& args, const std::filesystem::path& log) {
+    EXPECT_EQ(runProgram(args, log), 0) << slurp(log);
+    return slurp(log);
+}
+
+// A PDF's text as poppler's pdftotext reads it, in UTF-8, a form feed after each page.
+inline std::string pdfText(const std::filesystem::path& pdf, const std::filesystem::path& log) {
+    return programOutput({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"}, log);
 }
 
 // One App over the shipped catalogue, built once for a whole suite of read-only tests.

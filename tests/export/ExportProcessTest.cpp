@@ -43,12 +43,7 @@ namespace fs = std::filesystem;
 const std::string kOddModel = "D\xC3\xB4me \"Nord\", 2";
 const std::string kOddName = "Cam\xC3\xA9ra \"Fa\xC3\xA7" "ade\", S\xC3\xBC" "d";
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 struct ProgramRun {
     int status = -1;

@@ -19,12 +19,7 @@ namespace fs = std::filesystem;
 
 const std::string kChineseName = "港口全景網路攝影機";
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 class ProjectReportTest : public test::ProjectFixture {
 protected:
@@ -64,11 +59,8 @@ protected:
         lastError = complained.str();
         return status;
     }
-    std::string run(const std::vector<std::string>& args) {
-        const fs::path log = root / "program.log";
-        EXPECT_EQ(test::runProgram(args, log), 0) << slurp(log);
-        return slurp(log);
-    }
+    std::string run(const std::vector<std::string>& args) { return test::programOutput(args, root / "program.log"); }
+    std::string pdfText(const fs::path& pdf) { return test::pdfText(pdf, root / "program.log"); }
 
     long long projectId = 0;
     std::string lastError;
@@ -88,7 +80,7 @@ std::string oneLine(const std::string& text) {
 TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChinese) {
     const fs::path pdf = root / "report.pdf";
     ASSERT_EQ(exportTo(pdf), 0) << lastError;
-    const std::string text = oneLine(run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"}));
+    const std::string text = oneLine(pdfText(pdf));
     for (const char* field : {"Harbour depot", "Port authority", "Quay 4, north gate", "J. Installer", "Catalogue version",
                               "1.0.0.0 (2026-01-01)", "Date"})
         EXPECT_NE(text.find(field), std::string::npos) << field;
@@ -114,7 +106,7 @@ TEST_F(ProjectReportTest, ThePdfHoldsTheCoverEveryGroupTheTotalsWithUnitsAndChin
         EXPECT_NE(text.find(row), std::string::npos) << row;
 
     // The lens section's pages, as pictures for the gallery.
-    const std::string pages = run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"});
+    const std::string pages = pdfText(pdf);
     const size_t section = pages.find("Lens: " + kChineseName);
     ASSERT_NE(section, std::string::npos);
     // The page the section starts on: one more than the page breaks before it.

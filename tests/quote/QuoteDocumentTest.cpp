@@ -14,13 +14,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 std::string lower(std::string text) {
     for (char& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return text;
@@ -46,12 +39,7 @@ protected:
         lastError = complained.str();
         return status;
     }
-    std::string run(const std::vector<std::string>& args) {
-        const fs::path log = root / "program.log";
-        EXPECT_EQ(test::runProgram(args, log), 0) << slurp(log);
-        return slurp(log);
-    }
-    std::string pdfText(const fs::path& pdf) { return run({"/usr/bin/pdftotext", "-enc", "UTF-8", pdf.string(), "-"}); }
+    std::string pdfText(const fs::path& pdf) { return test::pdfText(pdf, root / "program.log"); }
     // Every row of the CSV as Python's csv module reads it, its cells joined by "|", without the
     // empty cells that pad a short row to the widest table.
     std::string csvCells(const fs::path& csv) {
@@ -61,7 +49,7 @@ protected:
             "    for row in csv.reader(f, strict=True):\n"
             "        while row and row[-1] == '': row.pop()\n"
             "        print('|'.join(row))\n";
-        return run({"/usr/bin/python3", "-c", script, csv.string()});
+        return test::programOutput({"/usr/bin/python3", "-c", script, csv.string()}, root / "program.log");
     }
 
     std::string lastError;

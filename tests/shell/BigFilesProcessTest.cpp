@@ -17,12 +17,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 constexpr long kMiB = 1024;  // in KiB, as the peak is measured
 constexpr long kMostAboveAnOrdinaryStart = 60 * kMiB;

@@ -27,12 +27,7 @@ namespace fs = std::filesystem;
 
 constexpr uid_t kNobody = 65534;
 
-std::string slurp(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using test::slurp;
 
 // The app's user: nobody when the tests run as root, else the tests' own.
 uid_t appUser() { return ::geteuid() == 0 ? kNobody : ::geteuid(); }
