@@ -303,6 +303,10 @@ void Renderer::drawPolygon(const Polygon& polygon, const Transform& t, float alp
     const std::vector<Point>& points = polygon.points();
     if (points.size() < 3 || polygon.fill.a == 0) return;
     const SDL_Color color{polygon.fill.r, polygon.fill.g, polygon.fill.b, channel(alpha, polygon.fill.a)};
+    // Shapes without a texture draw in the renderer's blend mode, whatever the last fill left it
+    // as: set for this one (the browser's renderer would otherwise draw a translucent band opaque
+    // after an opaque rectangle).
+    SDL_SetRenderDrawBlendMode(renderer_, color.a == 255 ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
     std::vector<SDL_Vertex> vertices;
     for (const Point& p : points) {
         const Point out = box_.toOutput(t.apply(p));

@@ -7,7 +7,7 @@
 //
 //   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
-//                   [--quellon PATH] [--only journey,cross-origin,faults,storage-full,hand-over]
+//                   [--quellon PATH] [--only journey,cross-origin,faults,storage-full,hand-over,site-plan]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -19,7 +19,9 @@
 // header: "Update Complete!". And the faults: no WebAssembly, no persistent storage, storage full
 // while saving and while updating. The hand-over: a project from a result, its report and its
 // project file shared (downloaded where the browser does not share files), the PDF read with
-// pdfinfo and pdftotext and the project file imported by the desktop's quellon import.
+// pdfinfo and pdftotext and the project file imported by the desktop's quellon import. The site
+// plan: a camera placed on a plan, the plan pinched closer by two fingers, the camera dragged by
+// one, and stored where it was dragged to.
 
 const fs = require('fs');
 const path = require('path');
@@ -504,6 +506,145 @@ async function handOver(browser, options, log) {
     }
 }
 
+// The site plan on the phone: a project from a result, its plan (a grid), its camera placed by
+// taps; two fingers spread (CDP touch events with two points) zoom the plan in about their middle,
+// one finger drags the camera's marker, and the plan opened again shows the camera where it was
+// dragged to.
+async function sitePlan(browser, options, log) {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, 480, 800, 2);
+    const phone = new Phone(page, options.out, log);
+    const session = await page.createCDPSession();
+    const touch = (type, points) => session.send('Input.dispatchTouchEvent', {
+        type, touchPoints: points.map(([x, y], i) => ({x, y, id: i + 1, radiusX: 4, radiusY: 4, force: 1}))});
+    // The camera's number stands under its marker (its middle 20 points below the marker's).
+    const marker = async () => {
+        const label = (await phone.screen()).find((s) => s.text === '1.1' && s.y > 140 && s.y < 624);
+        check(label, `the camera 1.1 is not on the plan: ${await phone.text()}`);
+        return {x: label.x + label.w / 2, y: label.y + label.h / 2 - 20};
+    };
+    const openPlan = async () => {
+        await phone.menu('Projects');
+        await phone.tapText('Shop floor', {below: 90});
+        await phone.waitFor('the project screen', (t) => t.startsWith('Shop floor') && t.includes('Project Name'), 10000);
+        // The row stands between the bill of materials and the quote: drag on until it shows, and
+        // back when a glide has carried it past (the rows after it show).
+        const plansRowShown = (shown) => shown.some((s) => s.text === 'Site plans' && s.y > 150 && s.y < 760);
+        const after = ['Quote number', 'Export internal sheet', 'Export PDF', 'Rename project'];
+        for (let i = 0; i < 30 && !plansRowShown(await phone.screen()); ++i) {
+            const shown = await phone.screen();
+            const past = shown.some((s) => s.text === 'Site plans' && s.y <= 150) ||
+                         (!shown.some((s) => s.text === 'Site plans') && shown.some((s) => after.includes(s.text)));
+            await phone.page.touchscreen.touchStart(240, past ? 300 : 650);
+            await phone.page.touchscreen.touchMove(240, past ? 500 : 350);
+            await phone.page.touchscreen.touchEnd();
+            await sleep(800);
+        }
+        await phone.tapText('Site plans');
+        await phone.waitFor('the plan screen', (t) => t.startsWith('Site plans'), 10000);
+        await sleep(600);
+    };
+    try {
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await phone.menu('Bandwidth & Storage');
+        await phone.waitFor('the bandwidth screen', (t) => t.startsWith('Bandwidth & Storage') && t.includes('Device'));
+        await phone.tap(kActionButton.x, kActionButton.y);
+        await phone.waitFor('the result', (t) => t.startsWith('Result') && t.includes('Device'), 10000);
+        await sleep(600);
+        for (let i = 0; i < 4 && !(await phone.screen()).some((s) => s.text === 'Add to project'); ++i) {
+            await phone.page.touchscreen.touchStart(240, 700);
+            await phone.page.touchscreen.touchMove(240, 300);
+            await phone.page.touchscreen.touchEnd();
+            await sleep(800);
+        }
+        await phone.tapText('Add to project');
+        await sleep(1200);
+        await phone.tap(kActionButton.x, kActionButton.y);  // the wheel's OK: "New project…"
+        await sleep(1200);
+        await phone.page.keyboard.type('Shop floor');
+        await sleep(300);
+        await phone.tap(335, 338);  // the pop-up's OK
+        await phone.waitForText('Added to Shop floor', 10000);
+        await sleep(2500);
+
+        // A plan on the offered grid (40 x 30 m), named as offered; the camera tapped onto it.
+        await openPlan();
+        await phone.tapText('New plan…');
+        await sleep(1200);
+        await phone.tap(335, 338);  // the name offered, "Ground floor"
+        await sleep(1200);
+        await phone.tap(335, 338);  // the grid offered
+        await phone.waitForText('Ground floor', 10000);
+        await phone.tapText('1.1');
+        await sleep(400);
+        await phone.tap(240, 380);
+        await phone.waitForText('Camera 1.1', 10000);
+        await phone.tapText('Move');
+        await sleep(400);
+        await phone.shot('p1-plan-placed');
+        const placed = await marker();
+        // The coverage's bands are translucent over the plan: the paper shows through a band
+        // 90 points ahead of the camera (a band drawn opaque would keep its own blue channel, 40
+        // for the yellow one).
+        const {execFileSync} = require('child_process');
+        const ahead = execFileSync('convert', [path.join(options.out, 'p1-plan-placed.png'), '-format',
+                                               `%[pixel:p{${placed.x * 2},${(placed.y - 90) * 2}}]`, 'info:']).toString();
+        const channels = (ahead.match(/\d+(\.\d+)?/g) || []).map(Number);
+        log(`the plan 90 points ahead of the camera: ${ahead}`);
+        check(channels.length >= 3 && Math.min(...channels.slice(0, 3)) > 110,
+              `the band ahead of the camera is not drawn over the paper: ${ahead}`);
+
+        // Two fingers 60 points apart spread to 180 about a point beside the camera: it moves
+        // away from their middle as the plan grows about it.
+        const middle = {x: 200, y: 330};
+        const spreadTo = async (from, to) => {
+            await touch('touchStart', [[middle.x - from / 2, middle.y], [middle.x + from / 2, middle.y]]);
+            for (let step = 1; step <= 8; ++step) {
+                const spread = from + (to - from) * step / 8;
+                await touch('touchMove', [[middle.x - spread / 2, middle.y], [middle.x + spread / 2, middle.y]]);
+                await sleep(40);
+            }
+            await touch('touchEnd', []);
+            await sleep(600);
+        };
+        await spreadTo(60, 180);
+        const zoomed = await marker();
+        const factor = Math.hypot(zoomed.x - middle.x, zoomed.y - middle.y) / Math.hypot(placed.x - middle.x, placed.y - middle.y);
+        log(`the pinch zoomed the plan ${factor.toFixed(2)} times`);
+        check(factor > 2 && factor < 4, `two fingers spread from 60 to 180 points zoomed ${factor.toFixed(2)} times`);
+        await phone.shot('p2-plan-pinched');
+
+        // One finger drags the marker 90 points right and 50 down.
+        await phone.page.touchscreen.touchStart(zoomed.x, zoomed.y);
+        for (let step = 1; step <= 6; ++step) {
+            await phone.page.touchscreen.touchMove(zoomed.x + 15 * step, zoomed.y + 50 * step / 6);
+            await sleep(40);
+        }
+        await phone.page.touchscreen.touchEnd();
+        await sleep(800);
+        const dragged = await marker();
+        check(Math.abs(dragged.x - zoomed.x - 90) < 4 && Math.abs(dragged.y - zoomed.y - 50) < 4,
+              `the camera was dragged from ${JSON.stringify(zoomed)} to ${JSON.stringify(dragged)}`);
+        await phone.shot('p3-camera-dragged');
+
+        // Opened again (fitted anew), the plan shows the camera moved by the drag over the zoom.
+        await openPlan();
+        const stored = await marker();
+        const expected = {x: placed.x + 90 / factor, y: placed.y + 50 / factor};
+        log(`the camera stood at ${JSON.stringify(placed)}, is stored at ${JSON.stringify(stored)}`);
+        check(Math.abs(stored.x - expected.x) < 4 && Math.abs(stored.y - expected.y) < 4,
+              `the plan opened again shows the camera at ${JSON.stringify(stored)}, not ${JSON.stringify(expected)}`);
+        await phone.shot('p4-plan-again');
+    } catch (e) {
+        await phone.shot('failed-site-plan').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -516,12 +657,13 @@ async function main() {
         args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
-        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over';
+        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over,site-plan';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
         if (only.includes('storage-full')) await storageFull(browser, options, log);
         if (only.includes('hand-over')) await handOver(browser, options, log);
+        if (only.includes('site-plan')) await sitePlan(browser, options, log);
     } finally {
         await browser.close();
     }
