@@ -9,6 +9,7 @@
 
 #include "calculators/GroundFootprint.h"
 #include "app/ExportCommand.h"
+#include "export/ExportRun.h"
 #include "app/ImportCommand.h"
 #include "platform/JsonSchema.h"
 #include "projects/ProjectFile.h"
@@ -109,13 +110,7 @@ protected:
         ExportRequest request;
         request.subject = ExportRequest::Subject::Project;
         request.project = name;
-        request.format = out.extension() == ".quellon" ? ExportRequest::Format::Quellon : ExportRequest::Format::Pdf;
-        request.out = out.string();
-        request.dirs = dirs();
-        std::ostringstream said, complained;
-        const int status = runExport(request, said, complained);
-        lastError = complained.str();
-        return status;
+        return test::exportInto(std::move(request), out, root.path(), lastError);
     }
     int importFrom(const fs::path& file) {
         ImportRequest request{file.string(), dirs()};

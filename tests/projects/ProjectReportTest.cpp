@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "app/ExportCommand.h"
+#include "export/ExportRun.h"
 #include "export/ProjectExport.h"
 #include "projects/ProjectFixture.h"
 #include "projects/ProjectTables.h"
@@ -51,13 +52,7 @@ protected:
         ExportRequest request;
         request.subject = ExportRequest::Subject::Project;
         request.project = name;
-        request.format = out.extension() == ".csv" ? ExportRequest::Format::Csv : ExportRequest::Format::Pdf;
-        request.out = out.string();
-        request.dirs = test::testDirectories(root.path(), root / "resources");
-        std::ostringstream said, complained;
-        const int status = runExport(request, said, complained);
-        lastError = complained.str();
-        return status;
+        return test::exportInto(std::move(request), out, root.path(), lastError);
     }
     std::string run(const std::vector<std::string>& args) { return test::programOutput(args, root / "program.log"); }
     std::string pdfText(const fs::path& pdf) { return test::pdfText(pdf, root / "program.log"); }

@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "app/ExportCommand.h"
+#include "export/ExportRun.h"
 #include "export/QuoteExport.h"
 #include "quote/QuoteFixture.h"
 
@@ -31,13 +32,7 @@ protected:
         request.subject = ExportRequest::Subject::Quote;
         request.project = "harbour depot ";
         request.internal = internal;
-        request.format = out.extension() == ".csv" ? ExportRequest::Format::Csv : ExportRequest::Format::Pdf;
-        request.out = out.string();
-        request.dirs = test::testDirectories(root.path(), root / "resources");
-        std::ostringstream said, complained;
-        const int status = runExport(request, said, complained);
-        lastError = complained.str();
-        return status;
+        return test::exportInto(std::move(request), out, root.path(), lastError);
     }
     std::string pdfText(const fs::path& pdf) { return test::pdfText(pdf, root / "program.log"); }
     // Every row of the CSV as Python's csv module reads it, its cells joined by "|", without the
