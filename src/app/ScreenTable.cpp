@@ -34,13 +34,15 @@ namespace quellon {
 
 namespace {
 
-// The picker: `items` (the choices), `itemType` and `itemPosition` (1-based, default 1).
+// The picker: `items` (the choices), `itemType`, `itemPosition` (1-based, default 1) and
+// `labels` (what the wheel shows for each choice, where not its name).
 std::shared_ptr<Group> pickWheelScreen(App& app, const SceneParams& params) {
     PickWheelParams picker;
     constexpr const char* kName = "PickWheelViewController";
     const Choices* items = params.require<Choices>(app.console, kName, "items", "a list of choices");
     if (!items || items->empty()) return app.display.newGroup();  // nothing to pick from: an empty screen
     picker.items = *items;
+    if (const auto* labels = params.find<std::vector<std::string>>("labels")) picker.labels = *labels;
     picker.itemType = static_cast<int>(params.get("itemType").toInteger());
     if (const Value* position = params.value("itemPosition"); position && position->isNumber())
         picker.itemPosition = static_cast<int>(position->toInteger());

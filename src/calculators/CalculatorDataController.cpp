@@ -489,6 +489,8 @@ std::shared_ptr<const CalculatedResult> CalculatorDataController::getCalculatedR
     }
 }
 
+const std::set<std::string>& CalculatorDataController::sharedProductNames() const { return products_.sharedNames(); }
+
 Rows CalculatorDataController::getLensInformationWithModel() { return getLensInformation(db_, LensData); }
 
 // --- Saved results -------------------------------------------------------------------------------

@@ -6,6 +6,8 @@
 
 #include <memory>
 #include <optional>
+#include <set>
+#include <string>
 
 #include "records/CalculatorRecords.h"
 #include "calculators/HistoryStore.h"
@@ -63,6 +65,8 @@ public:
     // The calculator's current result; nothing before its first calculation. A result handed
     // out stays as it was when a later calculation replaces it.
     std::shared_ptr<const CalculatedResult> getCalculatedResult(int calculator) const;
+    // The names two or more visible models share (ProductDataController::sharedNames).
+    const std::set<std::string>& sharedProductNames() const;
     // Focal range and sensor size of the lens record's lens; never empty.
     Rows getLensInformationWithModel();
     // Half-up rounding to `digits` decimals (shared with the number pop-up).

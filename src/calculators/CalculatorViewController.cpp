@@ -5,6 +5,7 @@
 
 #include "calculators/CalculatorDataController.h"
 #include "calculators/ResultList.h"
+#include "catalogue/ProductNames.h"
 #include "shell/ScreenContext.h"
 #include "records/AppConstant.h"
 #include "shell/SeceneController.h"
@@ -58,12 +59,16 @@ std::vector<SettingsRow> recordModeRows(const char* section) {
     };
 }
 
-int pickerPosition(const Choices& items, const std::string& itemName) {
+int pickerPosition(const Choices& items, const Choice& current) {
+    for (size_t i = 0; i < items.size(); ++i)
+        if (items[i].name == current.name && sameValue(items[i].value, current.value)) return static_cast<int>(i) + 1;
     int position = 1;
     for (size_t i = 0; i < items.size(); ++i)
-        if (items[i].name == itemName) position = static_cast<int>(i) + 1;
+        if (items[i].name == current.name) position = static_cast<int>(i) + 1;
     return position;
 }
+
+bool choosesAProduct(int itemType) { return itemType == DATA_MODEL || itemType == LENS_AVAILABLE_LENS; }
 
 std::optional<SettingData> settingDataFromPicker(const Row& picked) {
     const Value& itemType = picked.get("itemType");
@@ -133,10 +138,13 @@ Rows CalculatorViewController::shownRows() const {
             if (!condition || !sameValue(condition->value, Value(setting.shownWhen.value))) continue;
         }
         std::optional<Choice> current = design_.get(calculators, setting.itemType);
+        std::string shown = current ? current->name : std::string();
+        if (current && choosesAProduct(setting.itemType))
+            shown = modelFirstName(current->name, current->value.text(), calculators.sharedProductNames());
         rows.push_back(Row{{"name", setting.label},
                            {"itemType", setting.itemType},
                            {"category", setting.section},
-                           {"itemName", current ? current->name : std::string()}});
+                           {"itemName", shown}});
     }
     if (design_.figures)
         for (const FigureRow& figure : design_.figures())
@@ -274,8 +282,10 @@ bool CalculatorViewController::onRowReleased(const TouchEvent& event) {
     }
     SeceneController& scenes = ctx_.navigation;
     scenes.setTableViewPosition(list_->y);
-    const int position = pickerPosition(*items, row->data.text("itemName"));
+    const std::optional<Choice> current = design_.get(calculators_, itemType);
+    const int position = current ? pickerPosition(*items, *current) : 1;
     SceneParams params{{"itemType", itemType}, {"itemPosition", position}};
+    if (choosesAProduct(itemType)) params.set("labels", modelFirstLabels(*items, calculators_.sharedProductNames()));
     params.set("items", std::move(*items));
     scenes.changeScene({"PickWheelViewController", label}, params);
     return true;

@@ -82,9 +82,14 @@ NumberBound numberBound(int itemType);
 // The record mode and the schedule or motion rows that follow it, in `section`.
 std::vector<SettingsRow> recordModeRows(const char* section);
 
-// The wheel's first selection for a row showing `itemName`: the 1-based position of the last
-// choice with that name, 1 when none has it.
-int pickerPosition(const Choices& items, const std::string& itemName);
+// The wheel's first selection for a row holding `current`: the 1-based position of the choice
+// with its name and value (two models may share a name), else of the last choice with its
+// name, 1 when none has it.
+int pickerPosition(const Choices& items, const Choice& current);
+
+// Whether a row's choices are products (the device, the lens accessory): their names may be
+// shared by models, which then show with their model numbers.
+bool choosesAProduct(int itemType);
 
 // The picker's answer as the calculators' setting data; nothing when it carries no item type or
 // no value (a name that matched none of the choices).

@@ -130,6 +130,7 @@ void ProductDataController::initSelectorData() {
     Rows servers = db_.getAllVideoServers();
     list.insert(list.end(), std::make_move_iterator(servers.begin()), std::make_move_iterator(servers.end()));
     productList_ = std::move(list);
+    sharedNames_ = db_.sharedProductNames();
     if (productList_.empty())
         current_.ModelNO = Choice{"", Value("")};
     else

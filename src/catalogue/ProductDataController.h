@@ -6,6 +6,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,9 @@ public:
     void initSelectorData();
     // Product rows: ModelNO, ProductName, Category.
     const Rows& getProductListData() const { return productList_; }
+    // The names that two or more visible models share, as the catalogue was when the list was
+    // last loaded: where one is shown, the model number goes with it (catalogue/ProductNames).
+    const std::set<std::string>& sharedNames() const { return sharedNames_; }
     // The record itself: a caller that keeps the reference sees later changes, and its own
     // changes are seen by every later reader.
     CurrentProduct& getCachData() { return current_; }
@@ -100,6 +104,7 @@ public:
 private:
     DataBaseController& db_;
     Rows productList_;
+    std::set<std::string> sharedNames_;
     CurrentProduct current_;
     FilterRecord filter_ = FilterRecord::defaults();
 };

@@ -1,6 +1,9 @@
 #include "catalogue/SelectorViewController.h"
 
+#include <set>
+
 #include "catalogue/ProductDataController.h"
+#include "catalogue/ProductNames.h"
 #include "platform/Button.h"
 #include "shell/ScreenContext.h"
 #include "ui/TextCommon.h"
@@ -16,6 +19,8 @@ constexpr const char* kDetailImage = "image/button/b3.png";
 constexpr const char* kDetailPressedImage = "image/button/b3_press.png";
 constexpr float kEmptyTextSize = 26;
 constexpr float kRowHeight = 88;  // the row image's height
+constexpr float kRowMargin = 1;  // kept free above and below a name with its model number
+constexpr Color kModelColor{190, 206, 228, 255};
 }  // namespace
 
 SelectorViewController::SelectorViewController(const ScreenContext& ctx, ProductDataController& products)
@@ -46,11 +51,14 @@ void SelectorViewController::build() {
     products_ = catalogue_.getProductListData();
     const std::optional<double> position = ctx_.navigation.getTableViewPosition();
 
+    const std::set<std::string>& shared = catalogue_.sharedNames();
     Rows rows;
     rows.reserve(products_.size());
     for (size_t i = 0; i < products_.size(); ++i) {
         const Row& product = products_[i];
+        const bool namedAlike = shared.count(product.text("ProductName")) > 0;
         rows.push_back(Row{{"name", product.get("ProductName")},
+                           {"model", namedAlike ? product.text("ModelNO") : std::string()},
                            {"productIndex", static_cast<long long>(i + 1)},
                            {"category", product.get("Category")}});
     }
@@ -138,15 +146,7 @@ ObjectPtr SelectorViewController::buildRow(const Row& record) {
         startPictureLoading();
     }
 
-    WDividerParams text;
-    text.Str = record.text("name");
-    text.Width = kNameWidth;
-    text.Height = kRowHeight;
-    text.Size = kNameSize;
-    text.Align = "center";
-    text.Font = ctx_.screen.APPFont;
-    text.EngMode = true;
-    auto name = ctx_.textCommon.wDivider(text);
+    ObjectPtr name = nameBlock(record.text("name"), record.text("model"));
     const Bounds box = name->localBounds();
     name->x = ctx_.screen._W / 2.0f - (box.xMin + box.xMax) / 2;
     name->y = middle - (box.yMin + box.yMax) / 2;
@@ -167,6 +167,39 @@ ObjectPtr SelectorViewController::buildRow(const Row& record) {
     return content;
 }
 
+ObjectPtr SelectorViewController::nameBlock(const std::string& name, const std::string& model) {
+    WDividerParams text;
+    text.Str = name;
+    text.Width = kNameWidth;
+    text.Height = kRowHeight;
+    text.Size = kNameSize;
+    text.Align = "center";
+    text.Font = ctx_.screen.APPFont;
+    text.EngMode = true;
+    if (model.empty()) return ctx_.textCommon.wDivider(text);
+
+    auto block = ctx_.display.newGroup();
+    auto modelLine = ctx_.display.newText(model, ctx_.screen.APPFont, kModelSize);
+    modelLine->setFillColor(kModelColor);
+    const float room = kRowHeight - 2 * kRowMargin - modelLine->height();
+    // A name that needs more lines than are left above the model number is set smaller; one
+    // still too long at the smallest size is cut, as a name without a model number is.
+    while (text.Size > kSharedNameMinSize && wrappedHeight(text) > room) text.Size -= 1;
+    text.Height = room;
+    std::shared_ptr<Group> lines = ctx_.textCommon.wDivider(text);
+    block->insert(lines);
+    const Bounds box = lines->localBounds();
+    modelLine->x = (box.xMin + box.xMax) / 2;
+    modelLine->y = box.yMax + modelLine->height() / 2;
+    block->insert(modelLine);
+    return block;
+}
+
+float SelectorViewController::wrappedHeight(WDividerParams text) {
+    text.Height.reset();
+    return ctx_.textCommon.wDivider(text)->localBounds().height();
+}
+
 const Row* SelectorViewController::product(int productIndex) const {
     if (productIndex < 1 || static_cast<size_t>(productIndex) > products_.size()) return nullptr;
     return &products_[static_cast<size_t>(productIndex) - 1];
@@ -180,7 +213,8 @@ void SelectorViewController::openDetail(int productIndex) {
     const bool isVideoServer = row->text("Category") == kVideoServer;
     SceneParams params;
     params.set("productData", catalogue_.getProductDetailDataAtProduct(modelNO, isVideoServer));
-    ctx_.navigation.changeScene({"ProductDetailViewController", row->text("ProductName")}, params);
+    const std::string title = distinctName(row->text("ProductName"), modelNO, catalogue_.sharedNames());
+    ctx_.navigation.changeScene({"ProductDetailViewController", title}, params);
 }
 
 CompareOutcome SelectorViewController::getCompareData() {

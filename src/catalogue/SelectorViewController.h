@@ -2,7 +2,8 @@
 // The selector, the app's home screen: the current product list grouped by category, each row
 // with the product's picture, name and a detail button. A tap selects a row (at most two, the
 // oldest dropped); the bar's compare button compares the two selected products; the detail
-// button opens a product's sheet, and coming back restores the scroll position.
+// button opens a product's sheet, and coming back restores the scroll position. A name that
+// another model shares has the model number under it, and in the sheet's title beside it.
 
 #include <memory>
 #include <string>
@@ -12,6 +13,7 @@
 #include "shell/ScreenContext.h"
 #include "shell/SeceneController.h"
 #include "ui/NormalTableView.h"
+#include "ui/TextCommon.h"
 
 namespace quellon {
 
@@ -24,6 +26,9 @@ public:
     static constexpr const char* kVideoServer = "Video Server";
     static constexpr float kPictureSize = 55, kPictureLeft = 8;
     static constexpr float kNameSize = 22, kNameWidth = 320;
+    // A shared name with its model number under it: the name set smaller, down to
+    // kSharedNameMinSize, until both fit the row.
+    static constexpr float kModelSize = 15, kSharedNameMinSize = 17;
     static constexpr float kButtonRight = 12;  // between the detail button and the row's end
 
     static std::shared_ptr<SelectorViewController> create(const ScreenContext& ctx, ProductDataController& products);
@@ -40,6 +45,10 @@ public:
 private:
     void build();
     ObjectPtr buildRow(const Row& record);
+    // The name's block, and the model number's line under it when the row has one.
+    ObjectPtr nameBlock(const std::string& name, const std::string& model);
+    // The height of the text's lines with no limit of height.
+    float wrappedHeight(WDividerParams text);
     void openDetail(int productIndex);
     const Row* product(int productIndex) const;
     // Pictures are decoded only for the rows the list shows (those near the screen), so that

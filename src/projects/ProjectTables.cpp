@@ -149,11 +149,6 @@ std::string accessoryText(const BomLine& line) {
     return line.lensAccessory + " (" + line.lensAccessoryModel + ")";
 }
 
-std::string distinctName(const std::string& name, const std::string& modelNo, const std::set<std::string>& shared) {
-    if (!shared.count(name)) return name;
-    return name + " (" + modelNo + ")";
-}
-
 std::vector<HardwareSection> hardwareSections(const Project& p, const ProjectTotals& t) {
     const HardwareLines& h = t.hardware;
     std::vector<HardwareSection> sections;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "calculators/FieldOfView.h"
+#include "catalogue/ProductNames.h"
 #include "projects/ProjectCalculation.h"
 #include "projects/ProjectDataController.h"
 
@@ -48,8 +49,6 @@ std::string groupProductText(const ProjectGroup& group);
 
 // The lens accessory of a line: "Name (model number)", "-" for the model's own lens.
 std::string accessoryText(const BomLine& line);
-// A product name with the model number beside it where the name is one of `shared`.
-std::string distinctName(const std::string& name, const std::string& modelNo, const std::set<std::string>& shared);
 
 // The bill of materials' lines the totals compute, each kind under its own heading: disks
 // (count and size), PoE switches (count, ports, budget, standard), recording PCs (count per

@@ -17,7 +17,7 @@ std::shared_ptr<PickWheelViewController> PickWheelViewController::create(Display
     const float centreY = static_cast<float>(metrics._H) / 2;
 
     WheelColumnItems column;
-    for (const Choice& choice : screen->params_.items) column.push_back({choice.name, false, 0});
+    for (size_t i = 0; i < screen->params_.items.size(); ++i) column.push_back({screen->shownText(i), false, 0});
 
     auto frame = display.newImage(kFrameImage);
     auto area = display.newRect(frame->width(), frame->height());
@@ -60,13 +60,19 @@ Row PickWheelViewController::getPickerValue() {
     std::vector<WheelItem> values = wheel_.GetValue();
     if (values.empty()) return record;
     record.set("name", values[0].Value);
-    for (const Choice& choice : params_.items) {
-        if (choice.name == values[0].Value) {
-            record.set("value", choice.value);
+    for (size_t i = 0; i < params_.items.size(); ++i) {
+        if (shownText(i) == values[0].Value) {
+            record.set("name", params_.items[i].name);
+            record.set("value", params_.items[i].value);
             break;
         }
     }
     return record;
+}
+
+const std::string& PickWheelViewController::shownText(size_t index) const {
+    if (params_.labels.size() == params_.items.size()) return params_.labels[index];
+    return params_.items[index].name;
 }
 
 }  // namespace quellon

@@ -4,6 +4,8 @@
 // that opened it, as `settingData`.
 
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "platform/Display.h"
 #include "platform/Value.h"
@@ -16,6 +18,9 @@ struct ScreenMetrics;
 
 struct PickWheelParams {
     Choices items;         // the values to pick from (at least one)
+    // What the wheel shows for each item, where that is not its name (models of one name with
+    // their model numbers); empty, or of another length than `items`: the names.
+    std::vector<std::string> labels;
     int itemType = 0;      // the setting's item-type identifier
     int itemPosition = 1;  // the position of the current value in `items`
 };
@@ -34,8 +39,9 @@ public:
                                                            SceneControls& scene, PickWheelParams params);
 
     // {itemType, name, value}: the item on the selection line (a gliding wheel is settled
-    // first) and the `value` of the first entry of `items` with that name; no `value` when
-    // none matches.
+    // first), the first entry of `items` whose shown text that is, with its own name and value
+    // (so items told apart only by their labels hand back their own); no `value` when none
+    // matches.
     Row getPickerValue();
 
     PickerWheel& wheel() { return wheel_; }
@@ -45,6 +51,9 @@ public:
                             PickWheelParams params);
 
 private:
+    // The text the wheel shows for the item at `index`.
+    const std::string& shownText(size_t index) const;
+
     PickWheelParams params_;
     PickerWheel wheel_;
 };

@@ -261,11 +261,14 @@ TEST_F(BandwidthScreen, TheScreenAndTheNumberPopUpOverItAreDrawn) {
 
 // --- Pieces of the screens' design ------------------------------------------------------------
 
-TEST(CalculatorScreenDesign, TheWheelOpensOnTheLastChoiceOfTheRowsNameOrOnTheFirst) {
+// Two models of one name: the wheel opens on the row's own, told by its value.
+TEST(CalculatorScreenDesign, TheWheelOpensOnTheRowsChoiceElseOnTheLastOfItsNameOrOnTheFirst) {
     const Choices items = {{"1.5M", 1.5}, {"2M", 2}, {"Twice", 3}, {"Twice", 4}};
-    const std::vector<std::pair<std::string, int>> cases = {
-        {"1.5M", 1}, {"2M", 2}, {"Twice", 4}, {"No data", 1}, {"", 1}};
-    for (const auto& [name, position] : cases) EXPECT_EQ(pickerPosition(items, name), position) << name;
+    const std::vector<std::pair<Choice, int>> cases = {
+        {{"1.5M", 1.5}, 1}, {{"2M", 2}, 2}, {{"Twice", 3}, 3}, {{"Twice", 4}, 4}, {{"Twice", 9}, 4},
+        {{"No data", 0}, 1}, {{"", Value()}, 1}};
+    for (const auto& [current, position] : cases)
+        EXPECT_EQ(pickerPosition(items, current), position) << current.name << " " << current.value.text();
 }
 
 TEST(CalculatorScreenDesign, ThePickersAnswerBecomesSettingDataOnlyWithItemTypeAndValue) {
