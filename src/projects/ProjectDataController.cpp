@@ -148,7 +148,44 @@ StoreOutcome ProjectDataController::deleteProject(long long projectId) {
 
 StoreOutcome ProjectDataController::duplicateProject(long long projectId, const std::string& name) {
     if (!ensureOpen()) return {"The projects could not be opened"};
-    return store_.duplicateProject(projectId, name, now());
+    // The plans come along, each picture copied through the plans' own writer under a new name
+    // of its own, so that the copy and the original never share a file (deleting one leaves the
+    // other's pictures); the copies are removed again unless everything is stored.
+    PlanStore source(store_.database());
+    const PlanPictures pictures(files_);
+    std::vector<std::string> taken;
+    auto undoPictures = [&] {
+        for (const std::string& picture : taken) pictures.remove(picture);
+    };
+    std::vector<PlanContent> plans;
+    for (const PlanRecord& plan : source.plans(projectId)) {
+        std::optional<PlanContent> content = source.content(plan.id);
+        if (!content) continue;
+        if (!plan.isGrid()) {
+            const std::optional<std::filesystem::path> path = pictures.pathOf(plan.picture);
+            const std::optional<std::string> bytes = path ? readWholeFile(*path) : std::nullopt;
+            PlanPictures::Taken copy = bytes ? pictures.importBytes(*bytes) : PlanPictures::Taken{"it cannot be read"};
+            if (!copy.ok()) {
+                undoPictures();
+                return {"The picture of the plan \"" + plan.name + "\" could not be copied: " + copy.problem};
+            }
+            taken.push_back(copy.name);
+            content->plan.picture = copy.name;
+        }
+        plans.push_back(std::move(*content));
+    }
+    const long long stamp = now();
+    Database& db = store_.database();
+    Transaction transaction(db, Transaction::Kind::Immediate);
+    std::map<long long, long long> groupOf;
+    StoreOutcome copied = store_.duplicateProject(projectId, name, stamp, &groupOf);
+    if (copied.ok()) copied = addPlans(plans, copied.id, groupOf, stamp);
+    if (copied.ok() && transaction.commit() != Database::kOk) copied = {"The project could not be copied: " + db.errorMessage()};
+    if (!copied.ok()) {
+        if (db.inTransaction()) transaction.rollback();
+        undoPictures();
+    }
+    return copied;
 }
 
 std::string ProjectDataController::copyName(const std::string& name) {
@@ -344,34 +381,43 @@ StoreOutcome ProjectDataController::importProject(ProjectFileContent content) {
     Transaction transaction(db, Transaction::Kind::Immediate);
     std::vector<long long> groupIds;
     StoreOutcome added = store_.importProject(content.project, content.groups, stamp, &groupIds);
-    PlanStore plans(db);
-    for (size_t i = 0; added.ok() && i < content.plans.size(); ++i) {
-        PlanContent& plan = content.plans[i].content;
-        plan.plan.projectId = added.id;
-        StoreOutcome created = plans.createPlan(plan.plan, stamp);
-        if (!created.ok()) {
-            added = {"The plan \"" + plan.plan.name + "\" cannot be added: " + created.problem};
-            break;
-        }
-        for (PlacedCamera camera : plan.cameras) {
-            camera.groupId = groupIds.at(static_cast<size_t>(camera.groupId));
-            camera.planId = created.id;
-            if (StoreOutcome placed = plans.placeCamera(camera, stamp); !placed.ok())
-                added = {"A camera of the plan \"" + plan.plan.name + "\" cannot be placed: " + placed.problem};
-        }
-        for (PlanShape shape : plan.shapes) {
-            shape.id = 0;
-            shape.planId = created.id;
-            if (StoreOutcome saved = plans.saveShape(shape, stamp); added.ok() && !saved.ok())
-                added = {"A wall or area of the plan \"" + plan.plan.name + "\" cannot be added: " + saved.problem};
-        }
-    }
+    // The file's cameras name their groups by their place among the project's groups.
+    std::map<long long, long long> groupOf;
+    for (size_t i = 0; i < groupIds.size(); ++i) groupOf[static_cast<long long>(i)] = groupIds[i];
+    std::vector<PlanContent> plans;
+    for (PlanInFile& plan : content.plans) plans.push_back(std::move(plan.content));
+    if (added.ok()) added = addPlans(plans, added.id, groupOf, stamp);
     if (added.ok() && transaction.commit() != Database::kOk) added = {"The project could not be saved: " + db.errorMessage()};
     if (!added.ok()) {
         if (db.inTransaction()) transaction.rollback();
         undoPictures();
     }
     return added;
+}
+
+StoreOutcome ProjectDataController::addPlans(std::vector<PlanContent>& plans, long long projectId,
+                                             const std::map<long long, long long>& groupOf, long long stamp) {
+    PlanStore store(store_.database());
+    for (PlanContent& plan : plans) {
+        plan.plan.projectId = projectId;
+        StoreOutcome created = store.createPlan(plan.plan, stamp);
+        if (!created.ok()) return {"The plan \"" + plan.plan.name + "\" cannot be added: " + created.problem};
+        for (PlacedCamera camera : plan.cameras) {
+            const auto group = groupOf.find(camera.groupId);
+            if (group == groupOf.end()) continue;  // a camera of no group the project has
+            camera.groupId = group->second;
+            camera.planId = created.id;
+            if (StoreOutcome placed = store.placeCamera(camera, stamp); !placed.ok())
+                return {"A camera of the plan \"" + plan.plan.name + "\" cannot be placed: " + placed.problem};
+        }
+        for (PlanShape shape : plan.shapes) {
+            shape.id = 0;
+            shape.planId = created.id;
+            if (StoreOutcome saved = store.saveShape(shape, stamp); !saved.ok())
+                return {"A wall or area of the plan \"" + plan.plan.name + "\" cannot be added: " + saved.problem};
+        }
+    }
+    return {"", projectId};
 }
 
 StoreOutcome ProjectDataController::addGroup(long long projectId, ProjectGroup group) {

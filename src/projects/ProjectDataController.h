@@ -63,7 +63,8 @@ public:
     std::string newNameProblem(const std::string& name, long long exceptId = 0);
     StoreOutcome updateProject(const Project& project);
     StoreOutcome deleteProject(long long projectId);
-    // A copy of the project, fields and groups, under a new name.
+    // A copy of the project under a new name: fields, groups and site plans (walls, areas,
+    // placed cameras, and each picture as a file of the copy's own), in one transaction.
     StoreOutcome duplicateProject(long long projectId, const std::string& name);
     // The first free name of "<name> (copy)", "<name> (copy 2)", ...
     std::string copyName(const std::string& name);
@@ -121,6 +122,10 @@ public:
 
 private:
     bool moveAsideDamaged(const std::string& path);
+    // Stores the plans on the project, each placed camera's group id taken through `groupOf`
+    // (a camera of a group not in it is left out), inside the caller's transaction.
+    StoreOutcome addPlans(std::vector<PlanContent>& plans, long long projectId,
+                          const std::map<long long, long long>& groupOf, long long stamp);
 
     DataBaseController& db_;
     CalculatorDataController& calculators_;

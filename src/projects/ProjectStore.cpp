@@ -401,7 +401,8 @@ StoreOutcome ProjectStore::deleteProject(long long projectId) {
     return {"", projectId};
 }
 
-StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::string& typed, long long now) {
+StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::string& typed, long long now,
+                                           std::map<long long, long long>* groupIds) {
     std::optional<Project> source = project(projectId);
     if (!source) return {"The project no longer exists"};
     Transaction transaction(db_);
@@ -422,8 +423,11 @@ StoreOutcome ProjectStore::duplicateProject(long long projectId, const std::stri
                  "SELECT ?, LineKey, Margin FROM QuoteLineMargin WHERE ProjectId = ?",
                  {projectId, created.id, projectId, created.id, projectId}) != Database::kOk)
         return failure(db_, "The project could not be copied");
-    for (const ProjectGroup& g : groups(projectId))
-        if (insertGroup(g, created.id) == 0) return failure(db_, "The project could not be copied");
+    for (const ProjectGroup& g : groups(projectId)) {
+        const long long id = insertGroup(g, created.id);
+        if (id == 0) return failure(db_, "The project could not be copied");
+        if (groupIds) (*groupIds)[g.id] = id;
+    }
     if (transaction.commit() != Database::kOk) return failure(db_, "The project could not be copied");
     return {"", created.id};
 }

@@ -2,6 +2,7 @@
 // projects.db: the projects and their groups. Every statement binds its values; every change
 // runs in one transaction and stamps the project's changed time.
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -44,8 +45,10 @@ public:
 
     // Removes the project with its groups.
     StoreOutcome deleteProject(long long projectId);
-    // A new project of that name with the fields and groups of another.
-    StoreOutcome duplicateProject(long long projectId, const std::string& name, long long now);
+    // A new project of that name with the fields and groups of another; `groupIds`, when given,
+    // takes each source group's id to its copy's (for the plans' cameras).
+    StoreOutcome duplicateProject(long long projectId, const std::string& name, long long now,
+                                  std::map<long long, long long>* groupIds = nullptr);
 
     // The project's groups in the order they were added, with their settings.
     std::vector<ProjectGroup> groups(long long projectId);

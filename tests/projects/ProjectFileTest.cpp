@@ -165,6 +165,43 @@ TEST_F(ProjectFileTest, AProjectSavedAndImportedGivesTheSameReport) {
     EXPECT_EQ(planPictures(), 2u);
 }
 
+// A duplicate takes the plans along — walls, areas, the cameras on the copy's own groups — each
+// picture as a file of its own: deleting the original, and clearing the pictures no plan names
+// as the plan screen does, leaves the copy whole.
+TEST_F(ProjectFileTest, ADuplicateHasThePlansWithPicturesOfItsOwnAndOutlivesTheOriginal) {
+    const ProjectFileContent before = content();
+    const std::string originalPicture = PlanStore(projects.database()).plans(projectId).front().picture;
+    const StoreOutcome copied = projects.duplicateProject(projectId, "Harbour depot (copy)");
+    ASSERT_TRUE(copied.ok()) << copied.problem;
+    EXPECT_EQ(planPictures(), 2u);
+    ASSERT_TRUE(projects.deleteProject(projectId).ok());
+    PlanStore plans(projects.database());
+    PlanPictures(app->files).removeUnused(*plans.pictureNames());
+
+    const std::vector<PlanRecord> copies = plans.plans(copied.id);
+    ASSERT_EQ(copies.size(), 2u);
+    EXPECT_NE(copies.front().picture, originalPicture);
+    EXPECT_EQ(planPictures(), 1u);
+    std::optional<ProjectFileContent> after = projects.fileContent(copied.id);
+    ASSERT_TRUE(after) << "a plan of the copy lost its picture";
+    after->project.name = before.project.name;
+    after->project.created = before.project.created;
+    after->project.changed = before.project.changed;
+    EXPECT_EQ(projectJson(*after), projectJson(before));
+}
+
+// A plan whose picture is gone cannot be copied: the duplicate is refused with the plan's name,
+// and neither a project nor a picture is left of it.
+TEST_F(ProjectFileTest, ADuplicateOfAPlanWithoutItsPictureIsRefusedAndLeavesNothing) {
+    const PlanRecord ground = PlanStore(projects.database()).plans(projectId).front();
+    ASSERT_TRUE(PlanPictures(app->files).remove(ground.picture));
+    const StoreOutcome copied = projects.duplicateProject(projectId, "Harbour depot (copy)");
+    EXPECT_EQ(copied.problem.rfind("The picture of the plan \"Ground floor\" could not be copied: ", 0), 0u)
+        << copied.problem;
+    EXPECT_FALSE(projects.projectNamed("Harbour depot (copy)"));
+    EXPECT_EQ(planPictures(), 0u);
+}
+
 // A lens group's mounting goes into the file and comes back; a file written before the mounting
 // was kept (its lens without the three settings) is still taken, its camera at the target height
 // with no tilt, the picture it had.
