@@ -286,21 +286,18 @@ ProjectTotals totalsOf(const Project& project, const std::vector<ProjectGroup>& 
 
 std::vector<BomLine> billOfMaterials(const std::vector<ProjectGroup>& groups) {
     std::vector<BomLine> lines;
+    // Each line's place by model and accessory model, so a project of many groups is one pass.
+    std::map<std::pair<std::string, std::string>, size_t> placeOf;
     for (const ProjectGroup& group : groups) {
         const LensData* lens = group.settings.lens ? &*group.settings.lens : nullptr;
         const bool withAccessory = lens && !isZero(lens->Lens.value);
         const std::string accessory = withAccessory ? lens->Lens.name : std::string();
         const std::string accessoryModel = withAccessory ? lens->Lens.value.text() : std::string();
-        auto same = [&](const BomLine& line) {
-            return line.modelNo == group.modelNo && line.lensAccessoryModel == accessoryModel;
-        };
-        auto found = std::find_if(lines.begin(), lines.end(), same);
-        if (found == lines.end()) {
+        const auto [place, added] = placeOf.try_emplace({group.modelNo, accessoryModel}, lines.size());
+        if (added)
             lines.push_back(BomLine{group.modelNo, group.productName, group.productClass, accessory, accessoryModel, 0,
                                     group.inCatalogue});
-            found = lines.end() - 1;
-        }
-        found->quantity += group.quantity;
+        lines[place->second].quantity += group.quantity;
     }
     return lines;
 }
