@@ -213,29 +213,4 @@ fi
 cmake --build "$app" -j "$jobs"
 
 # --- The site -----------------------------------------------------------------------------------
-site="$out/site"
-rm -rf "$site.part"
-mkdir -p "$site.part"
-cp "$app/quellon.js" "$app/quellon.wasm" "$app/quellon.data" "$site.part/"
-# A build with no change is the same site byte for byte, so that returning phones download
-# nothing again: the loader's package id (a random UUID from emscripten's file packager) becomes
-# one made from the package's content, and the icons carry no time stamps.
-package_id=$(sha256sum "$site.part/quellon.data" | sed -E 's/^(.{8})(.{4})(.{4})(.{4})(.{12}).*/\1-\2-\3-\4-\5/')
-sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$package_id\"/" "$site.part/quellon.js"
-grep -q "\"package_uuid\":\"$package_id\"" "$site.part/quellon.js" || { echo "build-web.sh: no package id found in quellon.js" >&2; exit 1; }
-cp "$root/web/index.html" "$root/web/boot.js" "$root/web/manifest.webmanifest" "$site.part/"
-# The site's settings: kept from an earlier site when someone edited them there.
-if [ -f "$site/config.json" ]; then cp "$site/config.json" "$site.part/"; else cp "$root/web/config.json" "$site.part/"; fi
-for size in 192 512; do
-  logo=$((size * 3 / 4))
-  convert -size "${size}x${size}" xc:black \( "$root/resources/image/common/logo.png" -resize "${logo}x${logo}" \) \
-    -gravity center -composite -strip -define png:exclude-chunks=date,time +set date:create +set date:modify \
-    "$site.part/icon-$size.png"
-done
-files=(index.html boot.js quellon.js quellon.wasm quellon.data manifest.webmanifest config.json icon-192.png icon-512.png)
-version=$(cd "$site.part" && cat "${files[@]}" | sha256sum | cut -c1-16)
-list=$(printf '"%s",' "${files[@]}")
-sed -e "s/@VERSION@/$version/" -e "s/@FILES@/[${list%,}]/" "$root/web/sw.js" > "$site.part/sw.js"
-rm -rf "$site"
-mv "$site.part" "$site"
-echo "web version built in $site ($(du -sh "$site" | cut -f1); version $version)"
+"$root/scripts/write-web-site.sh" "$app" "$out/site"

@@ -32,11 +32,20 @@
     return;
   }
 
-  if ('serviceWorker' in navigator && location.protocol !== 'file:') {
+  // The service worker that keeps the site for offline use. On a first visit it is registered
+  // once the app's files have arrived (the last of the app's run dependencies is met): its
+  // install then finds them in the browser's HTTP cache instead of downloading them a second
+  // time beside the page. A page the worker already serves registers it at once (the browser
+  // then looks for a new build).
+  let workerRegistered = false;
+  function registerWorker() {
+    if (workerRegistered || !('serviceWorker' in navigator) || location.protocol === 'file:') return;
+    workerRegistered = true;
     navigator.serviceWorker.register('sw.js').catch(function (e) {
       console.warn('quellon: the site will not work offline: ' + e);
     });
   }
+  if ('serviceWorker' in navigator && navigator.serviceWorker.controller) registerWorker();
 
   function flagsOf(config) {
     const flags = [];
@@ -58,6 +67,7 @@
       print: function (text) { console.log(text); },
       printErr: function (text) { console.warn(text); },
       onAbort: function (what) { show('Quellon stopped: ' + what + '. Reload the page to start it again.'); },
+      monitorRunDependencies: function (left) { if (left === 0) registerWorker(); },
     };
     canvas.addEventListener('contextmenu', function (e) { e.preventDefault(); });
     canvas.addEventListener('webglcontextlost', function (e) {

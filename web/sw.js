@@ -1,15 +1,59 @@
 // The service worker: keeps the site's own files in the browser's cache, so that the app starts
-// offline after the first visit. scripts/build-web.sh writes the two lines below: the build's
-// digest (a new build replaces the cache) and the site's files. Everything else (the maker's
-// feed, even on this origin) goes to the network as usual.
+// offline after the first visit. scripts/build-web.sh writes the three lines below: the build's
+// digest (a new build replaces the cache), the site's files, and each file's SHA-256 (config.json,
+// the site's settings, has none: it changes without a build). Everything else (the maker's feed,
+// even on this origin) goes to the network as usual.
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
+const DIGESTS = @DIGESTS@;
 const CACHE = 'quellon-' + VERSION;
 
 self.addEventListener('install', function (event) {
-  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); })
-    .then(function () { return self.skipWaiting(); }));
+  event.waitUntil(caches.open(CACHE).then(function (cache) {
+    return Promise.all(FILES.map(function (name) { return keepSiteFile(cache, name); }));
+  }).then(function () { return self.skipWaiting(); }));
 });
+
+function hex(buffer) {
+  return Array.prototype.map.call(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); })
+    .join('');
+}
+
+// The response when its content is this build's file `name`, else nothing.
+function ofThisBuild(name, response) {
+  if (!response.ok) return Promise.resolve(null);
+  return response.clone().arrayBuffer().then(function (bytes) { return crypto.subtle.digest('SHA-256', bytes); })
+    .then(function (digest) { return hex(digest) === DIGESTS[name] ? response : null; });
+}
+
+// Puts the site's file `name` into the cache, downloading it at most once per visit: a copy of
+// this build's file already at hand is taken, one of the worker's caches first (a new build that
+// left the file as it was), then the browser's HTTP cache, without asking the server again even
+// though it asks the browser to check each time. On a first visit the page registers the worker
+// only once it has loaded the app, so the HTTP cache holds the big files the page downloaded.
+// Only a copy whose digest is this build's is kept: one of another build, or none, is fetched
+// again, and a file that is still not this build's (the server half way through an update of the
+// site) fails the install, which the next visit retries.
+function keepSiteFile(cache, name) {
+  // "/" is what the page was loaded from: the same file as index.html.
+  const url = name === 'index.html' ? './' : name;
+  if (!DIGESTS[name]) {
+    return fetch(url, { cache: 'no-cache' }).then(function (response) {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return cache.put(name, response);
+    });
+  }
+  function orElse(next) {
+    return function (kept) { return kept || next().then(function (response) { return response && ofThisBuild(name, response); }); };
+  }
+  return caches.match(name).then(function (response) { return response ? ofThisBuild(name, response) : null; })
+    .then(orElse(function () { return fetch(url, { cache: 'force-cache' }); }))
+    .then(orElse(function () { return fetch(url, { cache: 'no-cache' }); }))
+    .then(function (response) {
+      if (!response) throw new Error(name + ' is not the file of build ' + VERSION);
+      return cache.put(name, response);
+    });
+}
 
 self.addEventListener('activate', function (event) {
   event.waitUntil(caches.keys().then(function (keys) {
