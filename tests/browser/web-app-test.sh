@@ -63,6 +63,11 @@ start_feed_server journey
 journey_port=$port journey_pid=$pid
 printf '{"server": "", "probe": "http://127.0.0.1:%s/"}\n' "$journey_port" > "$work/journey-site/config.json"
 
+# The first visit's site: its server's log counts the requests of a fresh profile.
+start_feed_server visit
+visit_port=$port
+printf '{"server": "", "probe": "http://127.0.0.1:%s/"}\n' "$visit_port" > "$work/visit-site/config.json"
+
 # The cross-origin site, and nginx serving the sample feed on two other ports: with the lines
 # of docs/update.md, and without them.
 start_feed_server cross
@@ -120,7 +125,8 @@ export NODE_PATH="$modules"
 if ! node "$here/web-app.js" --chromium "$chromium" --site "http://127.0.0.1:$journey_port/" --out "$out" \
      --stop-server "$journey_pid" --cors-site "$origin/" --site-folder "$work/cross-site" \
      --plain-config "$work/plain-config.json" --cors-config "$work/cors-config.json" \
-     --cors-feed "$cors_feed" --plain-feed "$plain_feed" --quellon "$quellon" ${ONLY:+--only "$ONLY"}; then
+     --cors-feed "$cors_feed" --plain-feed "$plain_feed" --quellon "$quellon" \
+     --visit-site "http://127.0.0.1:$visit_port/" --visit-log "$work/visit.log" ${ONLY:+--only "$ONLY"}; then
   echo "FAIL: the web app journey (screenshots in $out)"
   exit 1
 fi

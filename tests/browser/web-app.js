@@ -7,7 +7,8 @@
 //
 //   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
-//                   [--quellon PATH] [--only journey,cross-origin,faults,storage-full,hand-over,site-plan]
+//                   [--quellon PATH] [--visit-site URL --visit-log FILE]
+//                   [--only journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -21,12 +22,16 @@
 // project file shared (downloaded where the browser does not share files), the PDF read with
 // pdfinfo and pdftotext and the project file imported by the desktop's quellon import. The site
 // plan: a camera placed on a plan, the plan pinched closer by two fingers, the camera dragged by
-// one, and stored where it was dragged to.
+// one, and stored where it was dragged to. The first visit (--visit-site, whose server logs its
+// requests into --visit-log): a fresh browser profile downloads each of the app's files once, the
+// service worker's install included, and a later start downloads none; the start's figures with
+// the CPU four times slower are printed.
 
 const fs = require('fs');
 const path = require('path');
 const puppeteer = require('puppeteer-core');
 const {parseArguments, launchArguments} = require('./driver-support');
+const startFigures = require('./start-figures');
 
 const sleep = (ms) => new Promise((resolve) => setTimeout(resolve, ms));
 
@@ -645,6 +650,60 @@ async function sitePlan(browser, options, log) {
     }
 }
 
+// The server's answers to GET requests, per path: {"/quellon.wasm": ["200"], ...}.
+function requestsPerPath(logFile) {
+    const answers = {};
+    for (const line of fs.readFileSync(logFile, 'utf8').split('\n')) {
+        const match = line.match(/^GET (\S+) (\d+)$/);
+        if (match) (answers[match[1].split('?')[0]] = answers[match[1].split('?')[0]] || []).push(match[2]);
+    }
+    return answers;
+}
+
+// A first visit in a fresh profile (its own browser: a profile on the disk, as a phone's), then a
+// later start, with the CPU four times slower: the figures are printed; what is asserted is that
+// the app's three big files were asked for exactly once and every other file of the site
+// downloaded at most once, the service worker's install and the later start included, and that
+// the worker keeps them.
+async function firstVisit(options, log) {
+    check(options['visit-site'] && options['visit-log'], 'first-visit needs --visit-site and --visit-log');
+    const browser = await puppeteer.launch({
+        executablePath: options.chromium,
+        headless: true,
+        args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
+    });
+    try {
+        const page = await phonePage(browser.defaultBrowserContext(), 480, 800, 2);
+        await startFigures.instrument(page);
+        const figures = await startFigures.measureStarts(page, options['visit-site'], {
+            betweenStarts: () => page.waitForFunction(() => !!navigator.serviceWorker.controller, {timeout: 60000}),
+        });
+        for (const line of startFigures.figureLines(figures)) log(line);
+        log(`first screen drawn: ${figures.first.firstScreen}`);
+
+        const kept = await page.evaluate(async () => {
+            const names = ['index.html', 'boot.js', 'quellon.js', 'quellon.wasm', 'quellon.data', 'config.json'];
+            const found = await Promise.all(names.map((name) => caches.match(name)));
+            return names.filter((name, i) => !found[i]);
+        });
+        check(kept.length === 0, `the service worker does not keep ${kept.join(', ')}`);
+
+        const answers = requestsPerPath(options['visit-log']);
+        log(`requests of the first visit and the later start: ${JSON.stringify(answers)}`);
+        for (const file of ['/quellon.js', '/quellon.wasm', '/quellon.data'])
+            check((answers[file] || []).length === 1, `${file} was fetched ${(answers[file] || []).length} times`);
+        for (const [file, statuses] of Object.entries(answers)) {
+            // The settings and the worker itself are asked for at every start; the browser checks
+            // the page's icon itself, past the worker (a 304: nothing downloaded).
+            if (file === '/config.json' || file === '/sw.js' || file.startsWith('/web/')) continue;
+            const downloads = statuses.filter((status) => status === '200').length;
+            check(downloads <= 1, `${file} was downloaded ${downloads} times (${statuses.join(', ')})`);
+        }
+    } finally {
+        await browser.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -657,13 +716,14 @@ async function main() {
         args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
-        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over,site-plan';
+        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
         if (only.includes('storage-full')) await storageFull(browser, options, log);
         if (only.includes('hand-over')) await handOver(browser, options, log);
         if (only.includes('site-plan')) await sitePlan(browser, options, log);
+        if (only.includes('first-visit')) await firstVisit(options, log);
     } finally {
         await browser.close();
     }
