@@ -22,13 +22,19 @@ echo "built: ${debs[*]}"
 # The app's package pulls the libraries it runs on.
 depends=$(dpkg-deb -f "${debs[0]}" Depends)
 echo "quellon depends on: $depends"
-for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libcurl4 libcairo2 libpugixml1v5 libzip4; do
+for library in libsdl2-2.0-0 libsdl2-ttf-2.0-0 libsdl2-image-2.0-0 libsqlite3-0 libcurl4 libcairo2 libpugixml1v5 libzip4 \
+               fonts-dejavu-core; do
   grep -q "\b$library\b" <<< "$depends" || { echo "check-package: the package does not depend on $library" >&2; exit 1; }
 done
+# The fonts come from their Debian packages, never as copies in this one.
+if fonts=$(dpkg-deb -c "${debs[0]}" | grep -Ei '\.(ttf|otf)$'); then
+  echo "check-package: the package ships font files: $fonts" >&2; exit 1
+fi
 
 desktop-file-validate packaging/$app_id.desktop
 appstreamcli validate --no-net $build/packaging/$app_id.metainfo.xml
-lintian --fail-on error "${debs[@]}"
+# Warnings fail too (duplicate-font-file among them); infos are reported only.
+lintian --fail-on error,warning "${debs[@]}"
 
 remove() {
   local installed=()
@@ -63,6 +69,14 @@ XDG_STATE_HOME="$work/state" quellon --headless --documents "$work/docs" --temp 
   --script "$work/walk.script" > "$work/headless.txt"
 [ -f "$work/docs/init.txt" ] || fail "the headless run built no catalogue"
 grep -q "^script passed" "$work/headless.txt" || fail "the headless script did not pass"
+# The installed app finds its font in fonts-dejavu-core's folder: the screens open it without a
+# word in the console, and a specification sheet's PDF embeds it.
+! grep -E "cannot open the font|^no font" "$work/state/quellon/console.log" || fail "the installed app did not find its font"
+quellon export sheet HF-1001 --documents "$work/docs" --temp "$work/tmp" --out "$work/sheet.pdf" >/dev/null ||
+  fail "the installed app exported no PDF"
+embedded=$(pdffonts "$work/sheet.pdf")
+grep -q "DejaVuSans " <<< "$embedded" && grep -q "DejaVuSans-Bold " <<< "$embedded" ||
+  fail "the exported PDF does not embed DejaVu Sans: $embedded"
 
 # The project file's type is installed, and the menu entry opens it.
 [ -f /usr/share/mime/packages/$app_id.xml ] || fail "no shared-mime-info type for the project file"

@@ -12,6 +12,7 @@
 #include "export/ExportDocument.h"
 #include "export/FieldOfViewPdf.h"
 #include "export/SitePlanPdf.h"
+#include "platform/Fonts.h"
 #include "platform/Images.h"
 #include "platform/PdfCanvas.h"
 #include "platform/Value.h"
@@ -541,9 +542,7 @@ private:
 }  // namespace
 
 std::optional<PdfFile> documentPdf(const ExportSources& from, const ExportDocument& document, std::string* problem) {
-    auto regular = from.files.resolve("fonts/DejaVuSans.ttf", BaseDir::Resource);
-    auto bold = from.files.resolve("fonts/DejaVuSans-Bold.ttf", BaseDir::Resource);
-    PdfCanvas canvas(regular.value_or(""), bold.value_or(""));
+    PdfCanvas canvas(Fonts::mainFacePath(from.files, false), Fonts::mainFacePath(from.files, true));
     if (canvas.problem().empty()) {
         canvas.setMetadata("Quellon \u00B7 " + document.title, "Quellon " + document.stamp.appVersion);
         Layout layout(from, canvas, document);

@@ -15,7 +15,7 @@ namespace quellon {
 enum class BaseDir { Resource, Documents, Temporary };
 
 struct Directories {
-    std::filesystem::path resource;   // read-only: update_url/, image/, sound/, fonts/
+    std::filesystem::path resource;   // read-only: update_url/, image/, sound/ (fonts/ in the browser)
     std::filesystem::path documents;  // persistent: product.db, history.db, cached pictures
     std::filesystem::path temporary;  // downloads in progress
     // Set while `temporary` is the default: the folder of the user's own that holds the

@@ -31,15 +31,26 @@ TTF_Font* Fonts::face(std::string_view font, int pixelSize) {
     auto it = faces_.find(key);
     if (it != faces_.end()) return it->second;
     TTF_Font* loaded = nullptr;
-    auto path = files_.resolve(bold ? "fonts/DejaVuSans-Bold.ttf" : "fonts/DejaVuSans.ttf", BaseDir::Resource);
-    if (path) loaded = TTF_OpenFont(path->string().c_str(), pixelSize);
+    const std::filesystem::path path = mainFacePath(files_, bold);
+    if (!path.empty()) loaded = TTF_OpenFont(path.c_str(), pixelSize);
     if (!loaded && !reportedMissing_) {
         reportedMissing_ = true;
-        console_.print("cannot open the font " + (path ? path->string() : std::string("fonts/")) + ": " +
-                       TTF_GetError());
+        console_.print(path.empty() ? std::string("no font: DejaVu Sans is neither in the resource folder's fonts/ nor in ") +
+                                          kMainFaceSystemFolder + " (package fonts-dejavu-core); texts draw nothing"
+                                    : "cannot open the font " + path.string() + ": " + TTF_GetError());
     }
     faces_.emplace(key, loaded);
     return loaded;
+}
+
+std::filesystem::path Fonts::mainFacePath(const FileSystem& files, bool bold) {
+    const char* file = bold ? "DejaVuSans-Bold.ttf" : "DejaVuSans.ttf";
+    std::error_code ec;
+    auto shipped = files.resolve(std::string("fonts/") + file, BaseDir::Resource);
+    if (shipped && std::filesystem::is_regular_file(*shipped, ec)) return *shipped;
+    const std::filesystem::path system = std::filesystem::path(kMainFaceSystemFolder) / file;
+    if (std::filesystem::is_regular_file(system, ec)) return system;
+    return {};
 }
 
 std::filesystem::path Fonts::fallbackPath() {

@@ -1,7 +1,8 @@
 #pragma once
-// The app's fonts, text measurement and text drawing. The fonts are the DejaVu files shipped in
-// the resource folder ("fonts/"), so the same text measures the same on every machine, with or
-// without a window. DejaVu has no Chinese, Japanese or Korean glyphs: each character the main
+// The app's fonts, text measurement and text drawing. The fonts are DejaVu Sans and its bold cut,
+// the files of Debian's fonts-dejavu-core (the package depends on it), so the same text measures
+// the same on every machine, with or without a window. DejaVu has no Chinese, Japanese or Korean
+// glyphs: each character the main
 // face lacks is taken from a fallback face (Droid Sans Fallback, Debian's fonts-droid-fallback),
 // glyph by glyph, so a Chinese product name draws as text and not as boxes. Sizes are in content
 // points (one point is one pixel of the 480 x 800 content area).
@@ -33,6 +34,8 @@ public:
     // The names the app uses; any other name falls back to the regular face.
     static constexpr const char* kSystemFont = "DejaVu Sans";
     static constexpr const char* kSystemFontBold = "DejaVu Sans Bold";
+    // The folder of Debian's fonts-dejavu-core, where the main faces' files are.
+    static constexpr const char* kMainFaceSystemFolder = "/usr/share/fonts/truetype/dejavu";
     // The fallback face: "fonts/<kFallbackFile>" of the resource folder when it is there (an
     // installation may ship it), else the file of Debian's package.
     static constexpr const char* kFallbackFile = "DroidSansFallbackFull.ttf";
@@ -62,6 +65,11 @@ public:
 
     // The fallback face's file; empty when there is none (the console then says so once).
     std::filesystem::path fallbackPath();
+
+    // The main face's file (DejaVuSans.ttf, or DejaVuSans-Bold.ttf for bold): "fonts/<file>" of
+    // the resource folder when it is there (the browser's site packs the system's files there,
+    // as it has no /usr/share), else the file in kMainFaceSystemFolder. Empty when neither is.
+    static std::filesystem::path mainFacePath(const FileSystem& files, bool bold);
 
     static bool isBold(std::string_view font) { return font == kSystemFontBold; }
 

@@ -241,6 +241,27 @@ TEST(DisplayText, MeasuresWithTheShippedFont) {
     EXPECT_EQ(t->width(), s.fonts.measure("Lens calculator", Fonts::kSystemFont, 26).width);
 }
 
+// The desktop reads the main faces from fonts-dejavu-core's folder (the source tree and the
+// package ship none); a copy in the resource folder's fonts/, as the browser's site has, comes
+// first, face by face.
+TEST(DisplayText, MainFacesComeFromTheResourceFolderElseFromDebiansPackage) {
+    const std::filesystem::path system = Fonts::kMainFaceSystemFolder;
+    test::TempDir dir;
+    const std::filesystem::path site = dir.path() / "site";
+    std::filesystem::create_directories(site / "fonts");
+    std::filesystem::copy_file(system / "DejaVuSans.ttf", site / "fonts" / "DejaVuSans.ttf");
+    struct Case {
+        std::filesystem::path resources;
+        std::filesystem::path regular, bold;
+    };
+    for (const Case& c : {Case{test::sourceResources(), system / "DejaVuSans.ttf", system / "DejaVuSans-Bold.ttf"},
+                          Case{site, site / "fonts" / "DejaVuSans.ttf", system / "DejaVuSans-Bold.ttf"}}) {
+        FileSystem files(test::testDirectories(dir.path(), c.resources));
+        EXPECT_EQ(Fonts::mainFacePath(files, false), c.regular) << c.resources;
+        EXPECT_EQ(Fonts::mainFacePath(files, true), c.bold) << c.resources;
+    }
+}
+
 TEST(DisplayText, ShownTextsLeaveOutHiddenClippedAndOffScreenTexts) {
     DisplayStack s;
     auto list = s.display.newGroup();

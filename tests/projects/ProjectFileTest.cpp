@@ -34,7 +34,6 @@ class ProjectFileTest : public test::ProjectFixture {
 protected:
     void SetUp() override {
         ProjectFixture::SetUp();
-        fs::copy(test::sourceResources() / "fonts", root / "resources" / "fonts", fs::copy_options::recursive);
         camera("C-500", "港口全景網路攝影機", 74);
         video("C-500", 23, 204, 300);
         sql("INSERT INTO ProductPower (ModelNO, DC, AC, PoE, MaxW) VALUES ('C-500', 12, 0, 'true', 4)");

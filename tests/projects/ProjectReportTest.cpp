@@ -26,8 +26,6 @@ class ProjectReportTest : public test::ProjectFixture {
 protected:
     void SetUp() override {
         ProjectFixture::SetUp();
-        // The report is set in the app's fonts, which the test's resource folder lacks.
-        fs::copy(test::sourceResources() / "fonts", root / "resources" / "fonts", fs::copy_options::recursive);
         camera("C-500", kChineseName, 74);
         video("C-500", 23, 204, 300);
         sql("INSERT INTO ProductPower (ModelNO, DC, AC, PoE, MaxW) VALUES ('C-500', 12, 0, 'true', 4)");

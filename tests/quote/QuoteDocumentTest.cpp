@@ -22,11 +22,6 @@ std::string lower(std::string text) {
 
 class QuoteDocumentTest : public test::QuoteFixture {
 protected:
-    void SetUp() override {
-        QuoteFixture::SetUp();
-        fs::copy(test::sourceResources() / "fonts", root / "resources" / "fonts", fs::copy_options::recursive);
-    }
-
     int exportTo(const fs::path& out, bool internal) {
         ExportRequest request;
         request.subject = ExportRequest::Subject::Quote;
