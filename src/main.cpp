@@ -15,7 +15,7 @@
 
 #include "app/ExportCommand.h"
 #include "app/ImportCommand.h"
-#include "app/ExportCommand.h"
+#include "app/SubCommand.h"
 #include "platform/Desktop.h"
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
@@ -41,17 +41,37 @@ struct CommandLine {
     std::filesystem::path projectFile;  // a project file to offer (what a double-click hands over)
 };
 
-constexpr const char* kUsage =
-    "usage: quellon [--headless] [--verbose | --quiet] [--resources DIR] [--documents DIR] [--temp DIR]\n"
-    "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
-    "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]] [PROJECT-FILE]\n"
-    "       quellon export history|sheet|compare|project ... (quellon export --help)\n"
-    "       quellon import project FILE (quellon import --help)\n"
-    "       quellon --help | --version\n";
+// The usage --help prints: the app's options, every export and import form from the tables
+// their parsers read, the documents folder's files and the one-copy rule.
+std::string usage() {
+    std::string text =
+        "usage: quellon [--headless] [--verbose | --quiet] [--resources DIR] [--documents DIR] [--temp DIR]\n"
+        "               [--exit-after MS] [--server URL] [--probe URL] [--store-url URL]\n"
+        "               [--ca-file FILE] [--platform NAME] [--script FILE [--screenshots DIR]] [PROJECT-FILE]\n";
+    text += quellon::usageLines(quellon::exportForms(), false) + quellon::usageLines(quellon::importForms(), false);
+    text += "       quellon --help | --version\n";
+    text += quellon::exportOptionsUsage() + quellon::importOptionsUsage();
+    text +=
+        "The documents folder (--documents; default $XDG_DATA_HOME/quellon, else ~/.local/share/quellon):\n"
+        "  product.db     the catalogue, built from the shipped tables (init.txt once it is built,\n"
+        "                 copyproduct.db its backup while an update runs)\n"
+        "  history.db     the saved results\n"
+        "  projects.db    the projects and their site plans (plans/: the plans' pictures)\n"
+        "  prices.db      the price list quotes are priced from\n"
+        "  settings.txt   the units and the density levels' edition\n"
+        "  MODEL.*        the products' pictures that updates fetched\n"
+        "  .quellon.lock  the lock the app holds, shared by export and import\n"
+        "Reports, quotes and project files made in the app go to the Quellon folder of the desktop's\n"
+        "documents folder (XDG_DOCUMENTS_DIR, else ~/Documents).\n"
+        "One copy of the app runs on a documents folder at a time: a second one brings the running\n"
+        "window to the front, or says why and ends with status 1. export and import work beside it:\n"
+        "export changes nothing, import adds its project to projects.db.\n";
+    return text;
+}
 
 CommandLine parse(int argc, char** argv) {
     CommandLine cl;
-    quellon::FlagReader flags("quellon", kUsage, argc, argv);
+    quellon::FlagReader flags("quellon", usage(), argc, argv);
     auto text = [&](auto& out) {
         if (auto value = flags.value()) out = *value;
     };

@@ -15,6 +15,7 @@
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "app/App.h"
+#include "app/SubCommand.h"
 #include "export/ExportSources.h"
 #include "records/AppConstant.h"
 #include "projects/ProjectFile.h"
@@ -24,15 +25,23 @@ namespace quellon {
 
 namespace {
 
-const char* const kUsage =
-    "usage: quellon export history [--calculator bandwidth|power|lens|system] --format csv|pdf --out FILE\n"
-    "       quellon export sheet MODEL... --format csv|pdf --out FILE\n"
-    "       quellon export compare MODEL1 MODEL2 --format csv|pdf --out FILE\n"
-    "       quellon export project NAME --format csv|pdf|quellon --out FILE\n"
-    "       quellon export quote NAME [--internal] --format csv|pdf --out FILE\n"
-    "options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as stored),\n"
-    "         --documents DIR, --resources DIR, --temp DIR\n"
-    "         (without --format the format follows FILE's ending, .csv, .pdf or .quellon)\n";
+// The subjects: the word after "export", what it makes and the rest of its usage line.
+struct ExportSubjectRow {
+    ExportRequest::Subject subject;
+    CommandForm form;
+};
+const ExportSubjectRow kSubjects[] = {
+    {ExportRequest::Subject::History,
+     {"export", "history", "[--calculator bandwidth|power|lens|system] [--format csv|pdf] --out FILE"}},
+    {ExportRequest::Subject::Sheet, {"export", "sheet", "MODEL... [--format csv|pdf] --out FILE"}},
+    {ExportRequest::Subject::Compare, {"export", "compare", "MODEL1 MODEL2 [--format csv|pdf] --out FILE"}},
+    {ExportRequest::Subject::Project, {"export", "project", "NAME [--format csv|pdf|quellon] --out FILE"}},
+    {ExportRequest::Subject::Quote, {"export", "quote", "NAME [--internal] [--format csv|pdf] --out FILE"}},
+};
+
+std::string exportUsage() {
+    return usageLines(exportForms()) + exportOptionsUsage();
+}
 
 struct CalculatorName {
     const char* word;
@@ -55,76 +64,73 @@ std::optional<ExportRequest::Format> formatNamed(std::string word) {
     return std::nullopt;
 }
 
+// The command's own options (beyond --help and the folder options).
+std::optional<std::string> exportOption(const std::vector<std::string>& args, size_t& i, ExportRequest& request,
+                                        std::optional<ExportRequest::Format>& format) {
+    const std::string& arg = args[i];
+    if (arg == "--force") request.force = true;
+    else if (arg == "--raw") request.raw = true;
+    else if (arg == "--internal") request.internal = true;
+    else if (arg == "--out") return optionValue(args, i, request.out);
+    else if (arg == "--format") {
+        std::string word;
+        if (auto e = optionValue(args, i, word); !e.empty()) return e;
+        format = formatNamed(word);
+        if (!format) return "--format is csv, pdf or quellon, not \"" + word + "\"";
+    } else if (arg == "--calculator") {
+        std::string word;
+        if (auto e = optionValue(args, i, word); !e.empty()) return e;
+        const CalculatorName* found = nullptr;
+        for (const CalculatorName& calculator : kCalculators)
+            if (word == calculator.word) found = &calculator;
+        if (!found) return "--calculator is bandwidth, power, lens or system, not \"" + word + "\"";
+        request.calculators.push_back(found->kind);
+    } else {
+        return std::nullopt;
+    }
+    return "";
+}
+
 // The words after "export": subject, model numbers and options.
 std::string parseRequest(const std::vector<std::string>& args, size_t i, ExportRequest& request, bool& help) {
-    std::optional<std::string> subject;
     std::optional<ExportRequest::Format> format;
-    std::vector<std::string> words;
-    bool optionsEnded = false;
-    for (; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        std::string error;
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) return arg + " needs a value";
-            out = args[++i];
-            return std::string();
-        };
-        if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
-            if (!subject) subject = arg;
-            else words.push_back(arg);
-        } else if (arg == "--") {
-            optionsEnded = true;
-        } else if (arg == "--help" || arg == "-h") {
-            help = true;
-        } else if (arg == "--force") {
-            request.force = true;
-        } else if (arg == "--raw") {
-            request.raw = true;
-        } else if (arg == "--internal") {
-            request.internal = true;
-        } else if (arg == "--out") {
-            if (auto e = value(request.out); !e.empty()) return e;
-        } else if (arg == "--format") {
-            std::string word;
-            if (auto e = value(word); !e.empty()) return e;
-            format = formatNamed(word);
-            if (!format) return "--format is csv, pdf or quellon, not \"" + word + "\"";
-        } else if (arg == "--calculator") {
-            std::string word;
-            if (auto e = value(word); !e.empty()) return e;
-            const CalculatorName* found = nullptr;
-            for (const CalculatorName& calculator : kCalculators)
-                if (word == calculator.word) found = &calculator;
-            if (!found) return "--calculator is bandwidth, power, lens or system, not \"" + word + "\"";
-            request.calculators.push_back(found->kind);
-        } else if (takeFolderOption(args, i, request.dirs, error)) {
-            if (!error.empty()) return error;
-        } else {
-            return "unknown option " + arg;
-        }
-    }
+    CommandWords read;
+    std::string error = readCommandWords(args, i, request.dirs, read, [&](const std::vector<std::string>& all, size_t& at) {
+        return exportOption(all, at, request, format);
+    });
+    help = read.help;
+    if (!error.empty()) return error;
     if (help) return "";
-    if (!subject) return "say what to export: history, sheet, compare, project or quote";
-    if (request.internal && *subject != "quote") return "--internal belongs to quote";
-    if (*subject == "history") {
-        request.subject = ExportRequest::Subject::History;
-        if (!words.empty()) return "history takes no model number (\"" + words.front() + "\")";
-        if (request.calculators.empty())
-            for (const CalculatorName& calculator : kCalculators) request.calculators.push_back(calculator.kind);
-    } else if (*subject == "sheet" || *subject == "compare") {
-        const bool compare = *subject == "compare";
-        request.subject = compare ? ExportRequest::Subject::Compare : ExportRequest::Subject::Sheet;
-        if (!request.calculators.empty()) return "--calculator belongs to history";
-        if (compare && words.size() != 2) return "compare takes two model numbers";
-        if (words.empty()) return "sheet takes one model number or more";
-        request.modelNos = words;
-    } else if (*subject == "project" || *subject == "quote") {
-        request.subject = *subject == "quote" ? ExportRequest::Subject::Quote : ExportRequest::Subject::Project;
-        if (!request.calculators.empty()) return "--calculator belongs to history";
-        if (words.size() != 1) return *subject + " takes one project name (in quotes when it has blanks)";
-        request.project = words.front();
-    } else {
-        return "cannot export \"" + *subject + "\": history, sheet, compare, project or quote";
+    std::vector<std::string> words = std::move(read.words);
+    if (words.empty()) return "say what to export: " + wordList(exportForms());
+    const std::string subject = words.front();
+    words.erase(words.begin());
+    if (request.internal && subject != "quote") return "--internal belongs to quote";
+    const ExportSubjectRow* row = nullptr;
+    for (const ExportSubjectRow& candidate : kSubjects)
+        if (subject == candidate.form.word) row = &candidate;
+    if (!row) return "cannot export \"" + subject + "\": " + wordList(exportForms());
+    request.subject = row->subject;
+    switch (request.subject) {
+        case ExportRequest::Subject::History:
+            if (!words.empty()) return "history takes no model number (\"" + words.front() + "\")";
+            if (request.calculators.empty())
+                for (const CalculatorName& calculator : kCalculators) request.calculators.push_back(calculator.kind);
+            break;
+        case ExportRequest::Subject::Sheet:
+        case ExportRequest::Subject::Compare:
+            if (!request.calculators.empty()) return "--calculator belongs to history";
+            if (request.subject == ExportRequest::Subject::Compare && words.size() != 2)
+                return "compare takes two model numbers";
+            if (words.empty()) return "sheet takes one model number or more";
+            request.modelNos = words;
+            break;
+        case ExportRequest::Subject::Project:
+        case ExportRequest::Subject::Quote:
+            if (!request.calculators.empty()) return "--calculator belongs to history";
+            if (words.size() != 1) return subject + " takes one project name (in quotes when it has blanks)";
+            request.project = words.front();
+            break;
     }
     if (request.out.empty()) return "--out FILE is needed (- for standard output)";
     if (!format) {
@@ -230,38 +236,26 @@ std::optional<std::string> projectFileOf(App& app, const std::string& name, std:
 
 }  // namespace
 
-bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error) {
-    const std::string& arg = args[i];
-    std::filesystem::path* target = arg == "--documents" ? &dirs.documents
-                                    : arg == "--resources" ? &dirs.resource
-                                    : arg == "--temp"      ? &dirs.temporary
-                                                           : nullptr;
-    if (!target) return false;
-    if (i + 1 >= args.size()) error = arg + " needs a folder";
-    else if (target == &dirs.temporary) dirs.giveTemporary(args[++i]);
-    else *target = args[++i];
-    return true;
+const std::vector<CommandForm>& exportForms() {
+    static const std::vector<CommandForm> forms = [] {
+        std::vector<CommandForm> list;
+        for (const ExportSubjectRow& row : kSubjects) list.push_back(row.form);
+        return list;
+    }();
+    return forms;
+}
+
+std::string exportOptionsUsage() {
+    return "export options: --force (replace FILE), --out - (standard output), --raw (CSV cells exactly as\n"
+           "                stored), --internal (quote: the reseller's internal sheet), --documents DIR,\n"
+           "                --resources DIR, --temp DIR (without --format the format follows FILE's ending,\n"
+           "                .csv, .pdf or .quellon)\n";
 }
 
 ExportArguments parseExportArguments(const std::vector<std::string>& args) {
-    ExportArguments parsed;
-    ExportRequest request;
-    size_t i = 0;
-    for (; i < args.size(); ++i) {
-        std::string error;
-        if (args[i] == "--headless") continue;
-        if (takeFolderOption(args, i, request.dirs, error)) {
-            if (!error.empty()) return parsed;  // main reports the app's own option errors
-            continue;
-        }
-        break;
-    }
-    if (i >= args.size() || args[i] != "export") return parsed;
-    parsed.isExport = true;
-    parsed.error = parseRequest(args, i + 1, request, parsed.help);
-    request.dirs.followDocuments();
-    if (parsed.error.empty() && !parsed.help) parsed.request = std::move(request);
-    return parsed;
+    return parseSubCommand<ExportRequest>(args, "export", [&](size_t at, ExportRequest& request, bool& help) {
+        return parseRequest(args, at, request, help);
+    });
 }
 
 int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err) {
@@ -280,12 +274,7 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
     // While the app runs on the folder (or another export mends it) the files are read as they
     // are: mending them would undo the app's own update.
     FolderLock folderLock = FolderLock::forReader(request.dirs.documents);
-    AppOptions options;
-    options.dirs = request.dirs;
-    options.headless = true;
-    options.echoConsole = false;
-    options.mendFolder = folderLock.alone();
-    App app(options);
+    App app(commandAppOptions(request.dirs, folderLock));
     std::string problem;
     if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);
     if (request.subject == ExportRequest::Subject::History && !app.DBController->openHistoryForReading(&problem))
@@ -324,17 +313,9 @@ int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err
 
 std::optional<int> runExportCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    ExportArguments parsed = parseExportArguments(args);
-    if (!parsed.isExport) return std::nullopt;
-    if (parsed.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (!parsed.request) {
-        std::cerr << "quellon export: " << parsed.error << "\n" << kUsage;
-        return 2;
-    }
-    return runExport(*parsed.request, std::cout, std::cerr);
+    return answerSubCommand(
+        "export", exportUsage(), parseExportArguments(args),
+        [](const ExportRequest& request) { return runExport(request, std::cout, std::cerr); }, std::cout, std::cerr);
 }
 
 }  // namespace quellon

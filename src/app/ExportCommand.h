@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SubCommand.h"
 #include "platform/Files.h"
 
 namespace quellon {
@@ -41,20 +42,16 @@ struct ExportRequest {
 
 // What a command line asks for: an export (with its request or the reason it is refused), or
 // nothing else for `main` to do than its usual start.
-struct ExportArguments {
-    bool isExport = false;
-    std::optional<ExportRequest> request;
-    std::string error;  // when the export's arguments are refused
-    bool help = false;
-};
+using ExportArguments = CommandArguments<ExportRequest>;
 
 // An export is asked for when the first word that is not one of the app's folder options
 // (--documents, --resources, --temp with their values, or --headless) is "export".
 ExportArguments parseExportArguments(const std::vector<std::string>& args);
 
-// The app's folder options (--documents, --resources, --temp with their values) at args[i]: true
-// when it is one (i then stands on its value), with `error` set when its value is missing.
-bool takeFolderOption(const std::vector<std::string>& args, size_t& i, Directories& dirs, std::string& error);
+// The forms `quellon export` takes, one a subject (history, sheet, compare, project, quote): what
+// its parser accepts and its usage lists. And the usage's lines on the options they share.
+const std::vector<CommandForm>& exportForms();
+std::string exportOptionsUsage();
 
 // Runs a parsed request; the exit status: 0 written, 1 failed (the reason on `err`).
 int runExport(const ExportRequest& request, std::ostream& out, std::ostream& err);

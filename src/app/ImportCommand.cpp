@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "db/DataBaseController.h"
-#include "app/ExportCommand.h"
+#include "app/SubCommand.h"
 #include "platform/FolderLock.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectFile.h"
@@ -13,10 +13,7 @@ namespace quellon {
 
 namespace {
 
-const char* const kUsage =
-    "usage: quellon import project FILE\n"
-    "options: --documents DIR, --resources DIR, --temp DIR\n"
-    "         (FILE is a project file, .quellon, as Save as project file or quellon export project writes it)\n";
+const std::vector<CommandForm> kForms = {{"import", "project", "FILE"}};
 
 int fail(std::ostream& err, const std::string& message) {
     err << "quellon import: " << message << "\n";
@@ -25,43 +22,24 @@ int fail(std::ostream& err, const std::string& message) {
 
 }  // namespace
 
+const std::vector<CommandForm>& importForms() { return kForms; }
+
+std::string importOptionsUsage() {
+    return "import options: --documents DIR, --resources DIR, --temp DIR (FILE is a project file,\n"
+           "                .quellon, as Save as project file or quellon export project writes it)\n";
+}
+
 ImportArguments parseImportArguments(const std::vector<std::string>& args) {
-    ImportArguments parsed;
-    ImportRequest request;
-    size_t i = 0;
-    std::string error;
-    for (; i < args.size(); ++i) {
-        if (args[i] == "--headless") continue;
-        if (!takeFolderOption(args, i, request.dirs, error)) break;
-        if (!error.empty()) return parsed;  // main reports the app's own option errors
-    }
-    if (i >= args.size() || args[i] != "import") return parsed;
-    parsed.isImport = true;
-    std::vector<std::string> words;
-    bool optionsEnded = false;
-    for (++i; i < args.size(); ++i) {
-        const std::string& arg = args[i];
-        if (optionsEnded || arg.empty() || arg[0] != '-') words.push_back(arg);
-        else if (arg == "--") optionsEnded = true;
-        else if (arg == "--help" || arg == "-h") parsed.help = true;
-        else if (takeFolderOption(args, i, request.dirs, error)) {
-            if (!error.empty()) {
-                parsed.error = error;
-                return parsed;
-            }
-        } else {
-            parsed.error = "unknown option " + arg;
-            return parsed;
-        }
-    }
-    if (parsed.help) return parsed;
-    if (words.empty() || words.front() != "project") parsed.error = "say what to import: project FILE";
-    else if (words.size() != 2) parsed.error = "project takes one project file";
-    if (!parsed.error.empty()) return parsed;
-    request.file = words[1];
-    request.dirs.followDocuments();
-    parsed.request = std::move(request);
-    return parsed;
+    return parseSubCommand<ImportRequest>(args, "import", [&](size_t at, ImportRequest& request, bool& help) {
+        CommandWords read;
+        std::string error = readCommandWords(args, at, request.dirs, read);
+        help = read.help;
+        if (!error.empty() || help) return error;
+        if (read.words.empty() || !formNamed(kForms, read.words.front())) return std::string("say what to import: project FILE");
+        if (read.words.size() != 2) return std::string("project takes one project file");
+        request.file = read.words[1];
+        return std::string();
+    });
 }
 
 int runImport(const ImportRequest& request, std::ostream& out, std::ostream& err) {
@@ -74,12 +52,7 @@ int runImport(const ImportRequest& request, std::ostream& out, std::ostream& err
     // The running app, or an export that mends the folder, may hold it: the catalogue is then read
     // as it is. projects.db takes the new project in one transaction whoever else reads it.
     FolderLock folderLock = FolderLock::forReader(request.dirs.documents);
-    AppOptions options;
-    options.dirs = request.dirs;
-    options.headless = true;
-    options.echoConsole = false;
-    options.mendFolder = folderLock.alone();
-    App app(options);
+    App app(commandAppOptions(request.dirs, folderLock));
     std::string problem;
     if (!app.DBController->openCatalogueForReading(&problem)) return fail(err, problem);
     ProjectDataController& projects = *app.ProjectDataController;
@@ -95,17 +68,9 @@ int runImport(const ImportRequest& request, std::ostream& out, std::ostream& err
 
 std::optional<int> runImportCommand(int argc, char** argv) {
     std::vector<std::string> args(argv + std::min(argc, 1), argv + argc);
-    ImportArguments parsed = parseImportArguments(args);
-    if (!parsed.isImport) return std::nullopt;
-    if (parsed.help) {
-        std::cout << kUsage;
-        return 0;
-    }
-    if (!parsed.request) {
-        std::cerr << "quellon import: " << parsed.error << "\n" << kUsage;
-        return 2;
-    }
-    return runImport(*parsed.request, std::cout, std::cerr);
+    return answerSubCommand(
+        "import", usageLines(kForms) + importOptionsUsage(), parseImportArguments(args),
+        [](const ImportRequest& request) { return runImport(request, std::cout, std::cerr); }, std::cout, std::cerr);
 }
 
 }  // namespace quellon

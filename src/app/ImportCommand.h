@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "app/SubCommand.h"
 #include "platform/Files.h"
 
 namespace quellon {
@@ -19,12 +20,11 @@ struct ImportRequest {
     Directories dirs = Directories::defaults();
 };
 
-struct ImportArguments {
-    bool isImport = false;
-    std::optional<ImportRequest> request;
-    std::string error;
-    bool help = false;
-};
+using ImportArguments = CommandArguments<ImportRequest>;
+
+// The forms `quellon import` takes (project FILE): what its parser accepts and its usage lists.
+const std::vector<CommandForm>& importForms();
+std::string importOptionsUsage();
 
 // An import is asked for when the first word that is not one of the app's folder options is
 // "import".

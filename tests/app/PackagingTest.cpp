@@ -1,16 +1,22 @@
-// The package's changelog and its AppStream metadata describe the same release as the app.
+// The package's changelog and its AppStream metadata describe the same release as the app, and
+// `quellon --help` and the manual page quellon(1) name every form of `quellon export` and
+// `quellon import` (from the tables their parsers read); the manual names every option and
+// documents-folder file the help names.
 
 #include <gtest/gtest.h>
 
 #include <ctime>
 #include <fstream>
 #include <regex>
+#include <set>
 #include <sstream>
 #include <string>
 
 #include <pugixml.hpp>
 
 #include "TestSupport.h"
+#include "app/ExportCommand.h"
+#include "app/ImportCommand.h"
 
 namespace quellon::test {
 namespace {
@@ -51,6 +57,41 @@ TEST(Packaging, ChangelogAndAppStreamReleaseAreTheAppsVersionOnOneDay) {
     EXPECT_EQ(head[1].str(), QUELLON_VERSION);
     EXPECT_STREQ(release.attribute("version").value(), QUELLON_VERSION);
     EXPECT_STREQ(release.attribute("date").value(), isoDay);
+}
+
+// The manual's source writes a dash as "\-".
+std::string asRoff(std::string text) {
+    std::string escaped;
+    for (char c : text) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+    return escaped;
+}
+
+TEST(CommandHelp, HelpAndManualNameEveryExportAndImportFormOptionAndFile) {
+    TempDir dir;
+    const std::filesystem::path log = dir.path() / "help.txt";
+    ASSERT_EQ(runProgram({(binaryDir() / "quellon").string(), "--help"}, log), 0);
+    const std::string help = readAll(log);
+    const std::string manual = readAll(sourceDir() / "packaging" / "man" / "quellon.1");
+
+    std::vector<CommandForm> forms = exportForms();
+    forms.insert(forms.end(), importForms().begin(), importForms().end());
+    for (const CommandForm& form : forms) {
+        const std::string line = std::string("quellon ") + form.command + " " + form.word + " " + form.arguments;
+        EXPECT_NE(help.find(line + "\n"), std::string::npos) << line;
+        EXPECT_NE(manual.find(asRoff(std::string(".B quellon ") + form.command + " " + form.word)), std::string::npos)
+            << form.command << " " << form.word;
+    }
+
+    // Every option the help names, and every file of its documents-folder list.
+    std::set<std::string> named;
+    const std::regex option(R"(--[a-z][a-z-]*)");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option); it != std::sregex_iterator(); ++it)
+        named.insert(it->str());
+    const std::regex file(R"(\n  ([^ \n]+) )");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), file); it != std::sregex_iterator(); ++it)
+        named.insert((*it)[1].str());
+    EXPECT_GT(named.size(), 25u);
+    for (const std::string& name : named) EXPECT_NE(manual.find(asRoff(name)), std::string::npos) << name;
 }
 
 }  // namespace
