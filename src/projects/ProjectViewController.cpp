@@ -190,34 +190,19 @@ Rows ProjectViewController::listRows() const {
 }
 
 void ProjectViewController::buildList(std::optional<double> position) {
-    sectionOrder_ = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection};
+    std::vector<std::string> sections = {kProjectSection, kTotalsSection, kGroupsSection, kBomSection};
     for (const HardwareSection& section : hardwareSections(view_->project, view_->totals))
-        sectionOrder_.push_back(section.heading);
-    sectionOrder_.insert(sectionOrder_.end(),
-                         {kClassTotalsHeading, kPlansSection, quote_->heading(), kReportSection, kManageSection});
-    ListParams params = darkRowList(listRows(), ctx_.screen.navigationBarHeight);
-    params.cat = "category";
-    params.order = &sectionOrder_;
-    params.categoryBackground = "image/common/blue.png";
-    params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
-    params.callback = [this](const Row& record) { return drawRow(record); };
-    const float top = static_cast<float>(params.top);
-    list_ = ctx_.normalTableView.newList(std::move(params));
-    area_ = newListArea(ctx_.display, top);
-    area_->insert(list_);
-    insert(area_);
-    std::weak_ptr<ListView> weak = list_;
-    ctx_.navigation.toSetUnloadFunction([weak] {
-        if (auto alive = weak.lock()) alive->clearRuntime();
-    });
-    if (position) list_->scrollTo(*position);
+        sections.push_back(section.heading);
+    sections.insert(sections.end(), {kClassTotalsHeading, kPlansSection, quote_->heading(), kReportSection, kManageSection});
+    list_.show(ctx_, *this, listRows(), std::move(sections),
+               {.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); },
+                .drawRow = [this](const Row& record) { return drawRow(record); }},
+               position);
 }
 
 // After an edit: the list built again from the stored project, where it was.
 void ProjectViewController::rebuild() {
-    const double position = list_ ? list_->y : 0;
-    if (list_) list_->clearRuntime();
-    if (area_) area_->removeSelf();
+    const double position = list_.take();
     ProjectDataController& projects = projects_;
     view_ = projects.view(projects.shownProject());
     if (view_) buildList(position);
@@ -302,17 +287,17 @@ ObjectPtr ProjectViewController::noteRow(const std::string& text) {
 bool ProjectViewController::onRowReleased(const TouchEvent& event) {
     ListRow* row = ListRow::from(event);
     if (!row || !view_) return true;
-    projects_.projectListPosition = list_->y;  // for the Prices screen and the pop-ups
+    projects_.projectListPosition = list_.list()->y;  // for the Prices screen and the pop-ups
     if (quote_->onTap(view_->project.id, row->data)) return true;
     if (row->data.has("field")) {
         editField(row->data);
     } else if (row->data.has("groupId")) {
         if (!projects_.editGroup(row->data.get("groupId").toInteger())) return true;
-        projects_.projectListPosition = list_->y;
+        projects_.projectListPosition = list_.list()->y;
         ctx_.navigation.setTableViewPosition(std::nullopt);
         ctx_.navigation.changeScene({ProjectGroupViewController::kScenePath, row->data.text("name")}, {});
     } else if (const std::string action = row->data.text("action"); action == "plans") {
-        projects_.projectListPosition = list_->y;
+        projects_.projectListPosition = list_.list()->y;
         ctx_.navigation.changeScene({kSitePlanScene, kSitePlansLabel}, {});
     } else if (action == "export") {
         exportReport(false);
@@ -400,7 +385,7 @@ void ProjectViewController::pick(const std::string& label, int itemType, Choices
     int position = 1;
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i].value.toInteger() == current) position = static_cast<int>(i) + 1;
-    projects_.projectListPosition = list_->y;
+    projects_.projectListPosition = list_.list()->y;
     SceneParams params{{"itemType", itemType}, {"itemPosition", position}};
     params.set("items", std::move(items));
     ctx_.navigation.changeScene({"PickWheelViewController", label}, params);

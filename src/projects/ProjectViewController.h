@@ -16,6 +16,7 @@
 
 #include "platform/Display.h"
 #include "shell/ScreenContext.h"
+#include "shell/ScreenList.h"
 #include "platform/SceneParams.h"
 #include "projects/ProjectDataController.h"
 #include "projects/ProjectDocuments.h"
@@ -50,7 +51,7 @@ public:
                           std::shared_ptr<const ProjectDocuments> documents);
     ~ProjectViewController() override;
 
-    const std::shared_ptr<ListView>& list() const { return list_; }
+    const std::shared_ptr<ListView>& list() const { return list_.list(); }
 
 private:
     void build(const SceneParams& params);
@@ -81,9 +82,7 @@ private:
     ProjectSectionMaker makeQuote_;
     std::shared_ptr<const ProjectDocuments> documents_;  // the report's and the quote's Export
     std::optional<ProjectView> view_;
-    std::vector<std::string> sectionOrder_;
-    std::shared_ptr<Group> area_;
-    std::shared_ptr<ListView> list_;
+    EditedScreenList list_;
     std::unique_ptr<ProjectSection> quote_;
 };
 

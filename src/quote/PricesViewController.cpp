@@ -79,34 +79,17 @@ Rows PricesViewController::listRows() {
     return rows;
 }
 
-void PricesViewController::build() {
+void PricesViewController::build(std::optional<double> position) {
     quotes_.ensureOpen();
     projects_.ensureOpen();
-    sectionOrder_ = {kListSection, kRolesSection, kItemsSection};
-    ListParams params = darkRowList(listRows(), ctx_.screen.navigationBarHeight);
-    params.cat = "category";
-    params.order = &sectionOrder_;
-    params.categoryBackground = "image/common/blue.png";
-    params.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); };
-    params.callback = [this](const Row& record) { return drawRow(record); };
-    const float top = static_cast<float>(params.top);
-    list_ = ctx_.normalTableView.newList(std::move(params));
-    area_ = newListArea(ctx_.display, top);
-    area_->insert(list_);
-    insert(area_);
-    std::weak_ptr<ListView> weak = list_;
-    ctx_.navigation.toSetUnloadFunction([weak] {
-        if (auto alive = weak.lock()) alive->clearRuntime();
-    });
+    list_.show(ctx_, *this, listRows(), {kListSection, kRolesSection, kItemsSection},
+               {.onRelease = [this](const TouchEvent& event) { return onRowReleased(event); },
+                .drawRow = [this](const Row& record) { return drawRow(record); }},
+               position);
 }
 
-void PricesViewController::rebuild() {
-    const double position = list_ ? list_->y : 0;
-    if (list_) list_->clearRuntime();
-    if (area_) area_->removeSelf();
-    build();
-    list_->scrollTo(position);
-}
+// After an edit: the list built again, where it was.
+void PricesViewController::rebuild() { build(list_.take()); }
 
 ObjectPtr PricesViewController::drawRow(const Row& record) {
     if (record.has("action")) return forwardRow(ctx_, record.text("name"), kLabelSize);

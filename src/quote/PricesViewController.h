@@ -5,10 +5,12 @@
 // the code), then the items, each opening its price, description, currency or removal.
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/Display.h"
 #include "shell/ScreenContext.h"
+#include "shell/ScreenList.h"
 #include "platform/SceneParams.h"
 
 namespace quellon {
@@ -30,10 +32,10 @@ public:
     static std::shared_ptr<PricesViewController> create(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects, const SceneParams& params);
     explicit PricesViewController(const ScreenContext& ctx, QuoteDataController& quotes, ProjectDataController& projects);
 
-    const std::shared_ptr<ListView>& list() const { return list_; }
+    const std::shared_ptr<ListView>& list() const { return list_.list(); }
 
 private:
-    void build();
+    void build(std::optional<double> position = std::nullopt);
     Rows listRows();
     ObjectPtr drawRow(const Row& record);
     bool onRowReleased(const TouchEvent& event);
@@ -51,9 +53,7 @@ private:
     ScreenContext ctx_;
     QuoteDataController& quotes_;
     ProjectDataController& projects_;
-    std::vector<std::string> sectionOrder_;
-    std::shared_ptr<Group> area_;
-    std::shared_ptr<ListView> list_;
+    EditedScreenList list_;
 };
 
 }  // namespace quellon

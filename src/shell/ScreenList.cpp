@@ -10,17 +10,55 @@ namespace {
 constexpr Color kDarkRowTextColor{255, 255, 255, 255};
 }  // namespace
 
-std::shared_ptr<ListView> showScreenList(const ScreenContext& ctx, Group& screen, ListParams params) {
+namespace {
+
+struct ShownList {
+    std::shared_ptr<Group> area;
+    std::shared_ptr<ListView> list;
+};
+
+ShownList placeList(const ScreenContext& ctx, Group& screen, ListParams params) {
     const float top = static_cast<float>(params.top);
-    auto list = ctx.normalTableView.newList(std::move(params));
-    auto area = newListArea(ctx.display, top);
-    area->insert(list);
-    screen.insert(area);
-    std::weak_ptr<ListView> weak = list;
+    ShownList shown{newListArea(ctx.display, top), ctx.normalTableView.newList(std::move(params))};
+    shown.area->insert(shown.list);
+    screen.insert(shown.area);
+    std::weak_ptr<ListView> weak = shown.list;
     ctx.navigation.toSetUnloadFunction([weak] {
         if (auto alive = weak.lock()) alive->clearRuntime();
     });
-    return list;
+    return shown;
+}
+
+}  // namespace
+
+std::shared_ptr<ListView> showScreenList(const ScreenContext& ctx, Group& screen, ListParams params) {
+    return placeList(ctx, screen, std::move(params)).list;
+}
+
+void EditedScreenList::show(const ScreenContext& ctx, Group& screen, Rows rows, std::vector<std::string> sections,
+                            Handlers handlers, std::optional<double> position) {
+    take();
+    sections_ = std::move(sections);
+    ListParams params = darkRowList(std::move(rows), ctx.screen.navigationBarHeight);
+    params.cat = "category";
+    params.order = &sections_;
+    params.categoryBackground = "image/common/blue.png";
+    params.onRelease = std::move(handlers.onRelease);
+    params.callback = std::move(handlers.drawRow);
+    ShownList shown = placeList(ctx, screen, std::move(params));
+    area_ = std::move(shown.area);
+    list_ = std::move(shown.list);
+    if (position) list_->scrollTo(*position);
+}
+
+double EditedScreenList::take() {
+    if (!list_) return 0;
+    const double position = list_->y;
+    list_->clearRuntime();
+    area_->removeSelf();
+    area_.reset();
+    list_.reset();
+    return position;
 }
 
 ListParams darkRowList(Rows data, double top) {

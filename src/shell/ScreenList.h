@@ -6,8 +6,11 @@
 // The About screen and the history lists share one look of rows: dark bands with a white text
 // at the left and, at the right end, a value, a forward arrow or a button.
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/Display.h"
 #include "ui/NormalTableView.h"
@@ -39,5 +42,30 @@ std::shared_ptr<Group> forwardRow(const ScreenContext& ctx, const std::string& t
 std::shared_ptr<Group> darkRowWithDetail(const ScreenContext& ctx, const std::string& text, const std::string& detail,
                                          Color textColor = {255, 255, 255, 255});
 inline constexpr Color kDarkRowValueColor{190, 206, 228, 255};
+
+// A screen's list of dark rows in sections, which the screen builds again after each edit made on
+// it, where it was scrolled to (the project screen, the Prices screen). Each row's "category"
+// names its section; the sections are drawn in the order given, under the blue heading band.
+class EditedScreenList {
+public:
+    struct Handlers {
+        std::function<bool(const TouchEvent&)> onRelease;  // a tapped row
+        std::function<ObjectPtr(const Row&)> drawRow;
+    };
+    // Shows `rows` on `screen` from below the navigation bar, in place of the list shown before,
+    // scrolled to `position` when one is given; the screen's unload handler stops its per-frame
+    // work.
+    void show(const ScreenContext& ctx, Group& screen, Rows rows, std::vector<std::string> sections, Handlers handlers,
+              std::optional<double> position = std::nullopt);
+    // Takes the shown list off its screen and stops its per-frame work; where it was scrolled to
+    // (0 without one).
+    double take();
+    const std::shared_ptr<ListView>& list() const { return list_; }
+
+private:
+    std::vector<std::string> sections_;
+    std::shared_ptr<Group> area_;
+    std::shared_ptr<ListView> list_;
+};
 
 }  // namespace quellon
