@@ -6,10 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
-#include <fstream>
 #include <regex>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include <pugixml.hpp>
@@ -21,18 +19,11 @@
 namespace quellon::test {
 namespace {
 
-std::string readAll(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 // The newest entry of each (the first) carries the app's version and the same day, and the
 // changelog's date is a real one: its weekday is that day's.
 TEST(Packaging, ChangelogAndAppStreamReleaseAreTheAppsVersionOnOneDay) {
     const std::filesystem::path generated = binaryDir() / "packaging";
-    const std::string changelog = readAll(generated / "changelog");
+    const std::string changelog = slurp(generated / "changelog");
     std::smatch head, trailer;
     ASSERT_TRUE(std::regex_search(changelog, head, std::regex(R"(^quellon \(([^)]+)\) )"))) << changelog;
     ASSERT_TRUE(std::regex_search(changelog, trailer, std::regex(R"(\n -- [^\n]+>  ([^\n]+))"))) << changelog;
@@ -68,10 +59,8 @@ std::string asRoff(std::string text) {
 
 TEST(CommandHelp, HelpAndManualNameEveryExportAndImportFormOptionAndFile) {
     TempDir dir;
-    const std::filesystem::path log = dir.path() / "help.txt";
-    ASSERT_EQ(runProgram({(binaryDir() / "quellon").string(), "--help"}, log), 0);
-    const std::string help = readAll(log);
-    const std::string manual = readAll(sourceDir() / "packaging" / "man" / "quellon.1");
+    const std::string help = programOutput({(binaryDir() / "quellon").string(), "--help"}, dir.path() / "help.txt");
+    const std::string manual = slurp(sourceDir() / "packaging" / "man" / "quellon.1");
 
     std::vector<CommandForm> forms = exportForms();
     forms.insert(forms.end(), importForms().begin(), importForms().end());
