@@ -144,7 +144,7 @@ int main(int argc, char** argv) {
         into.drawn.push_back(done - drawing);
         into.whole.push_back(done - begun);
     };
-    Frames still, pan, pinch, drag;
+    Frames still, pan, pinch, drag, wheel;
     for (int i = 0; i < frames; ++i) frame(still, [] {});
     // A pan from the backdrop under the plan (at the fitting zoom a touch on the plan lands on a
     // camera's marker).
@@ -161,6 +161,9 @@ int main(int argc, char** argv) {
         frame(pinch, [&] { app.display.touch("moved", 2, x(roomMiddle, 40 + (i % 2) * 8), y(roomMiddle)); });
     app.display.touch("ended", 2, x(roomMiddle, 40), y(roomMiddle));
     app.display.touch("ended", 1, x(roomMiddle, -40), y(roomMiddle));
+    // A notch of the wheel at a time, in and out: each draws the plan's layer at the new zoom.
+    for (int i = 0; i < frames; ++i)
+        frame(wheel, [&] { app.display.wheel(x(roomMiddle), y(roomMiddle), i % 2 ? -1.f : 1.f); });
     const PlanPoint marker = screen->contentPoint(screen->content()->cameras[25].at);
     app.display.touch("began", 1, x(marker), y(marker));
     for (int i = 0; i < frames; ++i)
@@ -195,6 +198,7 @@ int main(int argc, char** argv) {
     report("panned by a finger", pan);
     report("pinched (zoomed)", pinch);
     report("a camera dragged", drag);
+    report("zoomed a notch by the wheel", wheel);
     std::printf("  the plan's layer drawn %lld times in all\n", static_cast<long long>(running.renderer->stats().layersDrawn));
     return 0;
 }

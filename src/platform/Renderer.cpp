@@ -51,6 +51,8 @@ Renderer::Renderer(Display& display, SDL_Renderer* target) : display_(display), 
     int w = 480, h = 800;
     if (renderer_) SDL_GetRendererOutputSize(renderer_, &w, &h);
     targetsSupported_ = renderer_ && SDL_RenderTargetSupported(renderer_);
+    SDL_RendererInfo info{};
+    software_ = targetsSupported_ && SDL_GetRendererInfo(renderer_, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE);
     box_ = Letterbox::fit(w, h);
 }
 
@@ -318,8 +320,57 @@ void Renderer::drawPolygon(const Polygon& polygon, const Transform& t, float alp
     const int count = static_cast<int>(vertices.size());
     for (int i : indices)
         if (i < 0 || i >= count) return;  // a mesh that names a point it lacks draws nothing
+    if (software_ && color.a < 255 && indices.size() > 3 && drawTranslucentMesh(vertices, indices, color.a)) return;
     SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
                        static_cast<int>(indices.size()));
+}
+
+// The software renderer fills the pixels along an edge that two triangles share once for each:
+// blended, a mesh would show its seams as dotted lines. It is filled opaque into a scratch
+// texture over the mesh's box and that is copied once, blended. False when it cannot be.
+bool Renderer::drawTranslucentMesh(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, Uint8 alpha) {
+    float minX = vertices[0].position.x, maxX = minX, minY = vertices[0].position.y, maxY = minY;
+    for (const SDL_Vertex& v : vertices) {
+        minX = std::min(minX, v.position.x), maxX = std::max(maxX, v.position.x);
+        minY = std::min(minY, v.position.y), maxY = std::max(maxY, v.position.y);
+    }
+    SDL_Texture* target = SDL_GetRenderTarget(renderer_);
+    int width = 0, height = 0;
+    if (target) SDL_QueryTexture(target, nullptr, nullptr, &width, &height);
+    else SDL_GetRendererOutputSize(renderer_, &width, &height);
+    const bool clipped = SDL_RenderIsClipEnabled(renderer_);
+    SDL_Rect clip{0, 0, width, height};
+    if (clipped) SDL_RenderGetClipRect(renderer_, &clip);
+    const SDL_Rect box{static_cast<int>(std::floor(minX)), static_cast<int>(std::floor(minY)),
+                       static_cast<int>(std::ceil(maxX) - std::floor(minX)) + 1,
+                       static_cast<int>(std::ceil(maxY) - std::floor(minY)) + 1};
+    const SDL_Rect whole{0, 0, width, height};
+    SDL_Rect shown{}, area{};
+    if (!SDL_IntersectRect(&box, &clip, &shown) || !SDL_IntersectRect(&shown, &whole, &area)) return true;
+    SDL_Texture* scratch = SDL_CreateTexture(renderer_, surface_ ? surface_->format->format : SDL_PIXELFORMAT_ARGB8888,
+                                             SDL_TEXTUREACCESS_TARGET, area.w, area.h);
+    if (!scratch) return false;
+    if (SDL_SetRenderTarget(renderer_, scratch) != 0) {
+        SDL_DestroyTexture(scratch);
+        return false;
+    }
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+    SDL_RenderClear(renderer_);
+    for (SDL_Vertex& v : vertices) {
+        v.position.x -= static_cast<float>(area.x);
+        v.position.y -= static_cast<float>(area.y);
+        v.color.a = 255;
+    }
+    SDL_RenderGeometry(renderer_, nullptr, vertices.data(), static_cast<int>(vertices.size()), indices.data(),
+                       static_cast<int>(indices.size()));
+    SDL_SetRenderTarget(renderer_, target);
+    SDL_RenderSetClipRect(renderer_, clipped ? &clip : nullptr);
+    SDL_SetTextureBlendMode(scratch, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureAlphaMod(scratch, alpha);
+    SDL_RenderCopy(renderer_, scratch, nullptr, &area);
+    SDL_DestroyTexture(scratch);
+    return true;
 }
 
 SDL_Texture* Renderer::imageTexture(ImageData& data, int pw, int ph) {

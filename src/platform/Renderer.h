@@ -16,10 +16,12 @@
 #include <string>
 #include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Display.h"
 
 struct SDL_Renderer;
+struct SDL_Vertex;
 struct SDL_Surface;
 struct SDL_Texture;
 
@@ -104,6 +106,7 @@ private:
     void setDrawColor(Color color, float alpha);
     void drawRect(const Rect& rect, const Bounds& box, float alpha);
     void drawPolygon(const Polygon& polygon, const Transform& t, float alpha);
+    bool drawTranslucentMesh(std::vector<SDL_Vertex>& vertices, const std::vector<int>& indices, uint8_t alpha);
     void drawImage(const Image& image, const Transform& t, const Bounds& box, float alpha);
     void drawText(const Text& text, const Bounds& box, float alpha);
     void setClip(const Bounds& clip);
@@ -129,7 +132,8 @@ private:
     std::unordered_map<std::string, CachedImage> imageTextures_;
     std::unordered_map<const Group*, CachedLayer> layers_;
     bool targetsSupported_ = false;
-    bool drawingLayer_ = false;  // a layer inside a layer is drawn as any group
+    bool drawingLayer_ = false;
+    bool software_ = false;  // SDL's software renderer (offscreen, or a window without a GPU)  // a layer inside a layer is drawn as any group
 };
 
 }  // namespace quellon

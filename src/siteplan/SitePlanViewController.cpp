@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "platform/Clock.h"
 #include "platform/Console.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
@@ -29,6 +30,7 @@ constexpr float kTouchSlop = 10;        // a touch that moved less is a tap
 constexpr double kShapeReach = 10;      // how near a wall a tap chooses it
 constexpr int64_t kDoubleTapMs = 350;
 constexpr double kWheelStep = 1.15;     // zoom per notch
+constexpr int64_t kWheelRestMs = 250;   // the wheel at rest this long: the plan is drawn at its zoom
 constexpr size_t kShownUnplaced = 12;
 
 constexpr Color kBackground{38, 44, 52, 255};
@@ -149,6 +151,8 @@ std::optional<std::pair<double, double>> gridSizeOf(const std::string& text) {
 
 SitePlanViewController::SitePlanViewController(const SitePlanServices& services)
     : Group(services.display), s_(services) {}
+
+SitePlanViewController::~SitePlanViewController() { s_.display.clock().cancelTimer(wheelRest_); }
 
 std::shared_ptr<SitePlanViewController> SitePlanViewController::create(const SitePlanServices& services,
                                                                        const SceneParams& params) {
@@ -839,12 +843,24 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
     return true;
 }
 
+// The wheel zooms about the pointer. While it turns, the plan's layer is copied scaled; it is
+// drawn anew at the new zoom once the wheel has rested for kWheelRestMs.
 bool SitePlanViewController::onWheel(float notches) {
     if (!content_) return true;
     const Point pointer = s_.display.wheelPoint();
     viewport_.zoomAbout({pointer.x, pointer.y - areaTop_}, std::pow(kWheelStep, notches), minZoom_, maxZoom_);
-    drawWorld();
+    world_->layerCopiesScaled = true;
+    placeLayers();
     drawOverlay();
+    Clock& clock = s_.display.clock();
+    clock.cancelTimer(wheelRest_);
+    std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
+    wheelRest_ = clock.performWithDelay(kWheelRestMs, [weak] {
+        if (auto screen = weak.lock()) {
+            screen->world_->layerCopiesScaled = false;
+            screen->drawWorld();
+        }
+    });
     return true;
 }
 

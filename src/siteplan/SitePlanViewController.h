@@ -64,6 +64,7 @@ public:
 
     static std::shared_ptr<SitePlanViewController> create(const SitePlanServices& services, const SceneParams& params);
     explicit SitePlanViewController(const SitePlanServices& services);
+    ~SitePlanViewController() override;
 
     // For tests and the benchmark.
     const std::optional<PlanContent>& content() const { return content_; }
@@ -179,6 +180,7 @@ private:
     PlanPoint pinchMiddle_;
     bool moved_ = false;
     int64_t lastTapTime_ = -1000;
+    int wheelRest_ = 0;  // the timer that draws the plan anew once the wheel rests
     PlanPoint lastTap_;
 
     std::optional<size_t> liveCamera_;        // the camera being dragged or aimed

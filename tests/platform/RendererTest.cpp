@@ -140,6 +140,36 @@ TEST(Renderer, MasksClipAndHalfTransparencyBlends) {
     EXPECT_NEAR(half.r, 128, 2);
 }
 
+// A translucent shape over an opaque rectangle blends over it, evenly: a single triangle is not
+// written raw in the blend mode the rectangle left, and a disc of 360 thin triangles (as a
+// camera's near band shows when the plan is seen whole), which the software renderer fills
+// through a scratch texture, lands where it is drawn, blended once.
+TEST(Renderer, TranslucentShapesBlendOverWhatIsUnder) {
+    std::vector<Point> disc;
+    for (int i = 0; i < 360; ++i)
+        disc.push_back({100 + 30 * std::cos(i * 3.14159265f / 180), 100 + 30 * std::sin(i * 3.14159265f / 180)});
+    struct Case {
+        const char* what;
+        std::vector<Point> points;
+        Bounds inside;
+    };
+    for (const Case& c : {Case{"a triangle", {{60, 60}, {160, 60}, {60, 160}}, {65, 65, 100, 100}},
+                          Case{"a disc of thin triangles", disc, {82, 82, 118, 118}}}) {
+        DisplayStack s;
+        auto r = Renderer::offscreen(s.display);
+        s.box(0, 0, 200, 200)->setFillColor({255, 255, 255, 255});
+        auto veil = s.display.newPolygon(c.points);
+        veil->setFillColor({0, 0, 255, 100});
+        s.display.root().insert(veil);
+        r->render();
+        size_t uneven = 0;
+        for (const Color& p : test::pixelsIn(*r, c.inside))
+            if (std::abs(p.r - 155) > 3 || std::abs(p.g - 155) > 3 || p.b < 252 || p.a < 252) ++uneven;
+        EXPECT_EQ(uneven, 0u) << c.what;
+        EXPECT_EQ(*r->pixel(180, 180), (Color{255, 255, 255, 255})) << c.what << " drawn outside its points";
+    }
+}
+
 // A triangle fills between its edges, moves with its group and is clipped by the group's mask.
 TEST(Renderer, PolygonsFillBetweenTheirEdgesInsideTheMask) {
     DisplayStack s;
