@@ -13,7 +13,8 @@
 #   libcpp-httplib-dev                      the development feed server
 #   zlib1g-dev libbrotli-dev libssl-dev     the feed server's web site: gzip and brotli copies of its
 #                                           files, ETags from OpenSSL's SHA-256
-#   fonts-dejavu-core                       the app's font
+#   fonts-dejavu-core                       the app's font, read from its folder (the web version packs
+#                                           the same files)
 #   fonts-droid-fallback                    the fallback font for the characters DejaVu lacks (Chinese)
 #   libcairo2-dev libfreetype-dev           PDF export (cairo draws the pages with the app's own font file)
 #   libfontconfig-dev                       PDF export: the system's font for Chinese, found by fontconfig
