@@ -21,7 +21,6 @@
 #include "records/AppSettings.h"
 #include "siteplan/SitePlanViewController.h"
 #include "app/App.h"
-#include "export/ExportSources.h"
 #include "export/ProjectDocumentWriter.h"
 #include "shell/ScreenContext.h"
 #include "start/LogoViewController.h"

@@ -269,23 +269,9 @@ std::optional<std::filesystem::path> exportProjectQuote(const ExportSources& fro
     if (!bytes) return std::nullopt;
     const std::optional<Project> project = from.projects.project(projectId);
     const std::filesystem::path folder = reportFolder();
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (!std::filesystem::is_directory(folder, error)) {
-        *problem = "cannot make the folder " + folder.string();
-        return std::nullopt;
-    }
     // The quote's own file, replaced whole at each export as the report is.
     const std::filesystem::path path = reportPath(folder, quoteFileName(project->name, audience));
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path))) {
-        *problem = path.string() + " is a folder";
-        return std::nullopt;
-    }
-    ReplaceOutcome written = replaceFile(path.string(), *bytes, true);
-    if (!written.ok) {
-        *problem = "cannot write " + path.string() + ": " + written.reason;
-        return std::nullopt;
-    }
+    if (!writeOwnFile(folder, path, *bytes, problem)) return std::nullopt;
     from.native.openDocument(path.string());
     return path;
 }

@@ -7,6 +7,8 @@
 
 #include "app/ExportCommand.h"
 #include "export/ExportRun.h"
+#include "export/ExportSources.h"
+#include "export/ProjectExport.h"
 #include "export/QuoteExport.h"
 #include "quote/QuoteFixture.h"
 
@@ -105,6 +107,39 @@ TEST_F(QuoteDocumentTest, AQuoteInTwoCurrenciesIsNotWritten) {
               "quellon export: the quote of \"Harbour depot\" cannot be written: HDD-4 is priced in USD, the quote is in "
               "EUR\n");
     EXPECT_FALSE(fs::exists(pdf));
+}
+
+// Writing the quote among the reports: a file the system refuses (here a path longer than it
+// takes, in a documents folder nested that deep) comes back as the reason, not as an exception
+// out of the project screen; a folder where the file would go is left alone.
+TEST_F(QuoteDocumentTest, AQuoteThatCannotBeWrittenAmongTheReportsGivesTheReason) {
+    fs::path deep = root.path();
+    // The reports folder (documents/Quellon) still fits the system's path limit; the quote's file
+    // in it does not.
+    while (deep.string().size() + 200 < 4060) deep /= std::string(199, 'd');
+    deep /= std::string(4070 - deep.string().size() - 1, 'e');
+    fs::create_directories(deep);
+    const fs::path inPlace = root / "docs" / "Quellon" / "Harbour depot quote.pdf";
+    fs::create_directories(inPlace);
+    struct Case {
+        const char* what;
+        fs::path documents;
+        std::string problemStart;
+    } cases[] = {
+        {"path too long", deep, "cannot write " + (deep / "Quellon" / "Harbour depot quote.pdf").string() + ": "},
+        {"folder in place", root / "docs", inPlace.string() + " is a folder"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::ScopedEnv folder("XDG_DOCUMENTS_DIR", c.documents.string());
+        std::string problem;
+        std::optional<fs::path> written;
+        EXPECT_NO_THROW(written = exportProjectQuote(app->exportSources(), projectId, QuoteAudience::Customer, &problem));
+        EXPECT_FALSE(written);
+        EXPECT_EQ(problem.substr(0, c.problemStart.size()), c.problemStart);
+    }
+    EXPECT_TRUE(fs::is_directory(inPlace));
+    EXPECT_TRUE(app->native.openedDocuments().empty());
 }
 
 TEST(QuoteArgumentsTest, QuoteTakesOneNameAndInternalBelongsToIt) {
