@@ -18,6 +18,7 @@ constexpr const char* kHeaderImage = "image/common/blue.png";
 constexpr const char* kDetailImage = "image/button/b3.png";
 constexpr const char* kDetailPressedImage = "image/button/b3_press.png";
 constexpr float kEmptyTextSize = 26;
+constexpr float kEmptyTextMargin = 20;  // kept free at either side of the empty list's message
 constexpr float kRowHeight = 88;  // the row image's height
 constexpr float kRowMargin = 1;  // kept free above and below a name with its model number
 constexpr Color kModelColor{190, 206, 228, 255};
@@ -67,12 +68,7 @@ void SelectorViewController::build() {
     const float top = static_cast<float>(ctx_.screen.navigationBarHeight);
     area->setMaskBox({0, top, static_cast<float>(ctx_.screen._W), static_cast<float>(ctx_.screen._H)});
     insert(area);
-    if (rows.empty()) {
-        auto empty = ctx_.display.newText(kEmptyText, ctx_.screen.APPFont, kEmptyTextSize);
-        empty->x = ctx_.screen._W / 2.0f;
-        empty->y = ctx_.screen._H / 2.0f;
-        insert(empty);
-    }
+    if (rows.empty()) insert(emptyMessage());
 
     ListParams params;
     params.data = std::move(rows);
@@ -193,6 +189,23 @@ ObjectPtr SelectorViewController::nameBlock(const std::string& name, const std::
     modelLine->y = box.yMax + modelLine->height() / 2;
     block->insert(modelLine);
     return block;
+}
+
+// "There is no product which is matched." centred on the screen, broken between words where
+// one line would be wider than the screen less its margins.
+ObjectPtr SelectorViewController::emptyMessage() {
+    WDividerParams text;
+    text.Str = kEmptyText;
+    text.Width = static_cast<float>(ctx_.screen._W) - 2 * kEmptyTextMargin;
+    text.Size = kEmptyTextSize;
+    text.Align = "center";
+    text.Font = ctx_.screen.APPFont;
+    text.EngMode = true;
+    std::shared_ptr<Group> lines = ctx_.textCommon.wDivider(text);
+    const Bounds box = lines->localBounds();
+    lines->x = ctx_.screen._W / 2.0f;
+    lines->y = ctx_.screen._H / 2.0f - (box.yMin + box.yMax) / 2;
+    return lines;
 }
 
 float SelectorViewController::wrappedHeight(WDividerParams text) {

@@ -47,6 +47,8 @@ private:
     ObjectPtr buildRow(const Row& record);
     // The name's block, and the model number's line under it when the row has one.
     ObjectPtr nameBlock(const std::string& name, const std::string& model);
+    // The empty list's message, wrapped to the screen.
+    ObjectPtr emptyMessage();
     // The height of the text's lines with no limit of height.
     float wrappedHeight(WDividerParams text);
     void openDetail(int productIndex);

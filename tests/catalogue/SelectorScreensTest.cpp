@@ -234,7 +234,13 @@ TEST_F(CatalogueScreenTest, AnEmptyListSaysSoAndCompareAsksForTwoProducts) {
     ASSERT_TRUE(data().getProductListData().empty());
     ASSERT_TRUE(chooseFromMenu("Power"));
     ASSERT_TRUE(chooseFromMenu("Selector"));
-    EXPECT_TRUE(driver().hasText("There is no product which is matched."));
+    EXPECT_TRUE(driver().hasTextContaining("There is no product which is matched."));
+    // The message stands whole on the screen, wrapped where one line would be wider.
+    for (const ShownText& shown : driver().texts()) {
+        EXPECT_GE(shown.bounds.xMin, 0) << shown.text;
+        EXPECT_LE(shown.bounds.xMax, app->screen._W) << shown.text;
+    }
+    saveScreenshot("selector-empty.png");
     EXPECT_TRUE(selectorList().rows().empty());
     ASSERT_TRUE(tapBarButton("compare"));
     driver().advance(400);
