@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "calculators/CalculatorDataController.h"
+#include "calculators/GroundFootprint.h"
 #include "calculators/LensCalculation.h"
 #include "calculators/ResultList.h"
 #include "calculators/ShownLengths.h"
@@ -71,17 +72,31 @@ std::vector<ExportLine> lensLines(const Choices& record, const std::string& mode
     return lines;
 }
 
-// The density at the object from the record's pixels per foot, and the level it reaches; in
-// imperial the record's own PPF row is the density, so only the level is added.
+// The density at the object from the record's pixels per foot, and the level the target
+// reaches; in imperial the record's own PPF row is the density, so only the level is added. The
+// record's pixels per foot are the lens calculator's, at its distance as if the camera stood at
+// the target's height; a camera mounted above the target sees it at the slant distance
+// sqrt(d² + (h − t)²), as the record's level rows and its picture take it, so the level is that
+// of the density there (a record saved before the mounting stands at the target's height: the
+// same density).
 void addObjectDensity(const Choices& record, Units units, DensityStandard standard, std::vector<ExportLine>& lines) {
-    std::optional<double> ppf;
-    for (const Choice& row : record)
+    std::optional<double> ppf, distance, mountingHeight, targetHeight;
+    for (const Choice& row : record) {
         if (row.name == "PPF") ppf = row.value.number();
+        if (row.name == "Object real Distance") distance = row.value.number();
+        if (row.name == "Mounting height") mountingHeight = row.value.number();
+        if (row.name == "Target height") targetHeight = row.value.number();
+    }
     std::string density = "-", level = "-";
     if (ppf) {
         double perMetre = pixelsPerMetre(*ppf);
         density = numberText(perMetre);
-        level = observationLevel(perMetre, standard);
+        double atTarget = perMetre;
+        if (distance && *distance > 0 && mountingHeight && targetHeight) {
+            const CameraMounting mounting{*mountingHeight, *targetHeight, 0};
+            atTarget = perMetre * *distance / slantDistance(mounting, *distance);
+        }
+        level = observationLevel(atTarget, standard);
     }
     if (units == Units::Metric) lines.push_back(textLine("Pixels per metre (px/m)", {density}));
     lines.push_back(textLine(std::string(densityStandardName(standard)) + " level", {level}));

@@ -96,6 +96,40 @@ TEST_F(ExportDocumentTest, HistorySectionsFollowTheHistoryListsNewestFirst) {
     EXPECT_EQ(sections[4].groups[3].lines.size(), 7u);
 }
 
+// A camera mounted above the target sees it at the slant distance: the level line names the
+// level the density reaches there, as the record's own level rows (and its picture) take it, not
+// the level at the plain distance of the calculator's pixels per foot.
+TEST_F(ExportDocumentTest, TheLevelLineIsTheTargetsAtItsSlantDistance) {
+    camera("L-1", "Lens camera", 74);
+    video("L-1", 23, 200, 300);
+    lens("L-1", 4, 9, 3);
+    calc.LensData.FocalLength = {"4", 4};
+    calc.LensData.Distance = {"9.3", 9.3};  // 750 / 9.3 = 80.6 px/m at the plain distance: Discern
+    calc.LensData.TargetHeight = {"1.6", 1.6};
+    calc.LensData.Tilt = {"20", 20};
+    struct Case {
+        double mountingHeight;
+        const char* level;
+    };
+    const Case cases[] = {
+        {1.6, "Discern"},  // at the target's height the slant distance is the plain one
+        {6, "Outline"},    // sqrt(9.3² + 4.4²) = 10.29 m: 72.9 px/m
+    };
+    for (const Case& c : cases) {
+        calc.LensData.MountingHeight = {numberText(c.mountingHeight), c.mountingHeight};
+        save(HISTORY_LENS, {"Lens camera", "L-1"});
+        ExportBuild build = historyDocument(app->exportSources(), {HISTORY_LENS}, stamp);
+        ASSERT_TRUE(build.document) << build.error;
+        const ExportSection& newest = build.document->sections.front();
+        EXPECT_EQ(valueOf(newest, "Mounting height (m)"), numberText(c.mountingHeight));
+        EXPECT_EQ(valueOf(newest, "IEC 62676-4:2025 level"), c.level) << c.mountingHeight;
+        // The record's own row says how far on the ground Discern holds: past the target or not.
+        const std::string discernTo = valueOf(newest, "Discern 80 px/m to (m)");
+        const bool reachesTarget = discernTo != "not reached" && std::stod(discernTo) >= 9.3;
+        EXPECT_EQ(reachesTarget, std::string(c.level) == "Discern") << discernTo;
+    }
+}
+
 TEST_F(ExportDocumentTest, AnEmptyHistoryIsNothingSavedYet) {
     EXPECT_EQ(historyDocument(app->exportSources(), kAllCalculators, stamp).error, "nothing saved yet");
     save(HISTORY_POWER, {"Camera 1", "M-1"});
