@@ -720,6 +720,7 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
         fingers_[e.id] = {at, at};
         if (fingers_.size() == 2) {
             auto a = fingers_.begin()->second.now, b = std::next(fingers_.begin())->second.now;
+            abandonDrag();
             gesture_ = Gesture::Pinch;
             pinchDistance_ = std::max(1.0, distance(a, b));
             pinchMiddle_ = {(a.x + b.x) / 2, (a.y + b.y) / 2};
@@ -841,6 +842,22 @@ bool SitePlanViewController::onTouch(const TouchEvent& e) {
     }
     if (wasTap) onTap(at, e.time);
     return true;
+}
+
+// A second finger turns a drag of a camera, a wall or an area into a pinch: what the first
+// finger moved goes back to where it was, as nothing of it was stored.
+void SitePlanViewController::abandonDrag() {
+    if (gesture_ != Gesture::DragCamera && gesture_ != Gesture::AimCamera && gesture_ != Gesture::DragShape) return;
+    if (!undo_.empty() && content_) {
+        content_ = std::move(undo_.back());
+        undo_.pop_back();
+    }
+    liveCamera_.reset();
+    liveShape_.reset();
+    computeAllCoverage();
+    drawWorld();
+    drawLive();
+    drawOverlay();
 }
 
 // The wheel zooms about the pointer. While it turns, the plan's layer is copied scaled; it is

@@ -115,6 +115,7 @@ private:
     // Touch.
     bool onTouch(const TouchEvent& event);
     bool onWheel(float notches);
+    void abandonDrag();
     void onTap(PlanPoint screen, int64_t time);
     std::optional<size_t> cameraAt(PlanPoint screen, bool handle) const;
     std::optional<size_t> shapeAt(PlanPoint screen) const;

@@ -320,6 +320,23 @@ TEST_F(SitePlanScreen, WallsAndAreasAreChosenMovedAndDeletedEachStepUndoable) {
     EXPECT_TRUE(near(stored(planId).shapes[0].points.front(), units(5, 5)));
     EXPECT_EQ(screen().undoDepth(), steps);
 
+    // A second finger on the way turns the drag of a chosen wall into a pinch: the wall goes back,
+    // nothing is stored and no step is left to undo.
+    tapPlan(10, 5);
+    ASSERT_EQ(screen().selectedShape(), std::optional<size_t>(0));
+    const PlanPoint grab = screen().contentPoint(units(10, 5));
+    const auto fx = static_cast<float>(grab.x), fy = static_cast<float>(grab.y);
+    app->display.touch("began", 1, fx, fy);
+    app->display.touch("moved", 1, fx, fy + 40);
+    app->display.touch("began", 2, fx + 60, fy + 40);
+    app->display.touch("moved", 2, fx + 100, fy + 40);
+    app->display.touch("ended", 2, fx + 100, fy + 40);
+    app->display.touch("ended", 1, fx, fy + 40);
+    test::settle(*app);
+    EXPECT_TRUE(near(screen().content()->shapes[0].points.front(), units(5, 5)));
+    EXPECT_TRUE(near(stored(planId).shapes[0].points.front(), units(5, 5)));
+    EXPECT_EQ(screen().undoDepth(), steps);
+
     // In imperial units the panel gives the area in square feet.
     ASSERT_TRUE(app->settings->setUnits(Units::Imperial));
     scenes().changeScene({SitePlanViewController::kScenePath, "Site plans"}, SceneParams{{"planId", planId}});
