@@ -27,18 +27,25 @@ for size in 192 512; do
     -gravity center -composite -strip -define png:exclude-chunks=date,time +set date:create +set date:modify \
     "$site.part/icon-$size.png"
 done
+# The fallback font for the characters DejaVu Sans lacks (Chinese) is a file of its own, which the
+# page fetches only when a text needs it: most visits never download it.
+mkdir -p "$site.part/fonts"
+cp "${QUELLON_FALLBACK_FONT:-/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf}" \
+  "$site.part/fonts/DroidSansFallbackFull.ttf"
 files=(index.html boot.js quellon.js quellon.wasm quellon.data manifest.webmanifest config.json icon-192.png icon-512.png)
+later=(fonts/DroidSansFallbackFull.ttf)
 # Each file's SHA-256, which the service worker checks what it keeps against (config.json has none:
 # it may change without a build); the version is the digest of those, config.json's and the
 # worker's own code.
-digests=$(cd "$site.part" && for file in "${files[@]}"; do
+digests=$(cd "$site.part" && for file in "${files[@]}" "${later[@]}"; do
   [ "$file" = config.json ] || printf '"%s":"%s",' "$file" "$(sha256sum "$file" | cut -d' ' -f1)"
 done)
 version=$( (printf '%s\n' "$digests"; sha256sum "$site.part/config.json" "$root/web/sw.js" | cut -d' ' -f1) |
   sha256sum | cut -c1-16)
 list=$(printf '"%s",' "${files[@]}")
-sed -e "s/@VERSION@/$version/" -e "s/@FILES@/[${list%,}]/" -e "s/@DIGESTS@/{${digests%,}}/" "$root/web/sw.js" \
-  > "$site.part/sw.js"
+later_list=$(printf '"%s",' "${later[@]}")
+sed -e "s/@VERSION@/$version/" -e "s/@FILES@/[${list%,}]/" -e "s|@LATER@|[${later_list%,}]|" \
+  -e "s|@DIGESTS@|{${digests%,}}|" "$root/web/sw.js" > "$site.part/sw.js"
 rm -rf "$site"
 mv "$site.part" "$site"
 echo "web version built in $site ($(du -sh "$site" | cut -f1); version $version)"

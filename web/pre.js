@@ -7,6 +7,12 @@
 // boot.js sets Module.quellonPage (the page's messages) and Module.arguments (config.json)
 // before this runs.
 
+// The app decodes its pictures and its sound itself (SDL_image, SDL): the loader's own decoding
+// of every packaged picture into a canvas, and of the sound into an audio element, only held the
+// app's start back until all of them were done.
+Module.noImageDecoding = true;
+Module.noAudioDecoding = true;
+
 Module.quellon = (function () {
   const DOCUMENTS = '/documents';
   const TEMP = '/temp';
@@ -390,6 +396,30 @@ Module.quellon = (function () {
     }
   }
 
+  // --- The fallback font -------------------------------------------------------------------
+  // The font for the characters the main font lacks (Chinese) is a file of the site, fetched only
+  // when a text first needs it, since most visits never draw one (the service worker keeps it
+  // once fetched). It is written where the packaged fonts are; the C++ side polls the state.
+  let fallbackFont = 0;  // 0: being fetched, 1: in, 2: could not be fetched
+
+  function fetchFallbackFont(target) {
+    fallbackFont = 0;
+    fetch('fonts/' + target.split('/').pop(), { credentials: 'same-origin' })
+      .then(function (response) {
+        if (!response.ok) throw new Error('HTTP ' + response.status);
+        return response.arrayBuffer();
+      })
+      .then(function (buffer) {
+        FS.writeFile(target, new Uint8Array(buffer));
+        fallbackFont = 1;
+      })
+      .catch(function (e) {
+        console.warn('quellon: the fallback font could not be fetched: ' + (e && e.message ? e.message : e));
+        fallbackFont = 2;
+      })
+      .then(wakeUp);
+  }
+
   Module.preRun = (Module.preRun || []).concat([function () {
     mendIdbfs();
     mountFolders();
@@ -400,6 +430,7 @@ Module.quellon = (function () {
   return {
     waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl, shareFile: shareFile,
     fetchStart: fetchStart, fetchPoll: fetchPoll, fetchCancel: fetchCancel, probe: probe,
+    fetchFallbackFont: fetchFallbackFont, fallbackFontState: function () { return fallbackFont; },
     persistent: function () { return persistent; }
   };
 })();

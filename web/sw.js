@@ -1,10 +1,13 @@
 // The service worker: keeps the site's own files in the browser's cache, so that the app starts
-// offline after the first visit. scripts/build-web.sh writes the three lines below: the build's
-// digest (a new build replaces the cache), the site's files, and each file's SHA-256 (config.json,
-// the site's settings, has none: it changes without a build). Everything else (the maker's feed,
-// even on this origin) goes to the network as usual.
+// offline after the first visit. scripts/build-web.sh writes the four lines below: the build's
+// digest (a new build replaces the cache), the site's files, those the app fetches only when it
+// needs them, and each file's SHA-256 (config.json, the site's settings, has none: it changes
+// without a build). Everything else (the maker's feed, even on this origin) goes to the network
+// as usual.
 const VERSION = '@VERSION@';
 const FILES = @FILES@;
+// Files of the site fetched only when the app needs them (the fallback font): kept once fetched.
+const LATER = @LATER@;
 const DIGESTS = @DIGESTS@;
 const CACHE = 'quellon-' + VERSION;
 
@@ -72,7 +75,34 @@ function siteFile(request) {
   return FILES.indexOf(name) >= 0 ? name : null;
 }
 
+// A file of LATER that a request asks for, or nothing.
+function laterFile(request) {
+  if (request.method !== 'GET') return null;
+  const url = new URL(request.url);
+  const scope = new URL(self.registration.scope);
+  if (url.origin !== scope.origin || url.pathname.indexOf(scope.pathname) !== 0) return null;
+  const name = url.pathname.slice(scope.pathname.length);
+  return LATER.indexOf(name) >= 0 ? name : null;
+}
+
+// From the cache once it holds the file, else from the network, kept when it is this build's.
+function keptOnceFetched(event, name) {
+  event.respondWith(caches.open(CACHE).then(function (cache) {
+    return cache.match(name).then(function (hit) {
+      if (hit) return hit;
+      return fetch(event.request).then(function (response) {
+        return ofThisBuild(name, response).then(function (ours) {
+          if (ours) cache.put(name, ours.clone());
+          return response;
+        });
+      });
+    });
+  }));
+}
+
 self.addEventListener('fetch', function (event) {
+  const later = laterFile(event.request);
+  if (later) return keptOnceFetched(event, later);
   const name = siteFile(event.request);
   if (!name) return;
   if (name === 'config.json') {

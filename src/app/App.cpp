@@ -39,6 +39,14 @@ std::unique_ptr<Clock> makeClock(bool headless) {
     if (headless) return std::make_unique<VirtualClock>();
     return std::make_unique<RealClock>();
 }
+
+std::unique_ptr<FallbackFont> makeFallbackFont(const AppOptions& options, Clock& clock, Console& console,
+                                               const FileSystem& files) {
+    if (options.fallbackFontSource)
+        return std::make_unique<FallbackFont>(clock, console, options.fallbackFontSource());
+    return std::make_unique<FallbackFont>(
+        FallbackFont::findOnMachine(files, Fonts::kFallbackFile, Fonts::kFallbackSystemPath));
+}
 }  // namespace
 
 App::App(AppOptions options)
@@ -47,7 +55,8 @@ App::App(AppOptions options)
       console(options_.echoConsole, options_.consoleLog),
       files(options_.dirs),
       native(options_.platform.empty() ? NativeServices().platformName() : options_.platform),
-      fonts(files, console),
+      fallbackFont(makeFallbackFont(options_, *clock_, console, files)),
+      fonts(files, console, *fallbackFont),
       images(files, console),
       display(*clock_, fonts, images, console),
       transition(*clock_),
@@ -196,7 +205,8 @@ ExportSources App::exportSources() {
                          .settings = *settings,
                          .files = files,
                          .images = images,
-                         .native = native};
+                         .native = native,
+                         .fallbackFont = *fallbackFont};
 }
 
 // A calculation over a catalogue read that failed is no result: Submit keeps the calculator on

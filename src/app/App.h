@@ -12,6 +12,7 @@
 #include "platform/Console.h"
 #include "platform/Display.h"
 #include "platform/Driver.h"
+#include "platform/FallbackFont.h"
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/HttpClient.h"
@@ -62,6 +63,9 @@ struct AppOptions {
     bool mendFolder = true;
     // How long an open or a statement waits for a database that another program holds locked.
     int busyTimeoutMs = 5000;
+    // Where the fallback font (Chinese, Japanese, Korean) is fetched from when a text first needs
+    // it (the browser: the site); without one it is the machine's file.
+    std::function<std::unique_ptr<FallbackFont::Source>()> fallbackFontSource;
 
     // Headless, quiet, over the given folders: what tests use.
     static AppOptions forTest(const Directories& dirs);
@@ -85,6 +89,8 @@ public:
     Console console;
     FileSystem files;
     NativeServices native;
+    // The fallback face's file: the machine's, or fetched when a text first needs it.
+    std::unique_ptr<FallbackFont> fallbackFont;
     Fonts fonts;             // the shipped font; text measurement, also headless
     Images images;           // decoded pictures, shared by every image object
     Display display;         // the scene graph: display.root() is the shell's root layer

@@ -8,6 +8,7 @@ namespace quellon {
 class AppSettings;
 class CalculatorDataController;
 class DataBaseController;
+class FallbackFont;
 class FileSystem;
 class ImageController;
 class Images;
@@ -27,6 +28,8 @@ struct ExportSources {
     const FileSystem& files;
     Images& images;
     NativeServices& native;
+    // The screens' fallback font, which the browser fetches when a text first needs it.
+    FallbackFont& fallbackFont;
 };
 
 }  // namespace quellon

@@ -542,7 +542,7 @@ private:
 }  // namespace
 
 std::optional<PdfFile> documentPdf(const ExportSources& from, const ExportDocument& document, std::string* problem) {
-    PdfCanvas canvas(Fonts::mainFacePath(from.files, false), Fonts::mainFacePath(from.files, true));
+    PdfCanvas canvas(Fonts::mainFacePath(from.files, false), Fonts::mainFacePath(from.files, true), &from.fallbackFont);
     if (canvas.problem().empty()) {
         canvas.setMetadata("Quellon \u00B7 " + document.title, "Quellon " + document.stamp.appVersion);
         Layout layout(from, canvas, document);

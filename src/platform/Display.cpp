@@ -212,7 +212,16 @@ void Text::setFont(std::string font, float size) {
     remeasure();
 }
 
-void Text::remeasure() { measured_ = display().fonts().measure(text_, font_, size_); }
+void Text::remeasure() const {
+    Fonts& fonts = display().fonts();
+    measured_ = fonts.measure(text_, font_, size_);
+    measuredGeneration_ = fonts.generation();
+}
+
+const TextSize& Text::measured() const {
+    if (measuredGeneration_ != display().fonts().generation()) remeasure();
+    return measured_;
+}
 
 // --- Display --------------------------------------------------------------------------------------
 
@@ -568,6 +577,7 @@ void digestObject(const DisplayObject& o, Digest& d) {
 
 uint64_t Display::sceneSignature() const {
     Digest d;
+    d.add(fonts_.generation());  // new faces draw the same texts anew
     digestObject(*stage_, d);
     return d.value();
 }

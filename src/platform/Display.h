@@ -327,14 +327,17 @@ public:
     void setFont(std::string font, float size);
     void setFillColor(Color c) { color = c; }
     Color color{255, 255, 255, 255};
-    float width() const override { return measured_.width; }
-    float height() const override { return measured_.height; }
+    float width() const override { return measured().width; }
+    float height() const override { return measured().height; }
 
 private:
-    void remeasure();
+    void remeasure() const;
+    // The measurement, taken afresh when the fonts changed since (the fallback face arrived).
+    const TextSize& measured() const;
     std::string text_, font_;
     float size_;
-    TextSize measured_;
+    mutable TextSize measured_;
+    mutable uint64_t measuredGeneration_ = 0;
 };
 
 // A text shown on screen, as the driver and dumps see it.

@@ -10,12 +10,24 @@
 
 namespace quellon {
 
-Fonts::Fonts(const FileSystem& files, Console& console) : files_(files), console_(console) {
+Fonts::Fonts(const FileSystem& files, Console& console)
+    : files_(files),
+      console_(console),
+      ownFallback_(std::make_unique<FallbackFont>(FallbackFont::findOnMachine(files, kFallbackFile, kFallbackSystemPath))),
+      fallback_(*ownFallback_) {
     ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
     if (!ttfReady_) console_.print(std::string("cannot start the font engine: ") + TTF_GetError());
 }
 
+Fonts::Fonts(const FileSystem& files, Console& console, FallbackFont& fallback)
+    : files_(files), console_(console), fallback_(fallback) {
+    ttfReady_ = TTF_WasInit() > 0 || TTF_Init() == 0;
+    if (!ttfReady_) console_.print(std::string("cannot start the font engine: ") + TTF_GetError());
+    arrivalListener_ = fallback_.whenArrived([this] { fallbackArrived(); });
+}
+
 Fonts::~Fonts() {
+    if (arrivalListener_) fallback_.stopListening(arrivalListener_);
     for (auto* faces : {&faces_, &fallbackFaces_})
         for (auto& [key, face] : *faces)
             if (face) TTF_CloseFont(face);
@@ -32,7 +44,7 @@ TTF_Font* Fonts::face(std::string_view font, int pixelSize) {
     if (it != faces_.end()) return it->second;
     TTF_Font* loaded = nullptr;
     const std::filesystem::path path = mainFacePath(files_, bold);
-    if (!path.empty()) loaded = TTF_OpenFont(path.c_str(), pixelSize);
+    if (!path.empty()) loaded = openFace(path, pixelSize);
     if (!loaded && !reportedMissing_) {
         reportedMissing_ = true;
         console_.print(path.empty() ? std::string("no font: DejaVu Sans is neither in the resource folder's fonts/ nor in ") +
@@ -53,21 +65,39 @@ std::filesystem::path Fonts::mainFacePath(const FileSystem& files, bool bold) {
     return {};
 }
 
-std::filesystem::path Fonts::fallbackPath() {
-    std::error_code ec;
-    auto shipped = files_.resolve(std::string("fonts/") + kFallbackFile, BaseDir::Resource);
-    if (shipped && std::filesystem::is_regular_file(*shipped, ec)) return *shipped;
-    if (std::filesystem::is_regular_file(kFallbackSystemPath, ec)) return kFallbackSystemPath;
-    return {};
+// Each size of a face is a font of its own, and FreeType reads a glyph's outline and metrics from
+// the file whenever it loads one: read through the C library, that is a seek and small reads for
+// every glyph, which in the browser go through the page's file system one by one and took most
+// of the time a screen's texts took to measure. The file is read once and every size reads it
+// from memory.
+TTF_Font* Fonts::openFace(const std::filesystem::path& path, int pixelSize) {
+    auto it = fontFiles_.find(path);
+    if (it == fontFiles_.end()) {
+        std::string reason;
+        std::optional<std::string> bytes = readFile(path, &reason);
+        if (!bytes) {
+            TTF_SetError("%s", reason.c_str());
+            return nullptr;
+        }
+        it = fontFiles_.emplace(path, std::move(*bytes)).first;
+    }
+    SDL_RWops* memory = SDL_RWFromConstMem(it->second.data(), static_cast<int>(it->second.size()));
+    return memory ? TTF_OpenFontRW(memory, 1, pixelSize) : nullptr;
 }
 
 TTF_Font* Fonts::fallbackFace(bool bold, int pixelSize) {
     auto key = std::make_pair(bold, pixelSize);
     auto it = fallbackFaces_.find(key);
     if (it != fallbackFaces_.end()) return it->second;
-    TTF_Font* loaded = nullptr;
     const std::filesystem::path path = fallbackPath();
-    if (!path.empty()) loaded = TTF_OpenFont(path.c_str(), pixelSize);
+    // Fetched on first need: the text draws with the main face meanwhile, and again once the
+    // file is in (a failed fetch is tried again later, so nothing is kept).
+    if (path.empty() && fallback_.fetchable()) {
+        fallback_.request();
+        return nullptr;
+    }
+    TTF_Font* loaded = nullptr;
+    if (!path.empty()) loaded = openFace(path, pixelSize);
     // The fallback face has no bold cut: bold text gets it emboldened.
     if (loaded && bold) TTF_SetFontStyle(loaded, TTF_STYLE_BOLD);
     if (!loaded && !reportedNoFallback_) {
@@ -79,7 +109,19 @@ TTF_Font* Fonts::fallbackFace(bool bold, int pixelSize) {
     return loaded;
 }
 
+void Fonts::fallbackArrived() {
+    for (auto& [key, face] : fallbackFaces_)
+        if (face) TTF_CloseFont(face);
+    fallbackFaces_.clear();
+    measured_.clear();
+    reportedNoFallback_ = false;
+    ++generation_;
+}
+
 namespace {
+
+// Control characters have no glyph in any face and draw as nothing: they need no fallback.
+bool isControl(uint32_t code) { return code < 0x20 || (code >= 0x7F && code < 0xA0); }
 
 // The code point of the UTF-8 character at `at` and its length in bytes; a byte that starts no
 // well-formed character counts as one character of its own (U+FFFD).
@@ -108,7 +150,7 @@ std::vector<Fonts::Run> Fonts::runs(std::string_view text, std::string_view font
     for (size_t at = 0; at < text.size();) {
         const auto [code, length] = decodeAt(text, at);
         TTF_Font* chosen = main;
-        if (!TTF_GlyphIsProvided32(main, code)) {
+        if (!isControl(code) && !TTF_GlyphIsProvided32(main, code)) {
             if (!triedFallback) {
                 fallback = fallbackFace(isBold(font), std::max(pixelSize, 1));
                 triedFallback = true;
@@ -120,6 +162,17 @@ std::vector<Fonts::Run> Fonts::runs(std::string_view text, std::string_view font
         at += length;
     }
     return out;
+}
+
+bool Fonts::needsFallback(std::string_view text, std::string_view font) {
+    TTF_Font* main = face(font, 12);
+    if (!main) return false;
+    for (size_t at = 0; at < text.size();) {
+        const auto [code, length] = decodeAt(text, at);
+        if (!isControl(code) && !TTF_GlyphIsProvided32(main, code)) return true;
+        at += length;
+    }
+    return false;
 }
 
 SDL_Surface* Fonts::render(std::string_view text, std::string_view font, int pixelSize, Ink ink) {

@@ -4,8 +4,11 @@
 // the same on every machine, with or without a window. DejaVu has no Chinese, Japanese or Korean
 // glyphs: each character the main
 // face lacks is taken from a fallback face (Droid Sans Fallback, Debian's fonts-droid-fallback),
-// glyph by glyph, so a Chinese product name draws as text and not as boxes. Sizes are in content
-// points (one point is one pixel of the 480 x 800 content area).
+// glyph by glyph, so a Chinese product name draws as text and not as boxes. Where the fallback's
+// file comes from is FallbackFont's business (in the browser it is fetched when a text first
+// needs it): once it arrives, every measurement is taken afresh and generation() moves on, which
+// tells the texts and the renderer to measure and draw again. Sizes are in content points (one
+// point is one pixel of the 480 x 800 content area).
 
 #include <filesystem>
 #include <map>
@@ -15,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/FallbackFont.h"
 #include "platform/Files.h"
 
 typedef struct _TTF_Font TTF_Font;
@@ -41,7 +45,10 @@ public:
     static constexpr const char* kFallbackFile = "DroidSansFallbackFull.ttf";
     static constexpr const char* kFallbackSystemPath = "/usr/share/fonts/truetype/droid/DroidSansFallbackFull.ttf";
 
+    // The fallback's file found on the machine (FallbackFont::findOnMachine).
     Fonts(const FileSystem& files, Console& console);
+    // The fallback's file from `fallback` (the browser's fetches it).
+    Fonts(const FileSystem& files, Console& console, FallbackFont& fallback);
     ~Fonts();
     Fonts(const Fonts&) = delete;
     Fonts& operator=(const Fonts&) = delete;
@@ -63,8 +70,16 @@ public:
     // Null for empty text or without a font file; the caller frees it (SDL_FreeSurface).
     SDL_Surface* render(std::string_view text, std::string_view font, int pixelSize, Ink ink);
 
-    // The fallback face's file; empty when there is none (the console then says so once).
-    std::filesystem::path fallbackPath();
+    // The fallback face's file; empty when there is none, or while it is being fetched.
+    std::filesystem::path fallbackPath() const { return fallback_.file(); }
+    FallbackFont& fallbackFont() { return fallback_; }
+
+    // Whether the text has a character the main face lacks, which only the fallback face draws
+    // (control characters aside: they draw as nothing in either face).
+    bool needsFallback(std::string_view text, std::string_view font);
+    // Moves on whenever the faces change (the fallback's file arrived): measurements and drawn
+    // texts from before are stale.
+    uint64_t generation() const { return generation_; }
 
     // The main face's file (DejaVuSans.ttf, or DejaVuSans-Bold.ttf for bold): "fonts/<file>" of
     // the resource folder when it is there (the browser's site packs the system's files there,
@@ -83,12 +98,21 @@ private:
     // neither face has stays with the main face.
     std::vector<Run> runs(std::string_view text, std::string_view font, int pixelSize);
     TTF_Font* fallbackFace(bool bold, int pixelSize);
+    TTF_Font* openFace(const std::filesystem::path& path, int pixelSize);
+    // The fallback's file is in (or its fetch failed): faces without it and measurements go.
+    void fallbackArrived();
 
     const FileSystem& files_;
     Console& console_;
+    std::unique_ptr<FallbackFont> ownFallback_;  // the machine's, when none was handed
+    FallbackFont& fallback_;
+    int arrivalListener_ = 0;
+    uint64_t generation_ = 0;
     bool ttfReady_ = false;
     bool reportedMissing_ = false;
     bool reportedNoFallback_ = false;
+    // The font files' bytes, which every open size reads (so they outlive the faces).
+    std::map<std::filesystem::path, std::string> fontFiles_;
     std::map<std::pair<bool, int>, TTF_Font*> faces_;
     std::map<std::pair<bool, int>, TTF_Font*> fallbackFaces_;
     // Measurements are asked for again and again (layout, hit tests); keep the answers.

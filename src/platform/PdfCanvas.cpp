@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <map>
 
+#include "platform/FallbackFont.h"
 #include "platform/Images.h"
 #include "platform/Value.h"
 
@@ -55,13 +56,8 @@ cairo_font_face_t* loadFace(const std::shared_ptr<FT_LibraryRec_>& library, cons
 }
 
 #ifdef __EMSCRIPTEN__
-// The browser has no fontconfig: the site's resources hold the fallback font the screens use.
-std::optional<std::filesystem::path> chineseFallbackFile() {
-    const std::filesystem::path shipped = "/resources/fonts/DroidSansFallbackFull.ttf";
-    std::error_code error;
-    if (std::filesystem::is_regular_file(shipped, error)) return shipped;
-    return std::nullopt;
-}
+// The browser has no fontconfig: its fallback font is the screens' (fallbackFile below).
+std::optional<std::filesystem::path> chineseFallbackFile() { return std::nullopt; }
 #else
 // The font the system's fontconfig names for Chinese text, as a file; nothing when it knows
 // none that has Chinese characters.
@@ -91,6 +87,15 @@ std::optional<std::filesystem::path> chineseFallbackFile() {
     return file;
 }
 #endif
+
+// The screens' fallback font where it is fetched on first need (the browser), once it is in;
+// else the system's font for Chinese.
+std::optional<std::filesystem::path> fallbackFile(const FallbackFont* fallback) {
+    if (!fallback || !fallback->fetchedOnNeed()) return chineseFallbackFile();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(fallback->file(), error)) return fallback->file();
+    return std::nullopt;
+}
 
 // The code point of the UTF-8 sequence at `text[i]` (well-formed), and moves `i` past it.
 char32_t nextCodePoint(std::string_view text, size_t& i) {
@@ -162,8 +167,9 @@ struct PdfCanvas::Cairo {
     }
 };
 
-PdfCanvas::PdfCanvas(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont)
-    : cairo_(std::make_unique<Cairo>()) {
+PdfCanvas::PdfCanvas(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont,
+                     FallbackFont* fallback)
+    : cairo_(std::make_unique<Cairo>()), fetchedFallback_(fallback && fallback->fetchable() ? fallback : nullptr) {
     FT_Library raw = nullptr;
     if (FT_Init_FreeType(&raw) != 0) {
         problem_ = "cannot start the font engine";
@@ -173,7 +179,7 @@ PdfCanvas::PdfCanvas(const std::filesystem::path& regularFont, const std::filesy
     cairo_->regular = loadFace(library, regularFont, problem_, &cairo_->regularFace);
     if (cairo_->regular) cairo_->bold = loadFace(library, boldFont, problem_, &cairo_->boldFace);
     if (!cairo_->bold) return;
-    if (std::optional<std::filesystem::path> file = chineseFallbackFile()) {
+    if (std::optional<std::filesystem::path> file = fallbackFile(fallback)) {
         std::string ignored;  // without it those characters show as the app's font's boxes
         cairo_->fallback = loadFace(library, *file, ignored, &cairo_->fallbackFace);
     }
@@ -211,8 +217,9 @@ std::vector<PdfCanvas::Run> PdfCanvas::runs(std::string_view text, bool bold) co
         const char32_t code = nextCodePoint(whole, i);
         // Blanks go with the run they stand in; a character the app's font lacks is drawn from
         // the fallback.
-        const bool fromFallback = cairo_->fallback && code > 0x20 && own && FT_Get_Char_Index(own, code) == 0 &&
-                                  FT_Get_Char_Index(cairo_->fallbackFace, code) != 0;
+        const bool lacking = code > 0x20 && own && FT_Get_Char_Index(own, code) == 0;
+        if (lacking && !cairo_->fallback && fetchedFallback_) fetchedFallback_->request();
+        const bool fromFallback = lacking && cairo_->fallback && FT_Get_Char_Index(cairo_->fallbackFace, code) != 0;
         if (runs.empty() || (code > 0x20 && runs.back().fallback != fromFallback))
             runs.push_back(Run{"", fromFallback});
         runs.back().text.append(whole, start, i - start);

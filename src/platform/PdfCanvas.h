@@ -1,8 +1,9 @@
 #pragma once
 // A PDF document of A4 pages drawn with cairo, its text set in the app's own TrueType files, so
 // a printed page uses the same letters as the screen; characters those lack (Chinese) come from
-// the font the system's fontconfig names for Chinese. Lengths are PDF points (1/72 inch) from
-// the top left corner of the page.
+// the font the system's fontconfig names for Chinese (in the browser, the screens' fallback font
+// once the site's file is in). Lengths are PDF points (1/72 inch) from the top left corner of
+// the page.
 
 #include <filesystem>
 #include <memory>
@@ -14,6 +15,7 @@
 
 namespace quellon {
 
+class FallbackFont;
 struct ImageData;
 
 struct PdfColor {
@@ -26,8 +28,11 @@ public:
     static constexpr double kA4Width = 595.2756;   // 210 mm
     static constexpr double kA4Height = 841.8898;  // 297 mm
 
-    // Starts an empty document; problem() tells when a font file could not be used.
-    PdfCanvas(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont);
+    // Starts an empty document; problem() tells when a font file could not be used. A text with
+    // characters the app's font lacks asks `fallback` for its file where it is fetched on first
+    // need (the browser), which is then used when in.
+    PdfCanvas(const std::filesystem::path& regularFont, const std::filesystem::path& boldFont,
+              FallbackFont* fallback = nullptr);
     ~PdfCanvas();
     PdfCanvas(const PdfCanvas&) = delete;
     PdfCanvas& operator=(const PdfCanvas&) = delete;
@@ -75,6 +80,7 @@ private:
     std::string bytes_;
     std::string problem_;
     std::unique_ptr<Cairo> cairo_;
+    FallbackFont* fetchedFallback_ = nullptr;
 };
 
 }  // namespace quellon

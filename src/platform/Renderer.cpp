@@ -88,6 +88,7 @@ void Renderer::resize(int outputWidth, int outputHeight) {
 void Renderer::render() {
     if (!renderer_) return;
     ++frame_;
+    dropTextsOfOldFaces();
     stats_.drawn = stats_.culled = 0;
     SDL_RenderSetClipRect(renderer_, nullptr);
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -108,6 +109,16 @@ void Renderer::render() {
         it = layers_.erase(it);
     }
     if (frame_ % 300 == 0) evictUnused();
+}
+
+void Renderer::dropTextsOfOldFaces() {
+    // The texts drawn before the fallback face arrived show boxes where it now has glyphs.
+    const uint64_t generation = display_.fonts().generation();
+    if (generation == fontGeneration_) return;
+    fontGeneration_ = generation;
+    for (auto& [key, t] : texts_)
+        if (t.texture) SDL_DestroyTexture(t.texture);
+    texts_.clear();
 }
 
 void Renderer::setClip(const Bounds& clip) {

@@ -120,6 +120,7 @@ private:
     // The text's texture at its own size, or resampled once to width x height pixels.
     CachedText* textTexture(const Text& text, int width = 0, int height = 0);
     void evictUnused();
+    void dropTextsOfOldFaces();
 
     Display& display_;
     SDL_Renderer* renderer_ = nullptr;
@@ -129,6 +130,7 @@ private:
     RenderStats stats_;
     int64_t frame_ = 0;
     std::unordered_map<TextKey, CachedText, TextKeyHash> texts_;
+    uint64_t fontGeneration_ = 0;  // of the faces texts_ was drawn with
     std::unordered_map<std::string, CachedImage> imageTextures_;
     std::unordered_map<const Group*, CachedLayer> layers_;
     bool targetsSupported_ = false;

@@ -1,9 +1,12 @@
 #include "projects/ProjectViewController.h"
 
+#include "platform/FallbackFont.h"
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
+#include "platform/FallbackFont.h"
 #include "platform/NativeOverlay.h"
 #include "projects/ProjectGroupViewController.h"
 #include "projects/ProjectFile.h"
@@ -95,7 +98,7 @@ ProjectViewController::ProjectViewController(const ScreenContext& ctx, ProjectDa
       projects_(projects),
       makeQuote_(std::move(quote)),
       documents_(std::move(documents)) {}
-ProjectViewController::~ProjectViewController() = default;
+ProjectViewController::~ProjectViewController() { stopWaitingForFont(); }
 
 std::shared_ptr<ProjectViewController> ProjectViewController::create(const ScreenContext& ctx,
                                                                      ProjectDataController& projects,
@@ -465,10 +468,9 @@ void ProjectViewController::exportReport(bool asCsv) {
     const ProjectDocument document = asCsv ? ProjectDocument::ReportCsv : ProjectDocument::ReportPdf;
     if (ctx_.native.sharesFiles()) {
         // The browser: the share sheet, else a download.
-        std::optional<std::string> bytes = documents_->bytes(view_->project.id, document, &problem);
-        if (!bytes) return tellNotWritten("report", problem);
-        ctx_.native.shareFile(documents_->shareName(view_->project.name, document),
-                              asCsv ? "text/csv" : "application/pdf", *bytes);
+        const long long id = view_->project.id;
+        shareMade("report", documents_->shareName(view_->project.name, document), asCsv ? "text/csv" : "application/pdf",
+                  [this, id, document](std::string* why) { return documents_->bytes(id, document, why); });
         return;
     }
     tellWritten("report", documents_->write(view_->project.id, document, &problem), problem);
@@ -481,12 +483,42 @@ void ProjectViewController::exportQuote(bool internal) {
     const std::string what = internal ? "internal sheet" : "quote";
     if (ctx_.native.sharesFiles()) {
         // The browser: the share sheet, else a download, as the report.
-        std::optional<std::string> bytes = documents_->bytes(view_->project.id, document, &problem);
-        if (!bytes) return tellNotWritten(what, problem);
-        ctx_.native.shareFile(documents_->shareName(view_->project.name, document), "application/pdf", *bytes);
+        const long long id = view_->project.id;
+        shareMade(what, documents_->shareName(view_->project.name, document), "application/pdf",
+                  [this, id, document](std::string* why) { return documents_->bytes(id, document, why); });
         return;
     }
     tellWritten(what, documents_->write(view_->project.id, document, &problem), problem);
+}
+
+void ProjectViewController::shareMade(const std::string& what, const std::string& name, const std::string& mime,
+                                      MakeBytes make) {
+    if (fontWait_) return;  // one file waits for the font already: this press is the same wish
+    FallbackFont& fallback = ctx_.fonts.fallbackFont();
+    const uint64_t missedBefore = fallback.missedRequests();
+    std::string problem;
+    std::optional<std::string> bytes = make(&problem);
+    if (!bytes) return tellNotWritten(what, problem);
+    if (fallback.missedRequests() == missedBefore || !fallback.coming()) {
+        ctx_.native.shareFile(name, mime, *bytes);
+        return;
+    }
+    ctx_.console.print("the " + what + " waits for the fallback font");
+    ctx_.native.setActivityIndicator(true);
+    fontWait_ = fallback.whenArrived([this, what, name, mime, make = std::move(make)] {
+        stopWaitingForFont();
+        std::string why;
+        std::optional<std::string> again = make(&why);
+        if (!again) return tellNotWritten(what, why);
+        ctx_.native.shareFile(name, mime, *again);
+    });
+}
+
+void ProjectViewController::stopWaitingForFont() {
+    if (!fontWait_) return;
+    ctx_.fonts.fallbackFont().stopListening(fontWait_);
+    fontWait_ = 0;
+    ctx_.native.setActivityIndicator(false);
 }
 
 void ProjectViewController::tellNotWritten(const std::string& what, const std::string& problem) {

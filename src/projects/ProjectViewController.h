@@ -9,6 +9,7 @@
 // (which asks first). It shows the project ProjectDataController shows.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,6 +77,12 @@ private:
     void tellWritten(const std::string& what, const std::optional<std::filesystem::path>& written,
                      const std::string& problem);
     void tellNotWritten(const std::string& what, const std::string& problem);
+    // Where the platform shares files (the browser): the file `make` makes, offered under
+    // `name`. A PDF whose text needs the fallback font while the page still fetches it is made
+    // again once the font is in (or its fetch failed), so its Chinese text is no boxes.
+    using MakeBytes = std::function<std::optional<std::string>(std::string* problem)>;
+    void shareMade(const std::string& what, const std::string& name, const std::string& mime, MakeBytes make);
+    void stopWaitingForFont();
 
     ScreenContext ctx_;
     ProjectDataController& projects_;
@@ -84,6 +91,7 @@ private:
     std::optional<ProjectView> view_;
     EditedScreenList list_;
     std::unique_ptr<ProjectSection> quote_;
+    int fontWait_ = 0;  // the fallback font's listener while a shared file waits for it
 };
 
 }  // namespace quellon

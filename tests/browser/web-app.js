@@ -8,7 +8,8 @@
 //   node web-app.js --chromium PATH --site URL --out DIR --stop-server PID --cors-site URL
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
 //                   [--quellon PATH] [--visit-site URL --visit-log FILE]
-//                   [--only journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit]
+//                   [--only journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,
+//                    fallback-font]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -25,7 +26,8 @@
 // one, and stored where it was dragged to. The first visit (--visit-site, whose server logs its
 // requests into --visit-log): a fresh browser profile downloads each of the app's files once, the
 // service worker's install included, and a later start downloads none; the start's figures with
-// the CPU four times slower are printed.
+// the CPU four times slower are printed. The fallback font: a first visit never fetches it, a
+// project named in Chinese does, once, and the name then draws in its glyphs.
 
 const fs = require('fs');
 const path = require('path');
@@ -704,6 +706,59 @@ async function firstVisit(options, log) {
     }
 }
 
+// The fallback font for Chinese is a file of the site, fetched only when a text needs it: a first
+// visit to the selector and a calculator never asks for it; a project named in Chinese does,
+// and once the font is in the screen shows the name in its glyphs (the two characters, boxes
+// while it is missing, differ).
+const kFallbackFont = 'fonts/DroidSansFallbackFull.ttf';
+
+async function typeCharacters(page, text) {
+    const session = await page.target().createCDPSession();
+    for (const character of text) await session.send('Input.dispatchKeyEvent', {type: 'char', text: character});
+    await session.detach();
+}
+
+async function fallbackFont(browser, options, log) {
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, 480, 800, 2);
+    const phone = new Phone(page, options.out, log);
+    const fontRequests = [];
+    page.on('request', (request) => { if (request.url().endsWith(kFallbackFont)) fontRequests.push(request.url()); });
+    try {
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await phone.menu('Bandwidth & Storage');
+        await phone.waitFor('the bandwidth screen', (t) => t.startsWith('Bandwidth & Storage') && t.includes('Device'));
+        check(fontRequests.length === 0, `a first visit fetched the fallback font: ${fontRequests}`);
+        const name = '港湾';
+        await phone.menu('Projects');
+        await phone.tapText('New project…', {below: 90});
+        await sleep(1200);
+        await typeCharacters(page, name);
+        await sleep(300);
+        await phone.tap(335, 338);  // the pop-up's OK
+        await phone.waitFor('the project screen', (t) => t.startsWith(name) && t.includes('Project Name'), 10000);
+        await page.waitForFunction(() => Module.quellonTest.fontGeneration >= 1, {timeout: 30000});
+        await sleep(500);
+        check(fontRequests.length === 1, `the fallback font was asked for ${fontRequests.length} times`);
+        const shown = (await phone.screen()).filter((s) => s.text === name && s.y > 90)[0];
+        check(shown, `the name is not on the project screen: ${await phone.text()}`);
+        await phone.shot('f1-project-named-in-chinese');
+        // The two characters in the fallback's glyphs differ; as the main font's boxes they were alike.
+        const half = shown.w / 2;
+        const left = await page.screenshot({clip: {x: shown.x, y: shown.y, width: half, height: shown.h}});
+        const right = await page.screenshot({clip: {x: shown.x + half, y: shown.y, width: half, height: shown.h}});
+        check(!left.equals(right), 'the name still draws as two alike boxes after the fallback font came in');
+        log(`the fallback font: fetched once, the name drawn in its glyphs (${shown.w} points wide)`);
+    } catch (e) {
+        await phone.shot('failed-fallback-font').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -716,7 +771,8 @@ async function main() {
         args: [...launchArguments(), '--use-angle=swiftshader', '--enable-unsafe-swiftshader'],
     });
     try {
-        const only = options.only || 'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit';
+        const only = options.only ||
+            'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,fallback-font';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
@@ -724,6 +780,7 @@ async function main() {
         if (only.includes('hand-over')) await handOver(browser, options, log);
         if (only.includes('site-plan')) await sitePlan(browser, options, log);
         if (only.includes('first-visit')) await firstVisit(options, log);
+        if (only.includes('fallback-font')) await fallbackFont(browser, options, log);
     } finally {
         await browser.close();
     }

@@ -18,6 +18,7 @@
 #include "projects/ProjectListViewController.h"
 #include "projects/ProjectTables.h"
 #include "projects/ProjectViewController.h"
+#include "platform/FallbackFont.h"
 #include "ui/Toast.h"
 
 namespace quellon {
@@ -472,6 +473,65 @@ TEST_F(ProjectScreens, WhereThePlatformSharesFilesTheReportAndTheProjectFileAreH
     EXPECT_EQ(read.content->project.name, "Gate/2");
     EXPECT_FALSE(std::filesystem::exists(documents / "Quellon"));
     EXPECT_TRUE(app->native.openedDocuments().empty());
+}
+
+// In the browser the fallback font is fetched only when a text needs it. A report whose text
+// needs it while the page still fetches it waits for it (the activity indicator showing), and
+// is offered with the font once it is in; later reports are offered at once.
+TEST_F(ProjectScreens, WhereTheFallbackFontIsFetchedAReportWithChineseWaitsForItAndCarriesIt) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(Fonts::kFallbackSystemPath, ec))
+        GTEST_SKIP() << "the fallback font is not installed (fonts-droid-fallback)";
+    struct Fetch : FallbackFont::Source {
+        int starts = 0;
+        std::optional<std::filesystem::path> outcome;
+        void start() override { ++starts; }
+        std::optional<std::filesystem::path> poll() override { return outcome; }
+    };
+    Fetch* fetch = nullptr;
+    app.reset();
+    AppOptions options = test::offlineOptions(root);
+    options.fallbackFontSource = [&fetch] {
+        auto made = std::make_unique<Fetch>();
+        fetch = made.get();
+        return made;
+    };
+    app = std::make_unique<App>(options);
+    ASSERT_TRUE(test::startToSelector(*app)) << app->driver.dump();
+    ASSERT_NE(fetch, nullptr);
+    EXPECT_EQ(fetch->starts, 0) << "the start fetched the fallback font though no text needs it";
+    std::vector<std::pair<std::string, std::string>> shared;
+    app->native.setFileSharer([&shared](const std::string& name, const std::string&, const std::string& bytes) {
+        shared.emplace_back(name, bytes);
+    });
+    const std::string name = "港口 Gate";
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, name), "Added to " + name);
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject(name));
+    EXPECT_EQ(fetch->starts, 1);  // the screens' texts asked for it, once
+
+    ASSERT_TRUE(tapText(ProjectViewController::kExportLabel));
+    test::settle(*app);
+    EXPECT_TRUE(shared.empty()) << "the report was offered before the font was in";
+    EXPECT_TRUE(app->native.activityIndicatorVisible());
+    fetch->outcome = std::filesystem::path(Fonts::kFallbackSystemPath);
+    app->driver.advance(FallbackFont::kPollMs * 2);
+    ASSERT_EQ(shared.size(), 1u);
+    EXPECT_EQ(shared[0].first, name + ".pdf");
+    EXPECT_FALSE(app->native.activityIndicatorVisible());
+    const std::filesystem::path pdf = root / "report.pdf";
+    std::ofstream(pdf, std::ios::binary) << shared[0].second;
+    const std::filesystem::path fonts = root / "fonts.txt";
+    ASSERT_EQ(test::runProgram({"/usr/bin/pdffonts", pdf.string()}, fonts), 0);
+    std::ifstream listed(fonts);
+    const std::string fontList((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
+    EXPECT_NE(fontList.find("DroidSansFallback"), std::string::npos) << fontList;
+
+    ASSERT_TRUE(tapText(ProjectViewController::kExportQuoteLabel));
+    test::settle(*app);
+    EXPECT_EQ(shared.size(), 2u) << "a report after the font is in waits";
+    EXPECT_EQ(fetch->starts, 1);
 }
 
 }  // namespace

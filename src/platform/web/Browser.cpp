@@ -32,14 +32,15 @@ EM_JS(void, shareWithPage, (const char* name, const char* mime, const char* byte
 });
 
 // A test of the page (Module.quellonTest set before the app starts) reads what each drawn frame
-// shows: the texts on the screen with their bounds, and how many frames were drawn, in all and
-// while long work ran.
+// shows: the texts on the screen with their bounds, how many frames were drawn, in all and
+// while long work ran, and whether the fallback font had come in.
 EM_JS(int, pageTestWatches, (), { return Module.quellonTest ? 1 : 0; });
-EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames, double frameMs), {
+EM_JS(void, publishFrame, (const char* screen, int frames, int workFrames, double frameMs, int fontGeneration), {
     const test = Module.quellonTest;
     test.screen = JSON.parse(UTF8ToString(screen));
     test.frames = frames;
     test.workFrames = workFrames;
+    test.fontGeneration = fontGeneration;  // moves on when the fallback font has come in
     (test.frameTimes = test.frameTimes || []).push(frameMs);  // the frame's own work: run and draw
 });
 
@@ -107,7 +108,9 @@ bool Browser::run(std::string* reason) {
         auto drawn = [&](Steady::time_point started) {
             ++drawnFrames;
             const double ms = std::chrono::duration<double, std::milli>(Steady::now() - started).count();
-            if (watched) publishFrame(screenJson(display_).c_str(), drawnFrames, workFrames, ms);
+            if (watched)
+                publishFrame(screenJson(display_).c_str(), drawnFrames, workFrames, ms,
+                             static_cast<int>(display_.fonts().generation()));
         };
         bool hidden = false;
         auto lastFrame = Steady::now() - kFrameLength;

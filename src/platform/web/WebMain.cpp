@@ -7,6 +7,7 @@
 #include "platform/FlagReader.h"
 #include "platform/Files.h"
 #include "platform/web/Browser.h"
+#include "platform/web/SiteFallbackFont.h"
 #include "app/App.h"
 
 namespace {
@@ -23,6 +24,7 @@ quellon::Directories pageFolders() { return {"/resources", "/documents", "/temp"
 int main(int argc, char** argv) {
     quellon::AppOptions options;
     options.dirs = pageFolders();
+    options.fallbackFontSource = quellon::siteFallbackFont;
     quellon::FlagReader flags("quellon", kUsage, argc, argv);
     auto text = [&](std::string& out) {
         if (auto value = flags.value()) out = *value;
