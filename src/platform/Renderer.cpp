@@ -85,6 +85,12 @@ void Renderer::resize(int outputWidth, int outputHeight) {
     texts_.clear();
 }
 
+void Renderer::forgetLayers() {
+    for (auto& [group, layer] : layers_)
+        if (layer.texture) SDL_DestroyTexture(layer.texture);
+    layers_.clear();
+}
+
 void Renderer::render() {
     if (!renderer_) return;
     ++frame_;

@@ -62,6 +62,9 @@ public:
     void render();
     // The output size changed (window resized).
     void resize(int outputWidth, int outputHeight);
+    // The system dropped what target textures held (a lost device): every cached layer is drawn
+    // anew at its next frame.
+    void forgetLayers();
     const Letterbox& letterbox() const { return box_; }
     // Saves what the last render drew as a PNG file.
     bool savePNG(const std::string& path, std::string* reason = nullptr);

@@ -91,6 +91,12 @@ bool SdlEvents::handle(const SDL_Event& ev) {
                 pointer_.cancelAll();
             }
             break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET:
+            // The target textures' contents are gone: the cached layers are drawn anew.
+            renderer_.forgetLayers();
+            display_.requestRedraw();
+            break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP:
             if (ev.button.button == SDL_BUTTON_LEFT) {

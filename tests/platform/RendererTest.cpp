@@ -276,11 +276,11 @@ TEST(Renderer, ACachedLayerIsCopiedAsItMovesAndDrawnAnewWhenItChangesOrZooms) {
 
     // While a pinch copies it scaled, a zoom draws nothing anew as long as the copy covers the view.
     cached.layer->layerCopiesScaled = true;
-    cached.layer->xScale = cached.layer->yScale = 1.8f;
+    both([](Group& g) { g.xScale = g.yScale = 1.8f; });
     cached.r->render();
     EXPECT_EQ(cached.r->stats().layersDrawn, 4);
     cached.layer->layerCopiesScaled = false;
-    cached.r->render();
+    drawnAlike("drawn at the zoom reached");
     EXPECT_EQ(cached.r->stats().layersDrawn, 5);
 
     // A child changed in place is the owner's to mark: the signature and the texture follow the stamp.
@@ -289,6 +289,11 @@ TEST(Renderer, ACachedLayerIsCopiedAsItMovesAndDrawnAnewWhenItChangesOrZooms) {
     EXPECT_NE(cached.s.display.sceneSignature(), before);
     cached.r->render();
     EXPECT_EQ(cached.r->stats().layersDrawn, 6);
+
+    // Textures the system dropped (a lost device) are drawn anew, alike.
+    cached.r->forgetLayers();
+    drawnAlike("after the textures were lost");
+    EXPECT_EQ(cached.r->stats().layersDrawn, 7);
 }
 
 TEST(Renderer, CharactersTheMainFontLacksDrawFromTheFallbackFontGlyphByGlyph) {
