@@ -21,12 +21,14 @@
 #   libboost-dev                            the site plan: Boost.Geometry's polygon unions, intersections
 #                                           and areas (header-only, so the web version builds it too)
 #   libzip-dev nlohmann-json3-dev           the project file (.quellon): a ZIP archive holding project.json
+#   poppler-utils                           a PDF plan's first page drawn as its picture (pdftoppm, run as
+#                                           a program); the tests read exported PDF back with its
+#                                           pdftotext and pdfinfo
 # For the tests, the web version and the packages, besides:
 #   googletest libgtest-dev libgmock-dev libbenchmark-dev   tests and benchmarks
 #   ccache                                  the builds' compiler cache
 #   sqlite3 libxml2-utils python3           tests (schema dumps, xmllint, a stock static file server,
 #                                           reading exported CSV back with Python's csv module)
-#   poppler-utils                           tests (pdftotext and pdfinfo read exported PDF back)
 #   nginx openssl                           tests (the update over TLS: a test CA, nginx serving the feed)
 #   chromium                                browser tests: the support form in a real, headless browser
 #   nodejs npm (when npm is missing)        browser tests: puppeteer-core drives chromium; npm installs
@@ -34,6 +36,7 @@
 #   xvfb xauth xdotool imagemagick          the window test (a virtual X server, X input events, captures)
 #   x11-utils                               the window test (xprop reads the window's icon, xwininfo its place)
 #   openbox                                 the window test: a window manager that frames the window
+#   libjs-pdf                               the web version: pdf.js draws a PDF plan's first page
 #   emscripten tcl dpkg-dev libharfbuzz-dev the web version: the compiler, and the libraries built from
 #                                           Debian's source packages at the desktop's versions (tclsh
 #                                           makes SQLite's amalgamation, dpkg-dev fetches the sources,
@@ -43,9 +46,9 @@
 set -euo pipefail
 run_packages=(cmake ninja-build g++ pkg-config libsqlite3-dev libpugixml-dev libcurl4-openssl-dev
   libsdl2-dev libsdl2-ttf-dev libsdl2-image-dev libx11-dev libcpp-httplib-dev zlib1g-dev libbrotli-dev libssl-dev
-  fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev)
+  fonts-dejavu-core fonts-droid-fallback libcairo2-dev libfreetype-dev libfontconfig-dev libboost-dev libzip-dev nlohmann-json3-dev poppler-utils)
 test_packages=(googletest libgtest-dev libgmock-dev libbenchmark-dev ccache sqlite3 libxml2-utils python3
-  poppler-utils nginx openssl chromium xvfb xauth xdotool imagemagick x11-utils openbox
+  libjs-pdf nginx openssl chromium xvfb xauth xdotool imagemagick x11-utils openbox
   emscripten tcl dpkg-dev libharfbuzz-dev file lintian desktop-file-utils appstream)
 case "${1:-all}" in
   run) packages=("${run_packages[@]}") ;;

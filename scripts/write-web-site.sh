@@ -20,6 +20,10 @@ package_id=$(sha256sum "$site.part/quellon.data" | sed -E 's/^(.{8})(.{4})(.{4})
 sed -i -E "s/\"package_uuid\":\"[0-9a-f-]+\"/\"package_uuid\":\"$package_id\"/" "$site.part/quellon.js"
 grep -q "\"package_uuid\":\"$package_id\"" "$site.part/quellon.js" || { echo "write-web-site.sh: no package id found in quellon.js" >&2; exit 1; }
 cp "$root/web/index.html" "$root/web/boot.js" "$root/web/manifest.webmanifest" "$site.part/"
+# pdf.js (Debian's libjs-pdf) draws a PDF plan's first page; the page loads it only when a PDF
+# is picked, so it is not among the service worker's files either.
+mkdir -p "$site.part/pdfjs"
+cp /usr/share/javascript/pdf/build/pdf.js /usr/share/javascript/pdf/build/pdf.worker.js "$site.part/pdfjs/"
 if [ -f "$site/config.json" ]; then cp "$site/config.json" "$site.part/"; else cp "$root/web/config.json" "$site.part/"; fi
 for size in 192 512; do
   logo=$((size * 3 / 4))

@@ -420,15 +420,142 @@ Module.quellon = (function () {
       .then(wakeUp);
   }
 
+  // --- Files handed to the app --------------------------------------------------------------
+  // The file the user picks in the file chooser, and a project file shared to the site from
+  // another app (the service worker kept it and opened the page at ./?shared-project), are
+  // copied into the temporary folder and queued; the app's loop takes them (takeArrivedFile)
+  // between frames and removes the copies. A file over the caller's limit is queued with its
+  // name and size only.
+  const PICKED = 1, SHARED = 2;
+  const SHARED_CACHE = 'shared-project-file';
+  const SHARED_LIMIT = 200 * 1000 * 1000;
+  const arrived = [];
+  let nextCopy = 1;
+
+  async function copyIn(kind, id, file, maxBytes) {
+    const item = { kind: kind, id: id, name: file.name || 'file', size: file.size, path: '', problem: '' };
+    if (!maxBytes || file.size <= maxBytes) {
+      try {
+        const path = TEMP + '/arrived-' + (nextCopy++);
+        FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
+        item.path = path;
+      } catch (e) {
+        item.problem = 'the browser could not read it (' + (e && e.message ? e.message : e) + ')';
+      }
+    }
+    arrived.push(item);
+    wakeUp();
+  }
+
+  function takeArrivedFile() { return arrived.shift() || null; }
+
+  // The chooser is a hidden <input type=file> of its own for each pick (a test finds it by its
+  // class). A browser that does not say "cancel" leaves the last one, which the next pick removes.
+  function pickFile(id, accept, maxBytes) {
+    document.querySelectorAll('input.quellon-file-chooser').forEach(function (old) { old.remove(); });
+    const input = document.createElement('input');
+    input.type = 'file';
+    input.accept = accept;
+    input.className = 'quellon-file-chooser';
+    input.style.display = 'none';
+    input.addEventListener('change', function () {
+      const file = input.files && input.files[0];
+      input.remove();
+      if (file) copyIn(PICKED, id, file, maxBytes);
+    });
+    input.addEventListener('cancel', function () { input.remove(); });
+    document.body.appendChild(input);
+    input.click();
+  }
+
+  // Called once before the app starts: the address's mark goes at once, the file when it is read.
+  function takeSharedProject() {
+    if (!/[?&]shared-project\b/.test(location.search) || typeof caches === 'undefined') return;
+    history.replaceState(history.state, '', location.pathname);
+    const key = new URL('shared-project-file', location.href).href;
+    caches.open(SHARED_CACHE).then(async function (cache) {
+      const response = await cache.match(key);
+      if (!response) return;
+      await cache.delete(key);
+      let name = 'shared.quellon';
+      try { name = decodeURIComponent(response.headers.get('X-Quellon-Name') || name); } catch (e) { /* kept */ }
+      await copyIn(SHARED, 0, new File([await response.blob()], name), SHARED_LIMIT);
+    }).catch(function (e) { console.warn('quellon: the shared project file was lost: ' + e); });
+  }
+
+  // --- PDF pages ----------------------------------------------------------------------------
+  // pdf.js (the site's pdfjs/, Debian's libjs-pdf) is loaded when a PDF is first drawn. It runs
+  // without eval (isEvalSupported: false), so a font in a hostile PDF cannot run code in the page.
+  let pdfjs = null;
+
+  function loadPdfjs() {
+    if (!pdfjs) {
+      pdfjs = new Promise(function (resolve, reject) {
+        const script = document.createElement('script');
+        script.src = 'pdfjs/pdf.js';
+        script.onload = function () {
+          window.pdfjsLib.GlobalWorkerOptions.workerSrc = 'pdfjs/pdf.worker.js';
+          resolve(window.pdfjsLib);
+        };
+        script.onerror = function () {
+          pdfjs = null;
+          reject(new Error('pdfjs/pdf.js could not be loaded'));
+        };
+        document.head.appendChild(script);
+      });
+    }
+    return pdfjs;
+  }
+
+  // Draws the first page of the PDF at `path` as a PNG file at `out`, its longer side
+  // `longestSide` pixels, on white as a printed page. '' when drawn, else what is wrong.
+  async function drawPdfPage(path, out, longestSide) {
+    let lib;
+    try {
+      lib = await loadPdfjs();
+    } catch (e) {
+      return 'The PDF cannot be drawn: the PDF reader could not be loaded (is the page offline?).';
+    }
+    let doc;
+    try {
+      doc = await lib.getDocument({ data: FS.readFile(path), isEvalSupported: false }).promise;
+    } catch (e) {
+      return 'The PDF file is damaged and cannot be read.';
+    }
+    try {
+      if (!(doc.numPages >= 1)) return 'The PDF has no pages.';
+      const page = await doc.getPage(1);
+      const natural = page.getViewport({ scale: 1 });
+      const viewport = page.getViewport({ scale: longestSide / Math.max(natural.width, natural.height) });
+      const canvas = document.createElement('canvas');
+      canvas.width = Math.max(1, Math.floor(viewport.width));
+      canvas.height = Math.max(1, Math.floor(viewport.height));
+      const context = canvas.getContext('2d');
+      context.fillStyle = '#ffffff';
+      context.fillRect(0, 0, canvas.width, canvas.height);
+      await page.render({ canvasContext: context, viewport: viewport }).promise;
+      const blob = await new Promise(function (resolve) { canvas.toBlob(resolve, 'image/png'); });
+      if (!blob) return 'The PDF cannot be drawn: the browser could not make its picture.';
+      FS.writeFile(out, new Uint8Array(await blob.arrayBuffer()));
+      return '';
+    } catch (e) {
+      return 'The PDF cannot be drawn: ' + (e && e.message ? e.message : e) + '.';
+    } finally {
+      doc.destroy();
+    }
+  }
+
   Module.preRun = (Module.preRun || []).concat([function () {
     mendIdbfs();
     mountFolders();
     trackChanges();
+    takeSharedProject();
     listenForInput();
   }]);
 
   return {
     waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl, shareFile: shareFile,
+    pickFile: pickFile, takeArrivedFile: takeArrivedFile, drawPdfPage: drawPdfPage,
     fetchStart: fetchStart, fetchPoll: fetchPoll, fetchCancel: fetchCancel, probe: probe,
     fetchFallbackFont: fetchFallbackFont, fallbackFontState: function () { return fallbackFont; },
     persistent: function () { return persistent; }

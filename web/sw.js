@@ -100,7 +100,38 @@ function keptOnceFetched(event, name) {
   }));
 }
 
+// A project file shared to the site from another app: Android's share sheet posts it to
+// ./share-project (the manifest's share_target). It is kept in a cache of its own (which no new
+// build clears) and the page is opened at ./?shared-project, which hands it to the app; the app
+// asks before it adds the project.
+const SHARED_CACHE = 'shared-project-file';
+
+function takesSharedProject(event) {
+  const request = event.request;
+  if (request.method !== 'POST') return false;
+  const url = new URL(request.url);
+  const scope = new URL(self.registration.scope);
+  if (url.origin !== scope.origin || url.pathname !== scope.pathname + 'share-project') return false;
+  event.respondWith((async function () {
+    try {
+      const form = await request.formData();
+      const file = form.getAll('project').find(function (item) { return typeof item === 'object' && item; });
+      if (file) {
+        const cache = await caches.open(SHARED_CACHE);
+        await cache.put(new URL('shared-project-file', scope.href).href, new Response(file, {
+          headers: { 'Content-Type': 'application/octet-stream', 'X-Quellon-Name': encodeURIComponent(file.name || '') },
+        }));
+      }
+    } catch (e) {
+      // A form that cannot be read opens the app without a file.
+    }
+    return Response.redirect(scope.href + '?shared-project', 303);
+  })());
+  return true;
+}
+
 self.addEventListener('fetch', function (event) {
+  if (takesSharedProject(event)) return;
   const later = laterFile(event.request);
   if (later) return keptOnceFetched(event, later);
   const name = siteFile(event.request);

@@ -82,4 +82,9 @@ void NativeServices::shareFile(const std::string& name, const std::string& mimeT
     if (fileSharer_) fileSharer_(name, mimeType, bytes);
 }
 
+void NativeServices::pickFile(FilePickRequest request) {
+    pickRequests_.push_back(request.accept);
+    if (filePicker_) filePicker_(std::move(request));
+}
+
 }  // namespace quellon

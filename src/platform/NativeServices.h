@@ -3,7 +3,9 @@
 // platform name and opening addresses. The state lives here, in one place, for every backend:
 // the desktop and headless renderers draw the open alert from it, and tests read and answer it.
 
+#include <cstddef>
 #include <deque>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -24,6 +26,23 @@ struct SharedFile {
     std::string name;      // the file name offered, in the safe form
     std::string mimeType;
     size_t size = 0;
+};
+
+// A file the user picked through the platform's picker, as the picker hands it over.
+struct PickedFile {
+    std::filesystem::path path;  // the copy the app reads (in the browser: in the temporary folder)
+    std::string name;            // the file's own name, for messages only (never a path)
+    size_t size = 0;             // its size; `path` is empty when it was over the request's limit
+    std::string problem = {};    // why the platform could not copy it (`path` is then empty)
+};
+
+// What the app asks the platform's picker for.
+struct FilePickRequest {
+    std::string accept;       // the picker's filter: file extensions and media types, "image/*,.pdf"
+    size_t maxBytes = 0;      // larger files are not copied (0: no limit)
+    // Called with the picked file; never when the user cancels. The picker's copy is removed
+    // when it returns.
+    std::function<void(const PickedFile&)> onPicked;
 };
 
 // Where the web pop-up stands, in content points.
@@ -88,6 +107,13 @@ public:
     void shareFile(const std::string& name, const std::string& mimeType, const std::string& bytes);
     const std::vector<SharedFile>& sharedFiles() const { return sharedFiles_; }
 
+    // The system's file picker (the browser's), through the installed picker. Without one (the
+    // desktop, headless) the app asks for a path itself. Every request's filter is recorded.
+    void setFilePicker(std::function<void(FilePickRequest)> picker) { filePicker_ = std::move(picker); }
+    bool picksFiles() const { return static_cast<bool>(filePicker_); }
+    void pickFile(FilePickRequest request);
+    const std::vector<std::string>& pickRequests() const { return pickRequests_; }
+
     // The web pop-up over a part of the content (content points; the whole screen by default):
     // the address opens in the system browser (through the installed opener) and the area shows
     // it until closeWebPopup(). Headless, the address is only recorded.
@@ -118,6 +144,8 @@ private:
     std::vector<std::string> openedDocuments_;
     std::function<void(const std::string&, const std::string&, const std::string&)> fileSharer_;
     std::vector<SharedFile> sharedFiles_;
+    std::function<void(FilePickRequest)> filePicker_;
+    std::vector<std::string> pickRequests_;
     std::string webPopup_;
     WebPopupArea webPopupArea_;
     std::vector<std::string> webPopups_;

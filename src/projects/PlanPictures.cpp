@@ -6,6 +6,7 @@
 #include <system_error>
 
 #include "platform/Files.h"
+#include "platform/PdfFirstPage.h"
 #include "platform/PictureImport.h"
 
 namespace quellon {
@@ -51,6 +52,13 @@ PlanPictures::Taken PlanPictures::importFile(const fs::path& source) const {
     std::string reason;
     const std::optional<std::string> bytes = readFile(source, &reason);
     if (!bytes) return {"The file cannot be read: " + reason};
+    const bool picture = bytes->starts_with("\x89PNG") || bytes->starts_with("\xFF\xD8");
+    if (!picture && !looksLikePdf(*bytes)) return {"The file is not a PNG, JPEG or PDF file."};
+    if (looksLikePdf(*bytes)) {
+        const PdfPage page = drawPdfFirstPage(source, files_.root(BaseDir::Temporary), kLongestSide);
+        if (!page.ok()) return {page.problem};
+        return importBytes(page.png);
+    }
     return importBytes(*bytes);
 }
 

@@ -28,7 +28,8 @@ public:
         bool scaled = false;
         bool ok() const { return problem.empty(); }
     };
-    // A picture file from outside: its size is checked before it is read.
+    // A picture file from outside: its size is checked before it is read. A PDF file's first
+    // page becomes the picture.
     Taken importFile(const std::filesystem::path& source) const;
     Taken importBytes(std::string_view bytes) const;
 

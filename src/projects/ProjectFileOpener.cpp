@@ -15,17 +15,18 @@ ProjectFileOpener::ProjectFileOpener(ProjectDataController& projects, NativeServ
                                      std::function<void(long long, const std::string&)> openProject)
     : projects_(projects), native_(native), console_(console), openProject_(std::move(openProject)) {}
 
-void ProjectFileOpener::offer(const std::filesystem::path& file) {
+void ProjectFileOpener::offer(const std::filesystem::path& file, const std::string& shownName) {
+    const std::string name = shownName.empty() ? file.filename().string() : shownName;
     ProjectFileRead read = readProjectFileAt(file);
     if (!read.content) {
         console_.print("the project file " + file.string() + " was refused: " + read.problem);
-        native_.showAlert(kAlertTitle, file.filename().string() + " cannot be opened: " + read.problem, {"OK"});
+        native_.showAlert(kAlertTitle, name + " cannot be opened: " + read.problem, {"OK"});
         return;
     }
     const size_t groups = read.content->groups.size();
     const std::string question = "Add the project \"" + read.content->project.name + "\" with " +
                                  std::to_string(groups) + (groups == 1 ? " group" : " groups") + " from " +
-                                 file.filename().string() + " to your projects?";
+                                 name + " to your projects?";
     auto content = std::make_shared<ProjectFileContent>(std::move(*read.content));
     // The answer may come after this opener is gone: the listener holds what it needs (the App's
     // modules, which outlive every alert).

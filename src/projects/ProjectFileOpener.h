@@ -24,8 +24,9 @@ public:
     ProjectFileOpener(ProjectDataController& projects, NativeServices& native, Console& console,
                       std::function<void(long long id, const std::string& name)> openProject);
 
-    // Reads the file and asks whether to add its project.
-    void offer(const std::filesystem::path& file);
+    // Reads the file and asks whether to add its project. The messages name the file by
+    // `shownName` (a picked file's own name, where the app reads a copy), else by its path's.
+    void offer(const std::filesystem::path& file, const std::string& shownName = {});
 
 private:
     ProjectDataController& projects_;

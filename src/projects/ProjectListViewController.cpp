@@ -2,10 +2,13 @@
 
 #include "projects/AddToProject.h"
 #include "projects/ProjectDataController.h"
+#include "projects/ProjectFile.h"
+#include "projects/ProjectFileOpener.h"
+#include "platform/ZipArchive.h"
+#include "shell/FilePicking.h"
 #include "shell/ScreenContext.h"
 #ifndef __EMSCRIPTEN__
 #include "projects/ReportFolder.h"
-#include "projects/ProjectFileOpener.h"
 #endif
 #include "shell/ScreenList.h"
 #include "shell/SeceneController.h"
@@ -42,10 +45,8 @@ void ProjectListViewController::build() {
     ProjectDataController& projects = projects_;
     // A file held by another program lists nothing: the reason goes on the screen, not only the console.
     if (!projects.ensureOpen() && !projects.problem().empty()) ctx_.native.showAlert("System", projects.problem(), {"OK"});
-    Rows data{Row{{"name", AddToProject::kNewProject}, {"projectId", 0}}};
-#ifndef __EMSCRIPTEN__
-    data.push_back(Row{{"name", kOpenFileLabel}, {"projectId", kOpenFileRow}});
-#endif
+    Rows data{Row{{"name", AddToProject::kNewProject}, {"projectId", 0}},
+              Row{{"name", kOpenFileLabel}, {"projectId", kOpenFileRow}}};
     for (const Project& project : projects.projects())
         data.push_back(Row{{"name", project.name}, {"projectId", project.id}});
     ListParams params = darkRowList(std::move(data), ctx_.screen.navigationBarHeight + kListGap);
@@ -81,24 +82,25 @@ void ProjectListViewController::askForName() {
     ctx_.navigation.popTextInput(std::move(request));
 }
 
+// The desktop asks for the path, starting in the reports folder where "Save as project file"
+// writes; the browser opens its file chooser.
 void ProjectListViewController::askForFile() {
+    FileQuestion question;
+    question.title = "Project file";
 #ifndef __EMSCRIPTEN__
-    const ScreenContext& ctx = ctx_;
-    TextInputRequest request;
-    request.title = "Project file";
-    request.text = (reportFolder() / "").string();
-    request.check = [](const std::string& path) {
-        return path.empty() || path.back() == '/' ? std::string("Please enter the project file's path") : std::string();
-    };
-    request.onText = [ctx = ctx_, &projects = projects_](std::optional<std::string> path) {
-        if (!path) return;
+    question.text = (reportFolder() / "").string();
+#endif
+    question.noPath = "Please enter the project file's path";
+    question.accept = std::string(kProjectFileExtension) + "," + kProjectFileMimeType;
+    question.maxBytes = ZipLimits{}.totalBytes;
+    question.tooLarge = "cannot be opened: it is larger than 200 MB";
+    question.onFile = [ctx = ctx_, &projects = projects_](const PickedFile& file) {
         ProjectFileOpener opener(projects, ctx.native, ctx.console, [ctx, &projects](long long id, const std::string& name) {
             openProjectScreen(ctx, projects, id, name);
         });
-        opener.offer(*path);
+        opener.offer(file.path, file.name);
     };
-    ctx.navigation.popTextInput(std::move(request));
-#endif
+    pickFile(ctx_.navigation, ctx_.native, std::move(question));
 }
 
 }  // namespace quellon

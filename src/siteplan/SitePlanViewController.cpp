@@ -10,6 +10,8 @@
 #include "platform/Files.h"
 #include "platform/Fonts.h"
 #include "platform/NativeServices.h"
+#include "platform/PictureImport.h"
+#include "shell/FilePicking.h"
 #include "shell/SeceneController.h"
 #include "projects/PlanPictures.h"
 #include "projects/PlanStore.h"
@@ -1336,42 +1338,49 @@ void SitePlanViewController::deletePlan(long long planId) {
     redraw();
 }
 
-// The plan's picture: a PNG or JPEG file's path (on the desktop); it replaces the grid or the
-// picture the plan had, whose scale it then needs again.
+// The plan's picture: a PNG, JPEG or PDF file (the first page of a PDF), picked in the browser
+// (where a phone offers its camera too) or given by its path on the desktop; it replaces the grid
+// or the picture the plan had, whose scale it then needs again.
 void SitePlanViewController::askPicture() {
     if (!content_) return;
-    TextInputRequest request;
-    request.title = "Picture file (PNG or JPEG)";
+    FileQuestion question;
+    question.title = "Picture file (PNG, JPEG or PDF)";
+    question.accept = "image/*,application/pdf,.pdf";
+    question.maxBytes = kMaxPictureFileBytes;
+    question.tooLarge = "is larger than 50 MB.";
     std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
-    request.onText = [weak](std::optional<std::string> path) {
-        auto screen = weak.lock();
-        if (!screen || !path || !screen->content_) return;
-        PlanPictures pictures(screen->s_.files);
-        const PlanPictures::Taken taken = pictures.importFile(trimmedName(*path));
-        if (!taken.ok()) {
-            screen->s_.native.showAlert("Picture", taken.problem, {"OK"});
-            return;
-        }
-        screen->remember();
-        PlanRecord plan = screen->content_->plan;
-        plan.picture = taken.name;
-        plan.width = taken.width;
-        plan.height = taken.height;
-        plan.metresPerUnit.reset();
-        plan.scaleLine.reset();
-        PlanStore store(screen->s_.projects.database());
-        if (StoreOutcome outcome = store.updatePlan(plan, ProjectDataController::now()); !outcome.ok()) {
-            pictures.remove(taken.name);
-            screen->undo_.pop_back();
-            screen->tell(outcome.problem);
-            return;
-        }
-        screen->loadPlan(plan.id);
-        screen->tell(taken.scaled ? "The picture was scaled down to 4096 pixels on its long side. Now set the scale."
-                                  : "Now set the scale: Scale, then two points a known distance apart.");
-        screen->redraw();
+    question.onFile = [weak](const PickedFile& file) {
+        if (auto screen = weak.lock()) screen->takePicture(file.path);
     };
-    s_.scenes.popTextInput(std::move(request));
+    pickFile(s_.scenes, s_.native, std::move(question));
+}
+
+void SitePlanViewController::takePicture(const std::filesystem::path& file) {
+    if (!content_) return;
+    PlanPictures pictures(s_.files);
+    const PlanPictures::Taken taken = pictures.importFile(file);
+    if (!taken.ok()) {
+        s_.native.showAlert("Picture", taken.problem, {"OK"});
+        return;
+    }
+    remember();
+    PlanRecord plan = content_->plan;
+    plan.picture = taken.name;
+    plan.width = taken.width;
+    plan.height = taken.height;
+    plan.metresPerUnit.reset();
+    plan.scaleLine.reset();
+    PlanStore store(s_.projects.database());
+    if (StoreOutcome outcome = store.updatePlan(plan, ProjectDataController::now()); !outcome.ok()) {
+        pictures.remove(taken.name);
+        undo_.pop_back();
+        tell(outcome.problem);
+        return;
+    }
+    loadPlan(plan.id);
+    tell(taken.scaled ? "The picture was scaled down to 4096 pixels on its long side. Now set the scale."
+                      : "Now set the scale: Scale, then two points a known distance apart.");
+    redraw();
 }
 
 void SitePlanViewController::tell(const std::string& message) {

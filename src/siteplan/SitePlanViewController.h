@@ -10,6 +10,7 @@
 // Parameters: `planId` (optional: the project's first plan, or none yet).
 
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <optional>
@@ -142,6 +143,7 @@ private:
     void askDeletePlan();
     void deletePlan(long long planId);
     void askPicture();
+    void takePicture(const std::filesystem::path& file);
     void tell(const std::string& message);
     void refreshFromStore();
 

@@ -447,6 +447,67 @@ TEST_F(ProjectScreens, SaveAsProjectFileAndOpenItFromTheProjectList) {
     }
 }
 
+// Where the platform has a file picker (the browser), "Open project file…" asks it for a project
+// file instead of asking for a path: the copy it hands over is named by the file's own name, a
+// cancelled pick does nothing, and a file over the limit is refused by its name unread.
+TEST_F(ProjectScreens, WhereThePlatformPicksFilesOpenProjectFileGoesThroughThePicker) {
+    const std::filesystem::path documents = root / "My Documents";
+    test::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.string());
+    ASSERT_TRUE(chooseFromMenu("Bandwidth & Storage"));
+    EXPECT_EQ(submitAndAdd(AddToProject::kNewProject, "Gate 2"), "Added to Gate 2");
+    ASSERT_TRUE(back());
+    ASSERT_TRUE(openProject("Gate 2"));
+    ASSERT_TRUE(tapText(ProjectViewController::kSaveFileLabel));
+    waitOutToast();
+    const std::filesystem::path copy = root / "picked" / "arrived-1";
+    std::filesystem::create_directories(copy.parent_path());
+    std::filesystem::copy_file(documents / "Quellon" / "Gate 2.quellon", copy);
+    std::vector<FilePickRequest> asked;
+    app->native.setFilePicker([&asked](FilePickRequest request) { asked.push_back(std::move(request)); });
+
+    struct Case {
+        const char* what;
+        std::optional<PickedFile> picked;  // nothing: the user cancelled
+        const char* alert;                 // empty: none
+        const char* added;                 // the project screen then shown; empty: none
+    };
+    const Case cases[] = {
+        {"cancelled", std::nullopt, "", ""},
+        {"a project file", PickedFile{copy, "Gate 2.quellon", 0},
+         "Add the project \"Gate 2\" with 1 group from Gate 2.quellon to your projects?", "Gate 2 (2)"},
+        {"a file over 200 MB", PickedFile{"", "huge.quellon", 300'000'000},
+         "huge.quellon cannot be opened: it is larger than 200 MB", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const size_t projectsBefore = app->ProjectDataController->projects().size();
+        if (app->sceneManager.currentScene() != "ProjectListViewController") ASSERT_TRUE(back());
+        const size_t alertsBefore = app->native.alertHistory().size();
+        ASSERT_TRUE(tapRow(ProjectListViewController::kOpenFileLabel));
+        test::settle(*app);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(asked.back().accept, ".quellon,application/x-quellon-project");
+        EXPECT_FALSE(screenHas("Project file")) << "no path prompt where the platform picks files";
+        if (c.picked) asked.back().onPicked(*c.picked);
+        test::settle(*app);
+        if (!*c.alert) {
+            EXPECT_EQ(app->native.alertHistory().size(), alertsBefore);
+            EXPECT_EQ(app->ProjectDataController->projects().size(), projectsBefore);
+            continue;
+        }
+        ASSERT_NE(app->native.currentAlert(), nullptr);
+        EXPECT_EQ(app->native.currentAlert()->message, c.alert);
+        ASSERT_TRUE(app->native.pressAlertButton(*c.added ? ProjectFileOpener::kAddButton : "OK"));
+        test::settle(*app);
+        if (*c.added) {
+            EXPECT_EQ(title(), c.added);
+            expectShownTotals(c.added);
+        } else {
+            EXPECT_EQ(app->ProjectDataController->projects().size(), projectsBefore);
+        }
+    }
+}
+
 // Where the platform shares files (the browser), Export and "Save as project file" hand the
 // report and the project file to it under the project's name, and write nothing into a folder.
 TEST_F(ProjectScreens, WhereThePlatformSharesFilesTheReportAndTheProjectFileAreHandedToIt) {

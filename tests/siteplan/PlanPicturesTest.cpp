@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "PdfFixture.h"
 #include "TestSupport.h"
 #include "platform/Files.h"
 #include "platform/PictureImport.h"
@@ -61,6 +62,10 @@ protected:
         size_t count = 0;
         for (auto it = fs::directory_iterator(folder(), ec); !ec && it != fs::directory_iterator(); ++it) ++count;
         return count;
+    }
+    bool noWorkFiles() const {
+        std::error_code ec;
+        return !fs::exists(files.root(BaseDir::Temporary), ec) || fs::is_empty(files.root(BaseDir::Temporary), ec);
     }
 };
 
@@ -122,6 +127,49 @@ TEST_F(PlanPicturesTest, APictureIsScaledDownOnceAndNamedByTheApp) {
 
     EXPECT_TRUE(pictures.remove(photo.name));
     EXPECT_EQ(storedFiles(), 1u);
+}
+
+// A PDF plan's first page becomes the picture, its long side 4096 pixels (a landscape first page
+// before a portrait one shows which page was drawn); pdftoppm's work files do not stay.
+TEST_F(PlanPicturesTest, APdfPlansFirstPageBecomesThePicture) {
+    const fs::path pdf = root.path() / "ground floor.pdf";
+    ASSERT_TRUE(writeFile(pdf, test::pdfOfPages({{600, 300}, {300, 600}})));
+    const PlanPictures::Taken taken = pictures.importFile(pdf);
+    ASSERT_TRUE(taken.ok()) << taken.problem;
+    EXPECT_EQ(taken.width, 4096);
+    EXPECT_EQ(taken.height, 2048);
+    EXPECT_TRUE(PlanPictures::isPictureName(taken.name)) << taken.name;
+    const std::optional<DeclaredPicture> stored = declaredPicture(*readFile(*pictures.pathOf(taken.name)), nullptr);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->width, 4096);
+    EXPECT_EQ(storedFiles(), 1u);
+    EXPECT_TRUE(noWorkFiles());
+}
+
+TEST_F(PlanPicturesTest, HostilePdfsAreRefusedAndNothingIsStored) {
+    const std::string sound = test::pdfOfPages({{600, 300}});
+    const std::string noPages = "%PDF-1.4\n1 0 obj<</Type/Catalog/Pages 2 0 R>>endobj\n"
+                                "2 0 obj<</Type/Pages/Kids[]/Count 0>>endobj\ntrailer<</Root 1 0 R>>\n%%EOF\n";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        const char* says;
+    } cases[] = {
+        {"a text file named .pdf", "Ground floor, drawn by hand\n", "not a PNG, JPEG or PDF"},
+        {"a PDF header and nothing of a PDF after it", "%PDF-1.7\ngarbage\n", "damaged"},
+        {"a PDF without pages", noPages, "no pages"},
+        {"a PDF cut off before its pages", sound.substr(0, 15), "damaged"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path pdf = root.path() / "plan.pdf";
+        ASSERT_TRUE(writeFile(pdf, c.bytes));
+        const PlanPictures::Taken taken = pictures.importFile(pdf);
+        EXPECT_FALSE(taken.ok());
+        EXPECT_NE(taken.problem.find(c.says), std::string::npos) << taken.problem;
+        EXPECT_EQ(storedFiles(), 0u);
+        EXPECT_TRUE(noWorkFiles());
+    }
 }
 
 // Only names of the app's own form are followed or removed; unfinished and unused pictures go.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "export/ExportSources.h"
+#include "PdfFixture.h"
 #include "ShellSupport.h"
 #include "TestSupport.h"
 #include "app/App.h"
@@ -17,6 +18,7 @@
 #include "export/PdfExport.h"
 #include "export/ProjectExport.h"
 #include "platform/Files.h"
+#include "platform/NativeServices.h"
 #include "records/AppSettings.h"
 #include "projects/ProjectDataController.h"
 #include "siteplan/PlanLens.h"
@@ -384,6 +386,63 @@ TEST_F(SitePlanScreen, PlansAreRenamedAndDeletedAfterAQuestion) {
 }
 
 // A plan whose picture file went missing opens on its grid with a message; nothing else is lost.
+// The plan's picture: through the platform's picker where it has one (the browser, whose filter
+// offers PDFs and on a phone the camera), else by the path typed on the desktop. A PDF's first
+// page becomes the picture and the scale is asked for again; a file that is no plan is refused
+// with its reason and the plan keeps the picture it had.
+TEST_F(SitePlanScreen, APlansPictureComesFromAPickedOrTypedFileAPdfsFirstPageToo) {
+    tapButton("New plan…");
+    typeAndConfirm("");
+    ASSERT_TRUE(screen().content());
+    const std::filesystem::path pdf = root.path() / "shop.pdf", text = root.path() / "notes.pdf";
+    ASSERT_TRUE(writeFile(pdf, test::pdfOfPages({{800, 400}})));
+    ASSERT_TRUE(writeFile(text, "not a plan"));
+    std::vector<FilePickRequest> asked;
+    struct Case {
+        const char* what;
+        bool picker;
+        std::filesystem::path file;
+        const char* says;  // the alert; empty: the picture is taken
+        int width, height;  // the plan's picture after it
+    };
+    const Case cases[] = {
+        {"a JPEG by its path", false, test::sourceDir() / "tests/siteplan/pictures/photo.jpg", "", 320, 240},
+        {"a text file through the picker", true, text, "The file is not a PNG, JPEG or PDF file.", 320, 240},
+        {"a PDF through the picker", true, pdf, "", 4096, 2048},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.picker) app->native.setFilePicker([&asked](FilePickRequest request) { asked.push_back(std::move(request)); });
+        else app->native.setFilePicker(nullptr);
+        const size_t alertsBefore = app->native.alertHistory().size();
+        tapButton("Plan");
+        if (c.picker) {
+            ASSERT_FALSE(asked.empty());
+            EXPECT_EQ(asked.back().accept, "image/*,application/pdf,.pdf");
+            asked.back().onPicked(PickedFile{c.file, c.file.filename().string(), 0});
+        } else {
+            typeAndConfirm(c.file.string());
+        }
+        test::settle(*app);
+        if (*c.says) {
+            ASSERT_EQ(app->native.alertHistory().size(), alertsBefore + 1);
+            EXPECT_EQ(app->native.alertHistory().back().message, c.says);
+            ASSERT_TRUE(app->native.pressAlertButton("OK"));
+        } else {
+            EXPECT_EQ(app->native.alertHistory().size(), alertsBefore) << app->native.alertHistory().back().message;
+            EXPECT_TRUE(screenHas("Now set the scale")) << screenText();
+        }
+        const PlanRecord& plan = screen().content()->plan;
+        EXPECT_EQ(plan.width, c.width);
+        EXPECT_EQ(plan.height, c.height);
+        EXPECT_FALSE(plan.metresPerUnit);
+        const std::optional<PlanRecord> stored = PlanStore(app->ProjectDataController->database()).plan(plan.id);
+        ASSERT_TRUE(stored);
+        EXPECT_EQ(stored->picture, plan.picture);
+    }
+    saveScreenshot("site-plan/picture-from-file.png");
+}
+
 TEST_F(SitePlanScreen, APlanWhosePictureIsMissingOpensOnItsGrid) {
     PlanStore store(app->ProjectDataController->database());
     PlanRecord plan;

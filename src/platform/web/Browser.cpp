@@ -12,6 +12,7 @@
 #include "platform/Renderer.h"
 #include "platform/SdlEvents.h"
 #include "platform/Value.h"
+#include "platform/web/PageFiles.h"
 
 namespace quellon {
 
@@ -95,6 +96,7 @@ bool Browser::run(std::string* reason) {
         shareWithPage(name.c_str(), mime.c_str(), bytes.data(), static_cast<int>(bytes.size()));
     });
     {
+        PageFiles pageFiles(native_, hooks_.fileShared);
         Renderer renderer(display_, sdl);
         {
             int pw = 0, ph = 0;
@@ -140,6 +142,7 @@ bool Browser::run(std::string* reason) {
             bool running = true;
             while (running && SDL_PollEvent(&ev)) running = events.handle(ev);
             if (!running) break;
+            pageFiles.deliver();
             for (int presses = takeBackPresses(); presses > 0; --presses) {
                 display_.key("down", "back");
                 display_.key("up", "back");

@@ -8,7 +8,9 @@
 //   it (SQLite's syncs at each commit already wait for it);
 // - takes the canvas's mouse and touches as fingers, Escape and the browser's back gesture as
 //   the back key, and the page being hidden and shown again as suspend and resume;
-// - opens addresses (the store page, the support form) in a new tab.
+// - opens addresses (the store page, the support form) in a new tab;
+// - hands the app the files the page took in (platform/web/PageFiles): the file chooser's pick
+//   and a project file shared to the site.
 
 #include <functional>
 #include <string>
@@ -22,6 +24,7 @@ namespace quellon {
 struct BrowserHooks {
     std::function<void(const std::string& type)> systemEvent;  // "applicationSuspend", ...
     std::function<bool()> exited;                              // the app has ended
+    std::function<void(const PickedFile&)> fileShared;          // a file shared to the site
 };
 
 class Browser {
