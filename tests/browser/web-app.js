@@ -9,7 +9,7 @@
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
 //                   [--quellon PATH] [--visit-site URL --visit-log FILE]
 //                   [--only journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,
-//                    fallback-font]
+//                    fallback-font,open-files]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -27,7 +27,9 @@
 // requests into --visit-log): a fresh browser profile downloads each of the app's files once, the
 // service worker's install included, and a later start downloads none; the start's figures with
 // the CPU four times slower are printed. The fallback font: a first visit never fetches it, a
-// project named in Chinese does, once, and the name then draws in its glyphs.
+// project named in Chinese does, once, and the name then draws in its glyphs. The files picked
+// and shared: that project file opened on another phone through the file chooser and through
+// the site's share target, a plan's picture from a PDF (openFiles).
 
 const fs = require('fs');
 const path = require('path');
@@ -481,6 +483,9 @@ async function handOver(browser, options, log) {
         log(`the report of the project in the browser: ${Date.now() - started} ms`);
         await phone.tapText('Save as project file');
         await page.waitForFunction(() => (window.Module.quellonShared || []).length >= 2, {timeout: 30000});
+        // The CSV too, which the files' journey compares with the imported project's (openFiles).
+        await phone.tapText('Export CSV');
+        await page.waitForFunction(() => (window.Module.quellonShared || []).length >= 3, {timeout: 30000});
         const shared = await page.evaluate(() => window.Module.quellonShared);
         log(`offered: ${JSON.stringify(shared)}; canShare: ${await page.evaluate(() => !!navigator.canShare)}`);
         check(shared[0].name === 'Harbour depot.pdf' && shared[0].type === 'application/pdf', 'the report offered');
@@ -759,6 +764,165 @@ async function fallbackFont(browser, options, log) {
     }
 }
 
+// --- Files picked and shared ------------------------------------------------------------------
+// The project file the hand-over saved, opened on another phone (a fresh browser profile)
+// through "Open project file…" and the page's file chooser: the app asks, adds it, and its
+// project screen shows every group and total the first phone showed; its CSV (sections but the
+// export's stamp) is the one the desktop's quellon import and export give for the same file. A
+// plan's picture then comes through the chooser too: the report's PDF (its first page drawn by
+// pdf.js) is taken, a text file refused with its reason. Last, the file shared to the site as
+// Android's share sheet does it (a POST of multipart/form-data to ./share-project, which the
+// service worker keeps and hands to the page it opens), offered under a new name.
+function csvWithoutStamp(text) {
+    return text.split(/\r?\n/).filter((line) => line && !line.startsWith('Export,')).join('\n');
+}
+
+// Drags the screen's list towards its end (or back towards its start) until `shown` holds.
+async function dragUntil(phone, shown, {back = false, limit = 30} = {}) {
+    for (let i = 0; i < limit && !(await shown(await phone.screen())); ++i) {
+        // Slow steps and a rest before the finger lifts: the list moves by the drag, without a glide.
+        const from = back ? 350 : 650, step = back ? 40 : -40;
+        await phone.page.touchscreen.touchStart(240, from);
+        for (let k = 1; k <= 6; ++k) {
+            await phone.page.touchscreen.touchMove(240, from + k * step);
+            await sleep(40);
+        }
+        await sleep(300);
+        await phone.page.touchscreen.touchEnd();
+        await sleep(500);
+    }
+    check(await shown(await phone.screen()), `not in view after dragging: ${await phone.text()}`);
+}
+
+// Picks `file` in the page's chooser, which tapping `label` opens; returns the chooser's filter.
+async function pickThroughChooser(phone, label, file) {
+    const [chooser] = await Promise.all([phone.page.waitForFileChooser({timeout: 15000}), phone.tapText(label)]);
+    const accept = await phone.page.evaluate(() => {
+        const input = document.querySelector('input.quellon-file-chooser');
+        return input ? input.accept : '(no chooser of the page)';
+    });
+    await chooser.accept([file]);
+    return accept;
+}
+
+// The plan pictures in the page's documents folder: [{name, width, height}] from their PNG headers.
+async function storedPlanPictures(page) {
+    return page.evaluate(() => {
+        const folder = '/documents/plans';
+        if (!Module.FS.analyzePath(folder).exists) return [];
+        return Module.FS.readdir(folder).filter((name) => name.startsWith('plan-')).map((name) => {
+            const b = Module.FS.readFile(`${folder}/${name}`);
+            const at = (i) => ((b[i] << 24) | (b[i + 1] << 16) | (b[i + 2] << 8) | b[i + 3]) >>> 0;
+            return {name, width: at(16), height: at(20)};
+        });
+    });
+}
+
+async function openFiles(browser, options, log) {
+    const downloads = path.join(options.out, 'downloads');
+    const projectFile = path.join(downloads, 'Harbour depot.quellon');
+    check(fs.existsSync(projectFile), `no project file from the hand-over in ${downloads}`);
+    const opened = path.join(options.out, 'opened');
+    fs.mkdirSync(opened, {recursive: true});
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, 480, 800, 2);
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+                       {behavior: 'allow', downloadPath: opened, browserContextId: context.id});
+    const phone = new Phone(page, options.out, log);
+    try {
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await phone.menu('Projects');
+        const accept = await pickThroughChooser(phone, 'Open project file…', projectFile);
+        check(accept === '.quellon,application/x-quellon-project', `the chooser's filter: ${accept}`);
+        await phone.waitForText('Add the project "Harbour depot" with 1 group from Harbour depot.quellon to your projects?',
+                                15000);
+        await phone.shot('o1-open-project-file');
+        await phone.answer('Add');
+        await phone.waitFor('the imported project', (t) => t.startsWith('Harbour depot') && t.includes('Project Name'),
+                            15000);
+        await phone.shot('o2-imported-project');
+
+        // Every group and total of the imported project (its CSV but the export's stamp) as the
+        // first phone had them, and as the desktop's import of the same file has them.
+        await dragUntil(phone, (s) => s.some((t) => t.text === 'Export CSV' && t.y > 150 && t.y < 760));
+        await phone.tapText('Export CSV');
+        const csv = path.join(opened, 'Harbour depot.csv');
+        for (let i = 0; i < 100 && !fs.existsSync(csv); ++i) await sleep(200);
+        check(fs.existsSync(csv), 'the imported project\'s CSV was not downloaded');
+        const first = csvWithoutStamp(fs.readFileSync(path.join(downloads, 'Harbour depot.csv'), 'utf8'));
+        const imported = csvWithoutStamp(fs.readFileSync(csv, 'utf8'));
+        check(/^Totals,/m.test(first) && /^Groups?,|,Group 1,|^Bill of materials,/m.test(first),
+              `the first phone's CSV lacks its totals or groups:\n${first}`);
+        check(imported === first, `the imported project's CSV:\n${imported}\n--- the first phone's:\n${first}`);
+        if (options.quellon) {
+            const {execFileSync} = require('child_process');
+            const documents = fs.mkdtempSync(path.join(options.out, 'desktop-open-'));
+            execFileSync(options.quellon, ['import', 'project', projectFile, '--documents', documents]);
+            const desktop = execFileSync(options.quellon, ['export', 'project', 'Harbour depot', '--format', 'csv',
+                                                           '--out', '-', '--documents', documents]).toString();
+            check(csvWithoutStamp(desktop) === imported,
+                  `the desktop's CSV of the file:\n${csvWithoutStamp(desktop)}\n--- the browser's:\n${imported}`);
+        }
+
+        // A plan's picture through the chooser: a text file refused, then the report's first page.
+        await dragUntil(phone, (s) => s.some((t) => t.text === 'Site plans' && t.y > 150 && t.y < 760), {back: true});
+        await phone.tapText('Site plans');
+        await phone.waitForText('New plan…', 10000);
+        await phone.tapText('New plan…');
+        await sleep(1200);
+        await phone.tap(335, 338);  // the name pop-up's OK: "Ground floor"
+        await phone.waitForText('Ground floor', 10000);
+        const notes = path.join(opened, 'notes.pdf');
+        fs.writeFileSync(notes, 'not a plan\n');
+        const pictureFilter = await pickThroughChooser(phone, 'Plan', notes);
+        check(pictureFilter === 'image/*,application/pdf,.pdf', `the picture chooser's filter: ${pictureFilter}`);
+        await phone.waitForText('The file is not a PNG, JPEG or PDF file.', 15000);
+        await phone.answer('OK');
+        check((await storedPlanPictures(page)).length === 0, 'a refused picture was stored');
+        const started = Date.now();
+        await pickThroughChooser(phone, 'Plan', path.join(downloads, 'Harbour depot.pdf'));
+        await phone.waitForText('Now set the scale', 60000);
+        log(`a PDF plan's first page drawn by pdf.js and taken in: ${Date.now() - started} ms`);
+        await phone.shot('o3-pdf-plan');
+        const pictures = await storedPlanPictures(page);
+        check(pictures.length === 1 && pictures[0].height === 4096 && Math.abs(pictures[0].width - 2896) <= 1,
+              `the PDF plan's picture: ${JSON.stringify(pictures)} (A4 upright at 4096 pixels high: 2896 wide)`);
+
+        // Shared to the site: the form Android's share sheet posts, sent by the page itself.
+        check(await page.evaluate(() => !!navigator.serviceWorker.controller), 'no service worker controls the page');
+        await page.evaluate(() => {
+            const form = document.createElement('form');
+            form.id = 'share-form';
+            form.method = 'post';
+            form.enctype = 'multipart/form-data';
+            form.action = 'share-project';
+            const input = document.createElement('input');
+            input.type = 'file';
+            input.name = 'project';
+            form.appendChild(input);
+            document.body.appendChild(form);
+        });
+        await (await page.$('#share-form input')).uploadFile(projectFile);
+        await Promise.all([page.waitForNavigation({waitUntil: 'load'}),
+                           page.evaluate(() => document.getElementById('share-form').submit())]);
+        check(page.url().endsWith('?shared-project'), `the share did not open the page at ?shared-project: ${page.url()}`);
+        await phone.waitForText('Add the project "Harbour depot" with 1 group from Harbour depot.quellon to your projects?',
+                                120000);
+        check(!page.url().includes('shared-project'), `the page kept the share's mark: ${page.url()}`);
+        await phone.shot('o4-shared-project-file');
+        await phone.answer('Add');
+        await phone.waitFor('the shared project', (t) => t.startsWith('Harbour depot (2)'), 15000);
+    } catch (e) {
+        await phone.shot('failed-open-files').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -772,7 +936,7 @@ async function main() {
     });
     try {
         const only = options.only ||
-            'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,fallback-font';
+            'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,fallback-font,open-files';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
@@ -781,6 +945,7 @@ async function main() {
         if (only.includes('site-plan')) await sitePlan(browser, options, log);
         if (only.includes('first-visit')) await firstVisit(options, log);
         if (only.includes('fallback-font')) await fallbackFont(browser, options, log);
+        if (only.includes('open-files')) await openFiles(browser, options, log);
     } finally {
         await browser.close();
     }
