@@ -870,9 +870,13 @@ async function openFiles(browser, options, log) {
         await dragUntil(phone, (s) => s.some((t) => t.text === 'Site plans' && t.y > 150 && t.y < 760), {back: true});
         await phone.tapText('Site plans');
         await phone.waitForText('New plan…', 10000);
-        await phone.tapText('New plan…');
-        await sleep(1200);
-        await phone.tap(335, 338);  // the name pop-up's OK: "Ground floor"
+        // A tap while the screen still comes in is not taken: tapped again until the pop-up shows.
+        for (let i = 0; i < 4 && !(await phone.screen()).some((t) => t.text === 'New plan'); ++i) {
+            await sleep(600);
+            await phone.tapText('New plan…');
+            await sleep(900);
+        }
+        await phone.page.keyboard.press('Enter');  // the name pop-up's offered name, "Ground floor"
         await phone.waitForText('Ground floor', 10000);
         const notes = path.join(opened, 'notes.pdf');
         fs.writeFileSync(notes, 'not a plan\n');
