@@ -429,29 +429,39 @@ Module.quellon = (function () {
   const PICKED = 1, SHARED = 2;
   const SHARED_CACHE = 'shared-project-file';
   const SHARED_LIMIT = 200 * 1000 * 1000;
+  const PDF_PICTURE_SIDE = 4096;  // the plan pictures' longest side
   const arrived = [];
   let nextCopy = 1;
 
-  async function copyIn(kind, id, file, maxBytes) {
+  // With `pdfAsPicture` a PDF's first page is handed over instead, drawn as a PNG picture.
+  async function copyIn(kind, id, file, maxBytes, pdfAsPicture) {
     const item = { kind: kind, id: id, name: file.name || 'file', size: file.size, path: '', problem: '' };
     if (!maxBytes || file.size <= maxBytes) {
       try {
         const path = TEMP + '/arrived-' + (nextCopy++);
-        FS.writeFile(path, new Uint8Array(await file.arrayBuffer()));
-        item.path = path;
+        const bytes = new Uint8Array(await file.arrayBuffer());
+        FS.writeFile(path, bytes);
+        const problem = pdfAsPicture && isPdf(bytes) ? await drawPdfPage(path, path, PDF_PICTURE_SIDE) : '';
+        if (problem) FS.unlink(path);
+        else item.path = path;
+        item.problem = problem;
       } catch (e) {
-        item.problem = 'the browser could not read it (' + (e && e.message ? e.message : e) + ')';
+        item.problem = 'The browser could not read the file (' + (e && e.message ? e.message : e) + ').';
       }
     }
     arrived.push(item);
     wakeUp();
   }
 
+  function isPdf(bytes) {
+    return bytes.length >= 5 && String.fromCharCode.apply(null, bytes.subarray(0, 5)) === '%PDF-';
+  }
+
   function takeArrivedFile() { return arrived.shift() || null; }
 
   // The chooser is a hidden <input type=file> of its own for each pick (a test finds it by its
   // class). A browser that does not say "cancel" leaves the last one, which the next pick removes.
-  function pickFile(id, accept, maxBytes) {
+  function pickFile(id, accept, maxBytes, pdfAsPicture) {
     document.querySelectorAll('input.quellon-file-chooser').forEach(function (old) { old.remove(); });
     const input = document.createElement('input');
     input.type = 'file';
@@ -461,7 +471,7 @@ Module.quellon = (function () {
     input.addEventListener('change', function () {
       const file = input.files && input.files[0];
       input.remove();
-      if (file) copyIn(PICKED, id, file, maxBytes);
+      if (file) copyIn(PICKED, id, file, maxBytes, pdfAsPicture);
     });
     input.addEventListener('cancel', function () { input.remove(); });
     document.body.appendChild(input);
@@ -479,13 +489,14 @@ Module.quellon = (function () {
       await cache.delete(key);
       let name = 'shared.quellon';
       try { name = decodeURIComponent(response.headers.get('X-Quellon-Name') || name); } catch (e) { /* kept */ }
-      await copyIn(SHARED, 0, new File([await response.blob()], name), SHARED_LIMIT);
+      await copyIn(SHARED, 0, new File([await response.blob()], name), SHARED_LIMIT, false);
     }).catch(function (e) { console.warn('quellon: the shared project file was lost: ' + e); });
   }
 
   // --- PDF pages ----------------------------------------------------------------------------
-  // pdf.js (the site's pdfjs/, Debian's libjs-pdf) is loaded when a PDF is first drawn. It runs
-  // without eval (isEvalSupported: false), so a font in a hostile PDF cannot run code in the page.
+  // A PDF picked as a plan's picture is drawn here, before the app reads it: pdf.js (the site's
+  // pdfjs/, Debian's libjs-pdf) is loaded when a PDF is first drawn. It runs without eval
+  // (isEvalSupported: false), so a font in a hostile PDF cannot run code in the page.
   let pdfjs = null;
 
   function loadPdfjs() {
@@ -555,7 +566,7 @@ Module.quellon = (function () {
 
   return {
     waitForFrame: waitForFrame, persist: persist, takeBackPresses: takeBackPresses, openUrl: openUrl, shareFile: shareFile,
-    pickFile: pickFile, takeArrivedFile: takeArrivedFile, drawPdfPage: drawPdfPage,
+    pickFile: pickFile, takeArrivedFile: takeArrivedFile,
     fetchStart: fetchStart, fetchPoll: fetchPoll, fetchCancel: fetchCancel, probe: probe,
     fetchFallbackFont: fetchFallbackFont, fallbackFontState: function () { return fallbackFont; },
     persistent: function () { return persistent; }

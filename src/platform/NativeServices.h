@@ -40,6 +40,9 @@ struct PickedFile {
 struct FilePickRequest {
     std::string accept;       // the picker's filter: file extensions and media types, "image/*,.pdf"
     size_t maxBytes = 0;      // larger files are not copied (0: no limit)
+    // A PDF's first page is handed over instead, drawn as a PNG picture, where the picker draws
+    // PDFs (the browser's, with pdf.js); elsewhere the PDF itself.
+    bool pdfAsPicture = false;
     // Called with the picked file; never when the user cancels. The picker's copy is removed
     // when it returns.
     std::function<void(const PickedFile&)> onPicked;

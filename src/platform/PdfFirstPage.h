@@ -7,7 +7,8 @@
 //
 // On the desktop poppler's pdftoppm draws the page: run as a program with an argument list (no
 // shell), its output in a folder of the app's own, stopped when it takes longer than
-// kPdfPageSeconds. In the browser pdf.js does (loaded by the page when a PDF is first drawn).
+// kPdfPageSeconds. In the browser the page draws a PDF picked as a picture with pdf.js before the
+// app reads it (FilePickRequest::pdfAsPicture), and the app's own call refuses one.
 
 #include <filesystem>
 #include <string>

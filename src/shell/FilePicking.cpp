@@ -38,9 +38,10 @@ void pickFile(SeceneController& scenes, NativeServices& native, FileQuestion que
     FilePickRequest request;
     request.accept = question.accept;
     request.maxBytes = question.maxBytes;
+    request.pdfAsPicture = question.pdfAsPicture;
     request.onPicked = [&native, question = std::move(question)](const PickedFile& file) {
         if (!file.problem.empty()) {
-            native.showAlert(question.title, file.name + " cannot be read: " + file.problem, {"OK"});
+            native.showAlert(question.title, file.name + ": " + file.problem, {"OK"});
             return;
         }
         if (file.path.empty()) {

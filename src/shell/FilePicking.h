@@ -24,6 +24,7 @@ struct FileQuestion {
     std::string accept;       // the picker's filter, "image/*,application/pdf"
     size_t maxBytes = 0;      // 0: no limit
     std::string tooLarge;     // what is said of a file over the limit, after its name
+    bool pdfAsPicture = false;  // see FilePickRequest
     std::function<void(const PickedFile&)> onFile;
 };
 

@@ -1348,6 +1348,7 @@ void SitePlanViewController::askPicture() {
     question.accept = "image/*,application/pdf,.pdf";
     question.maxBytes = kMaxPictureFileBytes;
     question.tooLarge = "is larger than 50 MB.";
+    question.pdfAsPicture = true;
     std::weak_ptr<SitePlanViewController> weak = std::static_pointer_cast<SitePlanViewController>(shared_from_this());
     question.onFile = [weak](const PickedFile& file) {
         if (auto screen = weak.lock()) screen->takePicture(file.path);

@@ -772,7 +772,8 @@ async function fallbackFont(browser, options, log) {
 // plan's picture then comes through the chooser too: the report's PDF (its first page drawn by
 // pdf.js) is taken, a text file refused with its reason. Last, the file shared to the site as
 // Android's share sheet does it (a POST of multipart/form-data to ./share-project, which the
-// service worker keeps and hands to the page it opens), offered under a new name.
+// service worker keeps and hands to the page it opens), offered under a new name. A damaged PDF
+// is refused by pdf.js's reading of it.
 function csvWithoutStamp(text) {
     return text.split(/\r?\n/).filter((line) => line && !line.startsWith('Export,')).join('\n');
 }
@@ -877,12 +878,19 @@ async function openFiles(browser, options, log) {
             await sleep(900);
         }
         await phone.page.keyboard.press('Enter');  // the name pop-up's offered name, "Ground floor"
+        await sleep(1200);
+        await phone.page.keyboard.press('Enter');  // the grid's offered size, 40 x 30 m
         await phone.waitForText('Ground floor', 10000);
         const notes = path.join(opened, 'notes.pdf');
         fs.writeFileSync(notes, 'not a plan\n');
         const pictureFilter = await pickThroughChooser(phone, 'Plan', notes);
         check(pictureFilter === 'image/*,application/pdf,.pdf', `the picture chooser's filter: ${pictureFilter}`);
         await phone.waitForText('The file is not a PNG, JPEG or PDF file.', 15000);
+        await phone.answer('OK');
+        const damaged = path.join(opened, 'damaged.pdf');
+        fs.writeFileSync(damaged, '%PDF-1.7\ngarbage\n');
+        await pickThroughChooser(phone, 'Plan', damaged);
+        await phone.waitForText('damaged.pdf: The PDF file is damaged and cannot be read.', 30000);
         await phone.answer('OK');
         check((await storedPlanPictures(page)).length === 0, 'a refused picture was stored');
         const started = Date.now();
@@ -920,7 +928,8 @@ async function openFiles(browser, options, log) {
         await phone.waitFor('the shared project', (t) => t.startsWith('Harbour depot (2)'), 15000);
     } catch (e) {
         await phone.shot('failed-open-files').catch(() => {});
-        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        const telling = phone.consoleLines.filter((line) => !/^(touch:|highlight| tableView)/.test(line));
+        e.message += `\nconsole (last lines):\n${telling.slice(-30).join('\n')}`;
         throw e;
     } finally {
         await context.close();

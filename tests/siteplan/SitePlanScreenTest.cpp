@@ -392,7 +392,8 @@ TEST_F(SitePlanScreen, PlansAreRenamedAndDeletedAfterAQuestion) {
 // with its reason and the plan keeps the picture it had.
 TEST_F(SitePlanScreen, APlansPictureComesFromAPickedOrTypedFileAPdfsFirstPageToo) {
     tapButton("New plan…");
-    typeAndConfirm("");
+    typeAndConfirm("");  // the offered name
+    typeAndConfirm("");  // the offered grid
     ASSERT_TRUE(screen().content());
     const std::filesystem::path pdf = root.path() / "shop.pdf", text = root.path() / "notes.pdf";
     ASSERT_TRUE(writeFile(pdf, test::pdfOfPages({{800, 400}})));

@@ -142,7 +142,10 @@ bool Browser::run(std::string* reason) {
             bool running = true;
             while (running && SDL_PollEvent(&ev)) running = events.handle(ev);
             if (!running) break;
-            pageFiles.deliver();
+            // A frame is drawn after a delivered file: its change came without input, and the
+            // schedule did not always see it (a plan's picture taken in showed only at the next
+            // touch).
+            if (pageFiles.deliver()) display_.requestRedraw();
             for (int presses = takeBackPresses(); presses > 0; --presses) {
                 display_.key("down", "back");
                 display_.key("up", "back");

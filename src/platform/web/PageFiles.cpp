@@ -13,8 +13,8 @@ namespace {
 // What the page queued (web/pre.js, Module.quellon.takeArrivedFile).
 enum ArrivedKind { kNothing = 0, kPicked = 1, kShared = 2 };
 
-EM_JS(void, openFileChooser, (int id, const char* accept, double maxBytes), {
-    Module.quellon.pickFile(id, UTF8ToString(accept), maxBytes);
+EM_JS(void, openFileChooser, (int id, const char* accept, double maxBytes, int pdfAsPicture), {
+    Module.quellon.pickFile(id, UTF8ToString(accept), maxBytes, pdfAsPicture !== 0);
 });
 EM_JS(int, takeArrivedFile, (int* id, char* path, int pathSize, char* name, int nameSize, char* problem,
                              int problemSize, double* size), {
@@ -34,19 +34,22 @@ PageFiles::PageFiles(NativeServices& native, std::function<void(const PickedFile
     : native_(native), shared_(std::move(shared)) {
     native_.setFilePicker([this](FilePickRequest request) {
         pending_ = std::move(request.onPicked);
-        openFileChooser(++lastPick_, request.accept.c_str(), static_cast<double>(request.maxBytes));
+        openFileChooser(++lastPick_, request.accept.c_str(), static_cast<double>(request.maxBytes),
+                        request.pdfAsPicture ? 1 : 0);
     });
 }
 
 PageFiles::~PageFiles() { native_.setFilePicker(nullptr); }
 
-void PageFiles::deliver() {
+bool PageFiles::deliver() {
+    bool delivered = false;
     for (;;) {
         int id = 0;
         char path[512], name[512], problem[512];
         double size = 0;
         const int kind = takeArrivedFile(&id, path, sizeof path, name, sizeof name, problem, sizeof problem, &size);
-        if (kind == kNothing) return;
+        if (kind == kNothing) return delivered;
+        delivered = true;
         const PickedFile file{path, name, static_cast<size_t>(size), problem};
         if (kind == kShared && shared_) {
             shared_(file);

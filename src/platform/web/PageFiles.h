@@ -20,7 +20,8 @@ public:
     PageFiles(const PageFiles&) = delete;
     PageFiles& operator=(const PageFiles&) = delete;
 
-    void deliver();
+    // Hands over what the page queued; true when something was.
+    bool deliver();
 
 private:
     NativeServices& native_;
