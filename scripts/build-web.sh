@@ -83,8 +83,11 @@ cmake_lib() {  # cmake_lib STAMP SOURCE-DIR ARGS...
   local stamp=$1 dir=$2; shift 2
   built "$stamp" && return 0
   echo "== building $stamp"
+  # File names the library keeps (SDL's in a message) relative to the sources: the same library
+  # wherever build-web/ lies.
   emcmake cmake -S "$dir" -B "$out/lib-build/$stamp" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
+    -DCMAKE_C_FLAGS="-ffile-prefix-map=$src/=" -DCMAKE_CXX_FLAGS="-ffile-prefix-map=$src/=" \
     -DBUILD_SHARED_LIBS=OFF "$@" >/dev/null
   cmake --build "$out/lib-build/$stamp" -j "$jobs" >/dev/null
   cmake --install "$out/lib-build/$stamp" >/dev/null
@@ -156,7 +159,7 @@ build_libraries() {
   local zl lz px ca
   zl=$(upstream_version zlib1g-dev); lz=$(upstream_version libzip-dev)
   px=$(upstream_version libpixman-1-dev); ca=$(upstream_version libcairo2-dev)
-  local all=("sdl2-$sdl" "freetype-$ft-zlib" "harfbuzz-$hb" "sdl2-ttf-$ttf-harfbuzz" "sdl2-image-$img" "sqlite-$sq"
+  local all=("sdl2-$sdl-relative-names" "freetype-$ft-zlib" "harfbuzz-$hb" "sdl2-ttf-$ttf-harfbuzz" "sdl2-image-$img" "sqlite-$sq"
              "pugixml-$pg" "zlib-$zl" "libzip-$lz" "pixman-$px" "cairo-$ca" "nlohmann-json")
   local missing=0
   for s in "${all[@]}"; do built "$s" || missing=1; done
@@ -172,7 +175,10 @@ build_libraries() {
       break
     fi
   done
-  cmake_lib "sdl2-$sdl" "$(unpack libsdl2 "$sdl")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF
+  # Not through the compiler cache, which SDL takes when it finds one: with CCACHE_BASEDIR set it
+  # would write the file names relative to the build folder instead of as mapped above.
+  cmake_lib "sdl2-$sdl-relative-names" "$(unpack libsdl2 "$sdl")" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF \
+    -DSDL_CCACHE=OFF
   build_zlib "$zl"
   cmake_lib "freetype-$ft-zlib" "$(unpack freetype "$ft")" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON \
     -DFT_DISABLE_PNG=ON -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON
