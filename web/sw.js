@@ -13,9 +13,18 @@ const CACHE = 'quellon-' + VERSION;
 
 self.addEventListener('install', function (event) {
   event.waitUntil(caches.open(CACHE).then(function (cache) {
-    return Promise.all(FILES.map(function (name) { return keepSiteFile(cache, name); }));
+    return Promise.all(FILES.map(function (name) { return keepSiteFile(cache, name); })
+      .concat(LATER.map(function (name) { return carryOver(cache, name); })));
   }).then(function () { return self.skipWaiting(); }));
 });
+
+// A file fetched only when needed that an earlier build's cache holds as this build has it is
+// kept for this build too, so a new build does not download it again; else it waits for its need.
+function carryOver(cache, name) {
+  return caches.match(name).then(function (response) { return response ? ofThisBuild(name, response) : null; })
+    .then(function (kept) { return kept ? cache.put(name, kept) : null; })
+    .catch(function () { return null; });
+}
 
 function hex(buffer) {
   return Array.prototype.map.call(new Uint8Array(buffer), function (b) { return (b < 16 ? '0' : '') + b.toString(16); })
