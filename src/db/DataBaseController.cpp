@@ -436,8 +436,19 @@ bool DataBaseController::copyFile(const std::string& sourceName, BaseDir sourceD
         return false;
     }
     // The copy takes the target's name only once it is whole: a process killed midway leaves
-    // an unfinished file under a hidden name, never a torn target.
-    ReplaceOutcome outcome = replaceFile(*targetPath, *bytes, durable);
+    // an unfinished file under a hidden name, never a torn target. It is written in pieces, a
+    // frame let through between them: a large catalogue takes long to copy on a slow phone.
+    const std::string_view whole = *bytes;
+    ReplaceOutcome outcome = replaceFileWith(
+        *targetPath,
+        [this, whole](int fd) {
+            for (size_t at = 0; at < whole.size(); at += kCopyPieceBytes) {
+                if (at > 0) clock_.keepResponsive();
+                if (!writeAll(fd, whole.substr(at, kCopyPieceBytes))) return false;
+            }
+            return true;
+        },
+        durable);
     if (!outcome.ok) {
         console_.print(outcome.notOpened ? "writeFileName open error!" : "write error!");
         console_.print(outcome.reason);

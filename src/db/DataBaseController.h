@@ -36,6 +36,8 @@ public:
     static constexpr const char* kHistoryDB = "history.db";
     static constexpr const char* kBackupDB = "copyproduct.db";
     static constexpr const char* kInitFile = "init.txt";
+    // The backup copy is written in pieces of this size, a frame let through between them.
+    static constexpr size_t kCopyPieceBytes = 1 << 20;
 
     // A table of a database file and the statements that create it (and its indexes).
     struct TableDefinition {

@@ -391,6 +391,8 @@ bool renameWithoutReplacing(const fs::path& unfinished, const fs::path& target) 
 #endif
 }
 
+}  // namespace
+
 bool writeAll(int fd, std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
@@ -401,8 +403,6 @@ bool writeAll(int fd, std::string_view bytes) {
     }
     return true;
 }
-
-}  // namespace
 
 bool syncFile(const fs::path& path, std::string* reason) {
     int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);

@@ -124,6 +124,9 @@ std::string nameWithin(std::string_view stem, std::string_view ending, size_t ma
 std::optional<std::string> readFile(const std::filesystem::path& path, std::string* reason = nullptr,
                                     size_t maxBytes = SIZE_MAX);
 bool writeFile(const std::filesystem::path& path, std::string_view bytes, std::string* reason = nullptr);
+// Writes all of `bytes` to the descriptor, short writes continued; false, with errno set, when a
+// write failed.
+bool writeAll(int fd, std::string_view bytes);
 
 // Puts the file's written data on the disk (fsync); false, with the system's reason, when it
 // cannot be opened or synced.

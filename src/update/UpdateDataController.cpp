@@ -226,6 +226,9 @@ void UpdateDataController::verifyAndImport() {
     std::string failure;
 
     for (const char* file : files) {
+        // Each file is read and parsed as a step of its own, a frame let through between them:
+        // together they take long on a slow phone, and the loading bar must not stand still.
+        clock_.keepResponsive();
         const std::string table = removeExtension(file);
         auto tableFile = readTableFile(file, false);
         if (!tableFile || tableFile->root().child().empty()) {
@@ -239,6 +242,7 @@ void UpdateDataController::verifyAndImport() {
     if (replacing) {
         db_.beginTableReplacement();
         for (const char* file : files) {
+            clock_.keepResponsive();
             const std::string table = removeExtension(file);
             auto tableFile = readTableFile(file, std::string(file) == kSpecFile);
             if (!tableFile || db_.insertDataFromXML(tableFile->root().child(), table) != 0) {

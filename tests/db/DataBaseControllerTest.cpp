@@ -136,6 +136,24 @@ TEST_F(DataBaseControllerTest, BackupAndRestoreBringBackTheCatalogueExactly) {
     EXPECT_TRUE(db.queryDBWithCommand("SELECT ModelNO FROM ProductRecommend").empty());
 }
 
+// A large catalogue's backup is written in pieces with a frame let through between them (the
+// browser's loading bar moves meanwhile), and the copy is the catalogue byte for byte.
+TEST_F(DataBaseControllerTest, ALargeCatalogueIsBackedUpInPiecesWithFramesBetweenThemAndWhole) {
+    ASSERT_TRUE(db.initDB());
+    db.execOnProductDB("INSERT INTO ProductRecommend VALUES (?, ?)",
+                       {std::string(3 * DataBaseController::kCopyPieceBytes, 'x'), 1});
+    int framesLetThrough = 0;
+    app->clock().setResponsiveHook([&] { ++framesLetThrough; });
+    ASSERT_TRUE(db.dbCopyBeforeInsert());
+    app->clock().setResponsiveHook(nullptr);
+    const std::optional<std::string> catalogue = readFile(docs() / "product.db");
+    const std::optional<std::string> backup = readFile(docs() / "copyproduct.db");
+    ASSERT_TRUE(catalogue && backup);
+    ASSERT_GT(catalogue->size(), 3 * DataBaseController::kCopyPieceBytes);
+    EXPECT_EQ(framesLetThrough, static_cast<int>((catalogue->size() - 1) / DataBaseController::kCopyPieceBytes));
+    EXPECT_TRUE(*backup == *catalogue);
+}
+
 // An update's table imports run with no disk sync, no secure delete and a larger page cache;
 // the connection's own settings, whatever they were, come back after.
 TEST_F(DataBaseControllerTest, TableReplacementGivesTheConnectionItsSettingsBack) {
