@@ -59,9 +59,19 @@ std::shared_ptr<ImageData> Images::load(std::string_view name, BaseDir dir) {
         console_.print("image name refused: " + std::string(name));
         return nullptr;
     }
-    SDL_Surface* raw = IMG_Load(path->string().c_str());
+    // The file is read whole first: the decoder reads its source in small pieces, each a call
+    // into the C library, which in the browser goes through the page's file system one at a
+    // time and made decoding a screen's pictures several times slower.
+    std::string reason;
+    std::optional<std::string> bytes = readFile(*path, &reason);
+    SDL_Surface* raw = nullptr;
+    if (bytes) {
+        SDL_RWops* memory = SDL_RWFromConstMem(bytes->data(), static_cast<int>(bytes->size()));
+        raw = memory ? IMG_Load_RW(memory, 1) : nullptr;
+        if (!raw) reason = IMG_GetError();
+    }
     if (!raw) {
-        console_.print("cannot load image " + std::string(name) + ": " + IMG_GetError());
+        console_.print("cannot load image " + std::string(name) + ": " + reason);
         return nullptr;
     }
     SDL_Surface* rgba = SDL_ConvertSurfaceFormat(raw, SDL_PIXELFORMAT_RGBA32, 0);
