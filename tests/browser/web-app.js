@@ -9,7 +9,7 @@
 //                   --site-folder DIR --plain-config FILE --cors-config FILE --cors-feed URL --plain-feed URL
 //                   [--quellon PATH] [--visit-site URL --visit-log FILE]
 //                   [--only journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,
-//                    fallback-font,open-files]
+//                    fallback-font,open-files,big-report]
 //
 // The journey (screenshots NN-name.png in DIR): a first start builds the catalogue with the
 // loading bar moving, the selector's rows; the menu by a touch, Bandwidth & Storage, Submit, Save
@@ -29,7 +29,8 @@
 // the CPU four times slower are printed. The fallback font: a first visit never fetches it, a
 // project named in Chinese does, once, and the name then draws in its glyphs. The files picked
 // and shared: that project file opened on another phone through the file chooser and through
-// the site's share target, a plan's picture from a PDF (openFiles).
+// the site's share target, a plan's picture from a PDF (openFiles); the report of a project of
+// 500 groups, timed (bigReport).
 
 const fs = require('fs');
 const path = require('path');
@@ -936,6 +937,63 @@ async function openFiles(browser, options, log) {
     }
 }
 
+// The report of a project of 500 groups made in the browser: the hand-over's project file with
+// its group copied 500 times (as different quantities), opened through the chooser, its PDF
+// exported; the time from the tap to the file offered is printed for the notes, not held to a
+// limit (a figure of the shared machine).
+async function bigReport(browser, options, log) {
+    const downloads = path.join(options.out, 'downloads');
+    const source = path.join(downloads, 'Harbour depot.quellon');
+    check(fs.existsSync(source), `no project file from the hand-over in ${downloads}`);
+    const big = path.join(options.out, 'Depot of 500 groups.quellon');
+    const {execFileSync} = require('child_process');
+    execFileSync('python3', ['-c', `
+import json, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z:
+    data = json.loads(z.read('project.json'))
+group = data['groups'][0]
+data['groups'] = [dict(group, quantity=1 + i % 8) for i in range(500)]
+data['project']['name'] = 'Depot of 500 groups'
+with zipfile.ZipFile(sys.argv[2], 'w', zipfile.ZIP_STORED) as z:  # repeated groups pack past 100 : 1
+    z.writestr('project.json', json.dumps(data))
+`, source, big]);
+    const context = await browser.createBrowserContext();
+    const page = await phonePage(context, 480, 800, 2);
+    const bigDownloads = path.join(options.out, 'big-report');
+    fs.mkdirSync(bigDownloads, {recursive: true});
+    const session = await browser.target().createCDPSession();
+    await session.send('Browser.setDownloadBehavior',
+                       {behavior: 'allow', downloadPath: bigDownloads, browserContextId: context.id});
+    const phone = new Phone(page, options.out, log);
+    try {
+        await phone.start(options['cors-site']);
+        await phone.waitForSelector(120000);
+        await phone.menu('Projects');
+        await pickThroughChooser(phone, 'Open project file…', big);
+        await phone.waitForText('with 500 groups', 60000);
+        await phone.answer('Add');
+        await phone.waitFor('the project of 500 groups', (t) => t.startsWith('Depot of 500 groups') &&
+                            t.includes('Project Name'), 120000);
+        await dragUntil(phone, (s) => s.some((t) => t.text === 'Export PDF' && t.y > 150 && t.y < 760), {limit: 400});
+        const started = Date.now();
+        await phone.tapText('Export PDF');
+        await page.waitForFunction(() => (window.Module.quellonShared || []).length >= 1, {timeout: 300000});
+        const offered = await page.evaluate(() => window.Module.quellonShared[0]);
+        const took = Date.now() - started;
+        const pdf = path.join(bigDownloads, offered.name);
+        for (let i = 0; i < 100 && !fs.existsSync(pdf); ++i) await sleep(200);
+        const pages = (execFileSync('pdfinfo', [pdf]).toString().match(/Pages:\s+(\d+)/) || [])[1];
+        log(`the report of a project of 500 groups in the browser: ${took} ms (${offered.name}, ` +
+            `${offered.size} bytes, ${pages} pages)`);
+    } catch (e) {
+        await phone.shot('failed-big-report').catch(() => {});
+        e.message += `\nconsole (last lines):\n${phone.consoleLines.slice(-30).join('\n')}`;
+        throw e;
+    } finally {
+        await context.close();
+    }
+}
+
 async function main() {
     const options = parseArguments(process.argv.slice(2), ['chromium', 'site', 'out', 'stop-server', 'cors-site',
         'site-folder', 'plain-config', 'cors-config', 'cors-feed', 'plain-feed']);
@@ -949,7 +1007,8 @@ async function main() {
     });
     try {
         const only = options.only ||
-            'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,fallback-font,open-files';
+            'journey,cross-origin,faults,storage-full,hand-over,site-plan,first-visit,fallback-font,open-files,' +
+            'big-report';
         if (only.includes('journey')) await journey(browser, options, log);
         if (only.includes('cross-origin')) await crossOrigin(browser, options, log);
         if (only.includes('faults')) await faults(browser, options, log);
@@ -959,6 +1018,7 @@ async function main() {
         if (only.includes('first-visit')) await firstVisit(options, log);
         if (only.includes('fallback-font')) await fallbackFont(browser, options, log);
         if (only.includes('open-files')) await openFiles(browser, options, log);
+        if (only.includes('big-report')) await bigReport(browser, options, log);
     } finally {
         await browser.close();
     }
