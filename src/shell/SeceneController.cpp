@@ -268,7 +268,12 @@ void SeceneController::runUnload() {
     if (unload) unload();
 }
 
-void SeceneController::clearCurrentScene() { runUnload(); }
+// The update's start screen takes the whole screen: a number or text pop-up over the screen that
+// goes is cancelled with it, rather than left open (with its keyboard) over the download.
+void SeceneController::clearCurrentScene() {
+    inputScene_.cancelOpen();
+    runUnload();
+}
 
 void SeceneController::lockNavigation() { navigationLock_ = true; }
 

@@ -116,7 +116,7 @@ public:
     void toUpperScene(const SceneParams& params) override;
     // Hides "compare", "submit", "save" and "clear", then shows the one the screen uses.
     void setNavigationButtonWhenLoadScene(const std::string& scenePath);
-    // Runs and forgets the unload handler.
+    // Cancels an open pop-up, then runs and forgets the unload handler.
     void clearCurrentScene() override;
     // Opens or closes the slide menu.
     void toSlideMenu();

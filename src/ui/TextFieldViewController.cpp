@@ -262,6 +262,10 @@ std::shared_ptr<InputPopUp> TextFieldViewController::create(SceneControls& scene
     return popUp;
 }
 
+void TextFieldViewController::cancelOpen() {
+    if (auto popUp = open_.lock(); popUp && popUp->inStage()) popUp->pressCancel();
+}
+
 bool TextFieldViewController::key(const std::string& keyName) {
     auto popUp = open_.lock();
     if (!popUp || !popUp->inStage()) return false;

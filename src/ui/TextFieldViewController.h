@@ -124,6 +124,8 @@ public:
     // A key that no field took ("up" of "enter" or "back") while a pop-up shows: presses OK or
     // Cancel. False when no pop-up shows.
     bool key(const std::string& keyName);
+    // Presses Cancel on the pop-up that shows, if one does (its screen is about to go).
+    void cancelOpen();
 
 private:
     Display& display_;

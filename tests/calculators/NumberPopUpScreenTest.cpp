@@ -6,6 +6,7 @@
 #include <string>
 
 #include "CalculatorScreenSupport.h"
+#include "update/UpdateDataController.h"
 
 namespace quellon {
 namespace {
@@ -126,6 +127,24 @@ TEST_F(NumberPopUpScreen, ReturnPressesOKAndEscapePressesCancel) {
     driver().key("back");  // no pop-up: the first-level screen stays
     driver().advance(800);
     EXPECT_EQ(title(), "Bandwidth & Storage");
+}
+
+// "YES" to the new catalogue while a number is being typed: the update's start screen takes the
+// whole screen, so the pop-up and its keyboard go as a Cancel would, and the screen comes back
+// after the update with its setting as it was and no pop-up left over it.
+TEST_F(NumberPopUpScreen, AnAcceptedUpdateClosesAnOpenPopUpAsCancelDoes) {
+    ASSERT_TRUE(tapBox("Quantity"));
+    ASSERT_TRUE(popUp());
+    driver().type("7");
+    app->UpdateController->listenerOfDB(2);
+    EXPECT_EQ(openPopUps(), 0);
+    driver().advance(300);  // the keyboard goes down
+    EXPECT_FALSE(app->nativeOverlay.keyboardShown());
+    ASSERT_TRUE(test::runUntil(*app, [&] { return test::showsScreen(*app, "BandwidthAndStorageViewController"); },
+                               60000))
+        << driver().dump();
+    EXPECT_EQ(openPopUps(), 0);
+    EXPECT_EQ(app->CalculatorDataController->BandwidthAndStorageData.Quantity.value.toReal(), 1);
 }
 
 }  // namespace
