@@ -548,11 +548,19 @@ async function sitePlan(browser, options, log) {
             const shown = await phone.screen();
             const past = shown.some((s) => s.text === 'Site plans' && s.y <= 150) ||
                          (!shown.some((s) => s.text === 'Site plans') && shown.some((s) => after.includes(s.text)));
-            await phone.page.touchscreen.touchStart(240, past ? 300 : 650);
-            await phone.page.touchscreen.touchMove(240, past ? 500 : 350);
+            // Slow steps and a rest before the finger lifts, so the list moves by the drag and no
+            // glide carries the row past it again.
+            const from = past ? 350 : 650, step = past ? 40 : -40;
+            await phone.page.touchscreen.touchStart(240, from);
+            for (let k = 1; k <= 6; ++k) {
+                await phone.page.touchscreen.touchMove(240, from + k * step);
+                await sleep(40);
+            }
+            await sleep(300);
             await phone.page.touchscreen.touchEnd();
-            await sleep(800);
+            await sleep(500);
         }
+        check(plansRowShown(await phone.screen()), `the Site plans row is not in view: ${await phone.text()}`);
         await phone.tapText('Site plans');
         await phone.waitFor('the plan screen', (t) => t.startsWith('Site plans'), 10000);
         await sleep(600);
