@@ -1117,6 +1117,17 @@ void SitePlanViewController::editSelected(const std::string& what) {
         auto screen = weak.lock();
         if (!screen || !value || !screen->content_ || camera >= screen->content_->cameras.size()) return;
         PlacedCamera& c = screen->content_->cameras[camera];
+        std::optional<double> aimedTilt;
+        if (what != "Height" && what != "Tilt") {
+            // A distance gives a tilt only from a camera above the target: say so and leave no
+            // empty step to undo.
+            aimedTilt = tiltForAimDistance(c.mounting.mountingHeight, c.mounting.targetHeight, *value);
+            if (!aimedTilt) {
+                screen->tell("Aiming at a distance needs the camera mounted above the target's height.");
+                screen->redraw();
+                return;
+            }
+        }
         screen->remember();
         if (what == "Height") {
             c.mounting.mountingHeight = *value;
@@ -1126,9 +1137,8 @@ void SitePlanViewController::editSelected(const std::string& what) {
         } else if (what == "Tilt") {
             c.mounting.tiltDeg = *value;
             c.aimDistance.reset();
-        } else if (std::optional<double> tilt =
-                       tiltForAimDistance(c.mounting.mountingHeight, c.mounting.targetHeight, *value)) {
-            c.mounting.tiltDeg = *tilt;
+        } else {
+            c.mounting.tiltDeg = *aimedTilt;
             c.aimDistance = *value;
         }
         screen->storeCamera(camera);

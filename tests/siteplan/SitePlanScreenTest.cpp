@@ -511,5 +511,39 @@ TEST_F(SitePlanScreen, TheLevelsAreThoseOfTheEditionChosenInTheSettings) {
     EXPECT_EQ(shares[0].rfind("Gate (4.0 m²): Identify ", 0), 0u) << shares[0];
 }
 
+// A camera's height, tilt and the distance it aims at, each stored with a step to undo; a
+// distance from a camera at the target's height gives no tilt: it is refused with the reason and
+// leaves no empty step behind.
+TEST_F(SitePlanScreen, HeightTiltAndAimDistanceAreStoredAndAnAimWithoutATiltIsRefused) {
+    const long long planId = newPlan("Shop");
+    placeCamera("1.1", 5, 5, 15, 5);  // aiming it chooses it
+    ASSERT_TRUE(screenHas("Camera 1.1:")) << screenText();
+    const auto camera = [&] { return stored(planId).cameras.at(0); };
+
+    tapButton("Height");
+    replaceAndConfirm(std::to_string(camera().mounting.targetHeight));
+    const size_t steps = screen().undoDepth();
+    const double tiltBefore = camera().mounting.tiltDeg;
+    tapButton("Aim at");
+    replaceAndConfirm("10");
+    EXPECT_TRUE(screenHas("Aiming at a distance needs the camera mounted above the target's height.")) << screenText();
+    EXPECT_EQ(screen().undoDepth(), steps) << "a refused aim leaves no step to undo";
+    EXPECT_DOUBLE_EQ(camera().mounting.tiltDeg, tiltBefore);
+
+    tapButton("Height");
+    replaceAndConfirm("4");
+    tapButton("Aim at");
+    replaceAndConfirm("10");
+    EXPECT_EQ(screen().undoDepth(), steps + 2);
+    EXPECT_DOUBLE_EQ(camera().mounting.mountingHeight, 4);
+    EXPECT_NEAR(camera().mounting.tiltDeg, std::atan2(4 - camera().mounting.targetHeight, 10) * 180 / M_PI, 1e-9);
+
+    tapButton("Tilt");
+    replaceAndConfirm("30");
+    EXPECT_DOUBLE_EQ(camera().mounting.tiltDeg, 30);
+    tapButton("Undo");
+    EXPECT_NEAR(camera().mounting.tiltDeg, std::atan2(4 - camera().mounting.targetHeight, 10) * 180 / M_PI, 1e-9);
+}
+
 }  // namespace
 }  // namespace quellon
