@@ -23,10 +23,11 @@ TEST_F(ProjectTotalsTest, TheWorkedExampleGivesTheHandWorkedFigures) {
     struct GroupCase {
         const char* model;
         double mbps, gbPerDay, watts;
+        const char* row;  // the group's row on the project screen
     } groups[] = {
-        {"D-100", 32, 345.6, 52},    // 8 x 4; 8 x 4*3600*24/8 MB of 10^6 bytes; 8 x 6.5
-        {"B-200", 33, 8.91, 51.8},   // 4 x 16.5*(15/30); 4 x 8.25*30*6*12/8 MB; 4 x 12.95
-        {"P-300", 6, 32.4, 60},      // 6*3600*12/8 MB
+        {"D-100", 32, 345.6, 52, "8 cameras · 32 Mbps · 345.6 GB/day · 52 W"},  // 8 x 4; 8 x 4*3600*24/8 MB of 10^6 bytes; 8 x 6.5
+        {"B-200", 33, 8.91, 51.8, "4 cameras · 33 Mbps · 8.9 GB/day · 51.8 W"},  // 4 x 16.5*(15/30); 4 x 8.25*30*6*12/8 MB; 4 x 12.95
+        {"P-300", 6, 32.4, 60, "1 camera · 6 Mbps · 32.4 GB/day · 60 W"},        // 6*3600*12/8 MB
     };
     for (size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(groups[i].model);
@@ -35,6 +36,7 @@ TEST_F(ProjectTotalsTest, TheWorkedExampleGivesTheHandWorkedFigures) {
         EXPECT_DOUBLE_EQ(*groupBitRate(g), groups[i].mbps);
         EXPECT_NEAR(*groupGigabytesPerDay(g), groups[i].gbPerDay, 1e-9);
         EXPECT_DOUBLE_EQ(*groupWatts(g), groups[i].watts);
+        EXPECT_EQ(groupSummary(g), groups[i].row);
     }
 
     const ProjectTotals& t = view->totals;
@@ -71,6 +73,16 @@ TEST_F(ProjectTotalsTest, TheWorkedExampleGivesTheHandWorkedFigures) {
 
 // The bandwidth calculator and a group agree on the bytes: the calculator's GB are 1024 of its
 // MB of 10^6 bytes each.
+// A group row's figures: one decimal, thousands grouped by commas (the issue's own example row
+// reads "1,875.4 GB/day"), the sign kept outside the grouping.
+TEST(GroupedFigure, RoundsToOneDecimalAndGroupsThousands) {
+    const std::pair<double, const char*> cases[] = {
+        {1875.44, "1,875.4"}, {360, "360"}, {999.96, "1,000"}, {1234567.8, "1,234,567.8"}, {-1234.5, "-1,234.5"},
+        {153.9, "153.9"},
+    };
+    for (const auto& [value, text] : cases) EXPECT_EQ(groupedFigure(value), text) << value;
+}
+
 TEST_F(ProjectTotalsTest, AGroupAgreesWithTheBandwidthCalculator) {
     ProjectGroup bullets = sampleGroups()[1];
     calc.BandwidthAndStorageData = bullets.settings.bandwidth;
