@@ -1,5 +1,5 @@
 // The PDF of a specification sheet whose texts are far beyond a data sheet's: a product name of
-// 3,000 letters without a space, one of N MiB (default 10), and a spec row of N/10 and of N MiB
+// 3,000 letters without a space, one of N MiB (default 10), and a sheet row of N/10 and of N MiB
 // of words. Time (median of several runs) to build the document and lay out and draw the PDF, in
 // this process, with the page count. Every text is cut at kMostCellCharacters, so the time
 // should not grow with the text at all: ten times the description, about the same time.
