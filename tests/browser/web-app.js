@@ -541,26 +541,12 @@ async function sitePlan(browser, options, log) {
         await phone.tapText('Shop floor', {below: 90});
         await phone.waitFor('the project screen', (t) => t.startsWith('Shop floor') && t.includes('Project Name'), 10000);
         // The row stands between the bill of materials and the quote: drag on until it shows, and
-        // back when a glide has carried it past (the rows after it show).
+        // back when it has gone past (the rows after it show).
         const plansRowShown = (shown) => shown.some((s) => s.text === 'Site plans' && s.y > 150 && s.y < 760);
         const after = ['Quote number', 'Export internal sheet', 'Export PDF', 'Rename project'];
-        for (let i = 0; i < 30 && !plansRowShown(await phone.screen()); ++i) {
-            const shown = await phone.screen();
-            const past = shown.some((s) => s.text === 'Site plans' && s.y <= 150) ||
-                         (!shown.some((s) => s.text === 'Site plans') && shown.some((s) => after.includes(s.text)));
-            // Slow steps and a rest before the finger lifts, so the list moves by the drag and no
-            // glide carries the row past it again.
-            const from = past ? 350 : 650, step = past ? 40 : -40;
-            await phone.page.touchscreen.touchStart(240, from);
-            for (let k = 1; k <= 6; ++k) {
-                await phone.page.touchscreen.touchMove(240, from + k * step);
-                await sleep(40);
-            }
-            await sleep(300);
-            await phone.page.touchscreen.touchEnd();
-            await sleep(500);
-        }
-        check(plansRowShown(await phone.screen()), `the Site plans row is not in view: ${await phone.text()}`);
+        const past = (shown) => shown.some((s) => s.text === 'Site plans' && s.y <= 150) ||
+                                (!shown.some((s) => s.text === 'Site plans') && shown.some((s) => after.includes(s.text)));
+        await dragUntil(phone, plansRowShown, {back: past});
         await phone.tapText('Site plans');
         await phone.waitFor('the plan screen', (t) => t.startsWith('Site plans'), 10000);
         await sleep(600);
@@ -787,11 +773,15 @@ function csvWithoutStamp(text) {
     return text.split(/\r?\n/).filter((line) => line && !line.startsWith('Export,')).join('\n');
 }
 
-// Drags the screen's list towards its end (or back towards its start) until `shown` holds.
+// Drags the screen's list in slow steps until `shown` holds; `back` (a flag, or a test of what is
+// shown) says to drag towards the start.
 async function dragUntil(phone, shown, {back = false, limit = 30} = {}) {
-    for (let i = 0; i < limit && !(await shown(await phone.screen())); ++i) {
+    for (let i = 0; i < limit; ++i) {
+        const texts = await phone.screen();
+        if (await shown(texts)) break;
+        const backwards = typeof back === 'function' ? back(texts) : back;
         // Slow steps and a rest before the finger lifts: the list moves by the drag, without a glide.
-        const from = back ? 350 : 650, step = back ? 40 : -40;
+        const from = backwards ? 350 : 650, step = backwards ? 40 : -40;
         await phone.page.touchscreen.touchStart(240, from);
         for (let k = 1; k <= 6; ++k) {
             await phone.page.touchscreen.touchMove(240, from + k * step);
