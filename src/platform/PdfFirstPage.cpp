@@ -14,6 +14,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/ChildSignals.h"
 #include "platform/Files.h"
 
 namespace quellon {
@@ -52,14 +53,7 @@ Run runProgram(std::vector<std::string> arguments, const fs::path& messages) {
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // The app blocks SIGINT and SIGTERM to poll them: the child gets the default signals,
-        // so the time limit's SIGKILL and a user's Ctrl+C reach it.
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &byDefault, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        giveChildTheDefaultSignals();
         ::dup2(devNull, 0);
         ::dup2(devNull, 1);
         ::dup2(errors, 2);

@@ -10,6 +10,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/ChildSignals.h"
+
 namespace quellon {
 
 bool SystemBrowser::acceptable(const std::string& url) {
@@ -58,14 +60,7 @@ bool SystemBrowser::launch(const std::string& target, std::string* reason) {
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
-        // The app blocks SIGINT and SIGTERM to poll them; the browser must not inherit that
-        // mask, nor a signal set to be ignored, or Ctrl+C and the session's end could not stop it.
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        for (int signal = 1; signal < NSIG; ++signal) ::sigaction(signal, &byDefault, nullptr);
-        sigset_t none;
-        sigemptyset(&none);
-        ::sigprocmask(SIG_SETMASK, &none, nullptr);
+        giveChildTheDefaultSignals();
         ::dup2(devNull, 1);
         ::dup2(devNull, 2);
         ::execvp(argv[0], argv);
